@@ -1,0 +1,8 @@
+// The program's version text.
+#include "app/Version.h"
+
+namespace corvane {
+
+const char* ProgramVersion() { return CORVANE_VERSION; }
+
+} // namespace corvane

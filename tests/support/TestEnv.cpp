@@ -1,0 +1,89 @@
+// Test environment implementation; see TestEnv.h.
+#include "TestEnv.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace corvane::test {
+namespace {
+
+std::filesystem::path MakeTempDir(const char* prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+// Points HOME and the XDG folders at a temporary folder before any test runs, so no test can
+// read or change the real user's settings, trash or autostart entries.
+class HomeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        Home() = MakeTempDir("corvane-home-");
+        setenv("HOME", Home().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (Home() / ".config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (Home() / ".local/share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (Home() / ".cache").c_str(), 1);
+        setenv("XDG_STATE_HOME", (Home() / ".local/state").c_str(), 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(Home(), ec);
+    }
+    static std::filesystem::path& Home() {
+        static std::filesystem::path home;
+        return home;
+    }
+};
+
+const auto* const kHomeEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HomeEnvironment);
+
+} // namespace
+
+const std::filesystem::path& TestHome() { return HomeEnvironment::Home(); }
+
+void WriteFile(const std::filesystem::path& path, const std::string& content) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+int RunAsNobody(const std::string& commandLine) {
+    const std::string command =
+        "setpriv --reuid=nobody --regid=nogroup --clear-groups -- sh -c '" + commandLine + "'";
+    return std::system(command.c_str());
+}
+
+void TempDirTest::SetUp() {
+    Dir = MakeTempDir("corvane-test-");
+}
+
+void TempDirTest::TearDown() {
+    std::error_code ec;
+    std::filesystem::permissions(Dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(Dir, ec);
+}
+
+std::string TempDirTest::S(const std::string& relative, bool folder) const {
+    std::string text = P(relative).string();
+    if (folder && (text.empty() || text.back() != '/'))
+        text += '/';
+    return text;
+}
+
+} // namespace corvane::test

@@ -1,0 +1,37 @@
+// Test environment: a private HOME and XDG folders for the whole test program, and a
+// temporary-folder fixture with small helpers for building file trees.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace corvane::test {
+
+// The HOME that the test program runs under (a fresh temporary folder).
+const std::filesystem::path& TestHome();
+
+// Writes `content` to `path`, creating parent folders.
+void WriteFile(const std::filesystem::path& path, const std::string& content);
+std::string ReadFile(const std::filesystem::path& path);
+
+// Runs a shell command line as the unprivileged user "nobody" (setpriv), returning its
+// exit status; used where a test needs "access denied" while the suite runs as root.
+int RunAsNobody(const std::string& commandLine);
+
+// A fresh temporary folder per test, removed afterwards.
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Path inside the temporary folder.
+    std::filesystem::path P(const std::string& relative = {}) const { return Dir / relative; }
+    // The same as a text, with a trailing "/" when `folder` is true.
+    std::string S(const std::string& relative = {}, bool folder = false) const;
+
+    std::filesystem::path Dir;
+};
+
+} // namespace corvane::test
