@@ -42,12 +42,11 @@ public:
     }
 };
 
-const auto* const kHomeEnvironment =
-    ::testing::AddGlobalTestEnvironment(new HomeEnvironment);
-
 } // namespace
 
 const std::filesystem::path& TestHome() { return HomeEnvironment::Home(); }
+
+void InstallHomeEnvironment() { ::testing::AddGlobalTestEnvironment(new HomeEnvironment); }
 
 void WriteFile(const std::filesystem::path& path, const std::string& content) {
     std::filesystem::create_directories(path.parent_path());

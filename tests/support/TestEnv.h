@@ -9,6 +9,9 @@
 
 namespace corvane::test {
 
+// Registers the private HOME; called by the test programs' main before the tests run.
+void InstallHomeEnvironment();
+
 // The HOME that the test program runs under (a fresh temporary folder).
 const std::filesystem::path& TestHome();
 
