@@ -1,0 +1,134 @@
+// The two records one action run shares between its threads: the file-information job and the
+// run context handed to the worker, the progress thread and the progress window.
+#pragma once
+
+#include "engine/FileInfo.h"
+#include "engine/FileInfoList.h"
+#include "session/Set.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+class CSettings;
+class ActionUi;
+
+// Source folders (full paths, no trailing "/") that could not be listed, per entry of a set:
+// removal never touches backup items below them.
+using UnreadableFolderLists = std::vector<std::vector<std::string>>;
+
+// The file-information job of one action run. Both listing threads write into their own side
+// of every entry of `Set` and into their own counters; the File Information window reads the
+// counters while they grow.
+class CFileInfoJob {
+public:
+    CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested);
+
+    CFileInfoJob(const CFileInfoJob&) = delete;
+    CFileInfoJob& operator=(const CFileInfoJob&) = delete;
+
+    // Both 1 from construction until the matching thread ends.
+    std::atomic<int> SourceRunning{1};
+    std::atomic<int> BackupRunning{1};
+
+    std::atomic<std::int32_t> SourceFileCount{0};
+    std::atomic<std::int32_t> SourceFolderCount{0};
+    std::atomic<std::int32_t> BackupFileCount{0};
+    std::atomic<std::int32_t> BackupFolderCount{0};
+    std::atomic<std::uint64_t> SourceBytes{0};
+    std::atomic<std::uint64_t> BackupBytes{0};
+
+    // The run's set; the threads write their side of its entries. Read it only after both
+    // running flags are 0.
+    CSet Set;
+
+    // Written by the source-side thread only, one list per entry of `Set`.
+    UnreadableFolderLists UnreadableSource;
+
+    // The application's run-state flag; stops both threads at their next check.
+    std::atomic<int>& CancelRequested;
+};
+
+// One of the seven result lists of a run: the worker appends, other threads read only the
+// size (published atomically). Read the records themselves only once `Running` is 0.
+class CResultList {
+public:
+    void Append(const CFileInfo& record);
+    // Appends the record of the item at `path` as the file system reports it now.
+    void StatAppend(const std::string& path);
+
+    std::size_t Size() const { return Count.load(std::memory_order_acquire); }
+    const CFileInfoList& Records() const { return List; }
+
+private:
+    CFileInfoList List;
+    std::atomic<std::size_t> Count{0};
+};
+
+// The run context of one action run.
+class CActionRun {
+public:
+    // `scheduled` picks the error-message setting (ScheduledDisplayError or DisplayError);
+    // `ui` may be null, which answers every question with its default (Ignore for errors).
+    CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings, ActionUi* ui,
+               bool scheduled);
+
+    CActionRun(const CActionRun&) = delete;
+    CActionRun& operator=(const CActionRun&) = delete;
+
+    // Moves the job's set (with its filled lists) and its unreadable-folder lists in here.
+    // Call after both listing threads have ended and before the worker starts.
+    void TakeFileInfo(CFileInfoJob& job);
+
+    // 0 Backup, 1 Restore: the set's ActiveAction.
+    int Action() const;
+    // Whether failures are shown to the user (else they count as Ignore).
+    bool ErrorMessagesOn() const;
+    bool Cancelled() const { return CancelRequested.load() != 0; }
+    void Cancel() { CancelRequested.store(1); }
+
+    // Current item, for the progress window.
+    void SetCurrentFolder(const std::string& path);
+    void SetCurrentFile(const std::string& path, std::uint64_t size);
+    std::string CurrentFolder() const;
+    std::string CurrentFile() const;
+
+    std::atomic<int> Running{1};
+    std::atomic<int> Deleting{1};
+    std::atomic<int> CopySecurity{1};
+
+    CResultList FilesProcessed;
+    CResultList FoldersProcessed;
+    CResultList FilesDeleted;
+    CResultList FoldersDeleted;
+    CResultList FoldersAdded;
+    CResultList FilesAdded;
+    CResultList FilesModified;
+
+    std::atomic<std::uint64_t> CurrentFileSize{0};
+    // Seconds since StartTime, kept by the progress thread.
+    std::atomic<std::int64_t> Elapsed{0};
+    // Calendar seconds when the progress thread started.
+    std::atomic<std::int64_t> StartTime{0};
+
+    // The run's set with its entries' SourceFiles and BackupFiles; fixed while the worker runs.
+    CSet Set;
+    // Per entry of `Set`: source folders that could not be listed.
+    UnreadableFolderLists UnreadableSource;
+
+    std::atomic<int>& CancelRequested;
+    const CSettings& Settings;
+    ActionUi* Ui;
+    const bool Scheduled;
+
+private:
+    mutable std::mutex CurrentMutex;
+    std::string CurrentFolderText;
+    std::string CurrentFileText;
+};
+
+} // namespace corvane
