@@ -1,0 +1,46 @@
+// The recursive folder walk that lists a tree into a file-record list, with masks, counters
+// and the size-on-disk estimate.
+#pragma once
+
+#include "engine/FileInfoList.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// The optional flags, counters and totals of a walk; every pointer may be null. Counters and
+// totals are added to (never reset), per record, so another thread can watch them grow.
+struct CScanProgress {
+    const std::atomic<bool>* Stop = nullptr;       // set by another thread to end the walk
+    std::atomic<std::uint32_t>* FileCount = nullptr;
+    std::atomic<std::uint32_t>* FolderCount = nullptr;
+    std::atomic<std::uint64_t>* ByteTotal = nullptr;
+    std::uint64_t ClusterSize = 0;                  // 0: no size on disk
+    std::atomic<std::uint64_t>* SizeOnDisk = nullptr;
+    // Folders that could not be read (missing or unreadable), as given to the walk or built
+    // from it: the folder path ending in "/". Removal must not trust their absence.
+    std::vector<std::string>* UnreadFolders = nullptr;
+};
+
+struct CScanOptions {
+    std::string ExcludeFolders; // mask list matched against sub-folder names
+    std::string IncludeFiles;   // mask list; empty lists no files
+    std::string ExcludeFiles;   // mask list matched against file names
+    bool Recurse = true;
+    int Mode = InsertSorted;
+    bool ListFolders = true;
+};
+
+// Lists `folderPath` (ending in "/") into `list`: sub-folders first (listed when ListFolders,
+// entered when Recurse), then the files of each include mask in list order (a file matching
+// two masks is listed twice). Returns the number of records inserted.
+std::size_t ScanFolder(CFileInfoList& list, const std::string& folderPath,
+                       const CScanOptions& options, const CScanProgress& progress = {});
+
+// Size rounded up to whole clusters (unchanged when cluster is 0 or the size is a multiple).
+std::uint64_t SizeOnDisk(std::uint64_t size, std::uint64_t cluster);
+
+} // namespace corvane
