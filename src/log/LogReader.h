@@ -1,0 +1,72 @@
+// Reading the log file back: header check, entry parsing and the viewer's filter.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The format version this program writes and the newest it reads.
+inline constexpr int LogFormatVersion = 2;
+
+// One parsed entry.
+struct CLogEntry {
+    std::int32_t Seconds = 0; // seconds since 1970 UTC, as a signed 32-bit value
+    std::int32_t Ticks = 0;   // millisecond tick counter; orders entries within a second
+    int Kind = 0;             // LogEventKind
+    int Action = 0;           // 0 Backup, 1 Restore
+    std::string Message;
+
+    // Seconds in the upper 32 bits, ticks (unsigned) in the lower: the order of writing.
+    std::uint64_t SortKey() const;
+};
+
+// The version number of a header line "Corvane [LOGVERSION %d]"; -1 when it does not match.
+int ParseLogHeader(std::string_view line);
+
+// Parses one entry line (its line end removed or not). Returns false for a line with fewer
+// than three TABs, which the writer never produces.
+bool ParseLogLine(std::string_view line, CLogEntry& entry);
+
+// The viewer's filter (the "View Log" registry values).
+struct CLogFilter {
+    bool Error = true;       // kind 2
+    bool User = true;        // kind 0
+    bool Scheduled = true;   // kind 1
+    bool Backup = true;      // action 0
+    bool Restore = true;     // action 1
+    bool Display = false;    // age filter on
+    int Number = 6;          // index 0..29: 1 to 30 units
+    int Unit = 1;            // 0 hours, 1 days, 2 weeks, 3 months (30 days)
+
+    // Whether an entry passes at time `now`. Kinds other than 0..2 and actions other than
+    // 0..1 always pass the kind and action boxes.
+    bool Accepts(const CLogEntry& entry, std::int64_t now) const;
+};
+
+enum class LogReadStatus {
+    Ok,
+    Stopped,      // the entry callback asked to stop
+    OpenFailed,   // "Failed to open log file."
+    Empty,        // "The log file is empty."
+    ReadFailed,   // "Failed to read from log file." (also a first line that is no header)
+    NewerVersion, // written by a newer program
+};
+
+// The user's message for a status; empty for Ok and Stopped.
+std::string LogReadStatusText(LogReadStatus status);
+
+// Called for each entry in file order; returns false to stop reading.
+using LogEntrySink = std::function<bool(const CLogEntry& entry)>;
+
+// Reads a whole log: checks the header, skips the second line and passes every entry line to
+// `sink` (lines that are not entries are skipped). Accepts CR LF and LF line ends.
+LogReadStatus ReadLog(std::istream& in, const LogEntrySink& sink);
+
+// The same from a file; never creates it.
+LogReadStatus ReadLogFile(const std::string& path, const LogEntrySink& sink);
+
+} // namespace corvane
