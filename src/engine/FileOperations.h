@@ -1,0 +1,48 @@
+// The file operations of an action run: copying a file with its security data, creating a
+// folder path, removing backup items, enabling the security privilege and reporting errors.
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace corvane {
+
+class CActionRun;
+class CBackup;
+class CFileInfoList;
+
+// Enables or disables a process privilege by its Windows-style name. "SeSecurityPrivilege"
+// is the right to change file ownership (CAP_CHOWN, per thread); an unknown name gives false.
+bool EnablePrivilege(const std::string& name, bool enable);
+
+// Copies one file (content, mode bits, modification time; a link as a link) and, when the
+// run's action, settings, the entry's volume flags and the run's CopySecurity allow it, its
+// security block. Returns the error of the failed step (empty on success). The previous
+// target survives a failed copy.
+std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry,
+                                     const std::string& from, const std::string& to,
+                                     bool failIfExists);
+
+// Creates every missing level of `folder`, recording each in run.FoldersAdded, then gives the
+// last level the security of `securitySource` and compression when the settings and volume
+// flags say so. Returns 1, or the prompt answer 3 (Abort), 4 (Retry) or 5 (Ignore) after a
+// failure (5 without asking when error messages are off).
+int CreateFolderPath(CActionRun& run, const CBackup& entry, const std::string& securitySource,
+                     const std::string& folder);
+
+// Removes the folders, then the files, of the lists: permanently, or with `useTrash` gathered
+// into one "Corvane Deleted Files" trash item per file system. Items already gone are
+// skipped; items without a trash stay and get an error line. Returns 1 when all items were
+// handled, 0 when the run was cancelled meanwhile or the trash cannot be located.
+int RemoveItems(CActionRun& run, const CFileInfoList& folders, const CFileInfoList& files,
+                bool useTrash);
+
+// Logs a failed copy and, when error messages are on, asks Abort, Retry or Ignore. Returns
+// 3, 4 or 5 (5 without asking when error messages are off).
+int ReportFileError(CActionRun& run, std::error_code error, const std::string& from,
+                    const std::string& to);
+
+// The name of the folder that gathers one removal in the trash.
+inline constexpr const char* DeletedFilesFolderName = "Corvane Deleted Files";
+
+} // namespace corvane
