@@ -1,0 +1,58 @@
+// A scripted ActionUi for tests: records every question and message and answers from a script.
+#pragma once
+
+#include "engine/ActionUi.h"
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace corvane::test {
+
+class ScriptedActionUi : public ActionUi {
+public:
+    // Answers for the next error prompts, in order; when the script runs out the prompts are
+    // answered with `DefaultAnswer`.
+    void ScriptAnswers(std::initializer_list<int> answers) {
+        std::lock_guard lock(Mutex);
+        Answers.insert(Answers.end(), answers.begin(), answers.end());
+    }
+    void SetDefaultAnswer(int answer) {
+        std::lock_guard lock(Mutex);
+        DefaultAnswer = answer;
+    }
+
+    int AskAbortRetryIgnore(const std::string& text) override {
+        std::lock_guard lock(Mutex);
+        Prompts.push_back(text);
+        if (Answers.empty())
+            return DefaultAnswer;
+        int answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+
+    void ShowError(const std::string& text) override {
+        std::lock_guard lock(Mutex);
+        Errors.push_back(text);
+    }
+
+    std::vector<std::string> PromptTexts() const {
+        std::lock_guard lock(Mutex);
+        return Prompts;
+    }
+    std::vector<std::string> ErrorTexts() const {
+        std::lock_guard lock(Mutex);
+        return Errors;
+    }
+
+private:
+    mutable std::mutex Mutex;
+    std::deque<int> Answers;
+    int DefaultAnswer = PromptIgnore;
+    std::vector<std::string> Prompts;
+    std::vector<std::string> Errors;
+};
+
+} // namespace corvane::test
