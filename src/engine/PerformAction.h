@@ -1,0 +1,104 @@
+// The action run: one Backup or Restore of one set, from the choice of the set to the summary,
+// with every window, question and signal going through ActionUi.
+#pragma once
+
+#include "engine/ActionUi.h"
+#include "engine/FileInfoList.h"
+#include "session/Set.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace corvane {
+
+class CSession;
+class CSettings;
+
+// What the Action Summary window receives: copies of the run's set, time and lists.
+struct CActionSummary {
+    CSet Set; // its ActiveAction is the run's action
+    std::int64_t Elapsed = 0;
+    CFileInfoList FilesProcessed;
+    CFileInfoList FoldersProcessed;
+    CFileInfoList FoldersAdded;
+    CFileInfoList FilesAdded;
+    CFileInfoList FilesModified;
+    CFileInfoList FilesDeleted;
+    CFileInfoList FoldersDeleted;
+};
+
+// What the notification e-mail of a scheduled run receives.
+struct CNotificationMail {
+    std::string SetName;
+    std::int32_t Action = 0; // the schedule's action
+    std::string Elapsed;     // "%H:%M:%S"
+    std::string Recipients;  // the schedule's Email text
+    std::int32_t FoldersProcessed = 0;
+    std::int32_t FilesProcessed = 0;
+    std::int32_t FoldersAdded = 0;
+    std::int32_t FilesAdded = 0;
+    std::int32_t FilesModified = 0;
+    std::int32_t FoldersDeleted = 0;
+    std::int32_t FilesDeleted = 0;
+};
+
+// Who started a run; decides the log kind and which windows are shown.
+struct CRunKind {
+    bool Scheduled = false;   // ScheduledRun is set
+    bool CommandLine = false; // the command line was accepted
+    bool Verbose = false;     // /v
+};
+
+// Display rule of the File Information and progress windows; `schedulerSetting` is
+// DisplayInformation or DisplayProgress.
+bool ShowsRunWindow(const CRunKind& kind, bool schedulerSetting);
+// Display rule of the Action Summary window.
+bool ShowsSummary(const CRunKind& kind, bool displaySummary, bool scheduledDisplaySummary);
+
+// The root whose presence the media check asks for: the drive root of `expandedFolder`.
+std::string MediaRoot(const std::string& expandedFolder);
+// Whether a media root is reachable: it exists, and a drive root is mounted.
+bool IsMediaPresent(const std::string& root);
+
+// The tray tooltip of the progress thread: processed x 100 / (total + 1), unsigned.
+std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total);
+
+// Everything a run reads and writes besides its own records. The references must outlive
+// the call.
+struct CActionContext {
+    CSession& Session;
+    const CSettings& Settings;
+    ActionUi& Ui;
+
+    // The application's run-state flags.
+    std::atomic<int>& ActionRunning;
+    std::atomic<int>& ScheduledRun;
+    std::atomic<int>& CancelRequested;
+
+    // The accepted command line: set and action of a command-line run.
+    bool CommandLineRun = false;
+    bool Verbose = false;
+    std::int32_t RunSet = 0;
+    std::int32_t RunAction = 0;
+
+    // A scheduled run: the set copy and the action the scheduler stored (used while
+    // ScheduledRun is set).
+    const CSet* ScheduledSet = nullptr;
+    std::int32_t ScheduledAction = 0;
+
+    // A run of one entry of the active set (the folder list's context menu); -1 for none.
+    std::int32_t SingleEntry = -1;
+    std::int32_t SingleAction = 0;
+
+    // Where the media check looks; tests replace it.
+    std::function<bool(const std::string& root)> MediaPresent = IsMediaPresent;
+};
+
+// Runs the action on the calling thread, which only waits meanwhile (see ActionUi::Idle).
+// Refuses with a message while another run is active. Throws std::invalid_argument, before
+// anything changed, when the chosen set or entry index is outside its array.
+void PerformAction(CActionContext& context);
+
+} // namespace corvane
