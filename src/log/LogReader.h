@@ -24,7 +24,8 @@ struct CLogEntry {
     std::uint64_t SortKey() const;
 };
 
-// The version number of a header line "Corvane [LOGVERSION %d]"; -1 when it does not match.
+// The version number of a header line "Corvane [LOGVERSION %d]" (a negative one reads as
+// 0); -1 when the line does not match.
 int ParseLogHeader(std::string_view line);
 
 // Parses one entry line (its line end removed or not). Returns false for a line with fewer

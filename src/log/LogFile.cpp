@@ -1,0 +1,128 @@
+// Log file writer: header on a new file, one flushed line per entry, safe on any thread.
+#include "log/LogFile.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <mutex>
+
+namespace corvane {
+namespace {
+
+// Serialises appends within the process, so two threads never interleave their lines.
+std::mutex& AppendMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::mutex& ReporterMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+LogFailureReporter& Reporter() {
+    static LogFailureReporter reporter;
+    return reporter;
+}
+
+void ReportFailure(const std::string& text) {
+    LogFailureReporter reporter;
+    {
+        std::lock_guard lock(ReporterMutex());
+        reporter = Reporter();
+    }
+    if (reporter)
+        reporter(text);
+    else
+        std::cerr << text << '\n';
+}
+
+// The system's millisecond tick counter as a signed 32-bit value (it wraps after 2^31 ms).
+std::int32_t TickCount() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
+}
+
+std::string FormatMessage(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// One entry stays one line: line breaks inside the message become blanks.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+std::string EntryLine(int kind, int action, const std::string& message) {
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "%" PRIu64 ".%d\t%d\t%d\t",
+                  static_cast<std::uint64_t>(std::time(nullptr)), TickCount(), kind, action);
+    return stamp + OneLine(message) + "\n";
+}
+
+// Appends under the lock; false when the file cannot be opened.
+bool Append(const std::string& fileName, int kind, int action, const std::string& message,
+            bool& written) {
+    std::lock_guard lock(AppendMutex());
+    std::FILE* file = std::fopen(fileName.c_str(), "ae");
+    if (!file)
+        return false;
+    std::string text;
+    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) < 1)
+        text = LogFileHeader();
+    text += EntryLine(kind, action, message);
+    written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fclose(file) == 0 && written;
+    return true;
+}
+
+} // namespace
+
+std::string LogFileHeader() {
+    return "Corvane [LOGVERSION 002]\n-\n";
+}
+
+void SetLogFailureReporter(LogFailureReporter reporter) {
+    std::lock_guard lock(ReporterMutex());
+    Reporter() = std::move(reporter);
+}
+
+int LogEventText(const CLogTarget& target, int kind, int action, const std::string& message) {
+    if (!target.Activate)
+        return 1;
+    bool written = false;
+    if (!Append(target.FileName, kind, action, message, written)) {
+        // Reported outside the lock: the message box may wait for the user.
+        ReportFailure("Failed to create log file.");
+        return -1;
+    }
+    return written ? 1 : -1;
+}
+
+int LogEvent(const CLogTarget& target, int kind, int action, const char* format, ...) {
+    if (!target.Activate)
+        return 1;
+    va_list args;
+    va_start(args, format);
+    const std::string message = FormatMessage(format, args);
+    va_end(args);
+    return LogEventText(target, kind, action, message);
+}
+
+} // namespace corvane

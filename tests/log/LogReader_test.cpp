@@ -1,0 +1,190 @@
+// Tests of the log reader: header versions, line parsing, sort keys and the viewer's filter.
+#include "log/LogReader.h"
+#include "support/TestEnv.h"
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+struct HeaderCase {
+    const char* Line;
+    int Version;
+};
+
+TEST(LogReaderTest, HeaderVersions) {
+    const HeaderCase cases[] = {
+        {"Corvane [LOGVERSION 002]", 2},
+        {"Corvane [LOGVERSION 1]", 1},
+        {"Corvane [LOGVERSION 3]", 3},
+        {"Corvane[LOGVERSION  7]", 7},
+        {"Corvane [LOGVERSION 99999999999999]", INT32_MAX},
+        {"Corvane [LOGVERSION -4]", 0},
+        {"Corvane [LOGVERSION x]", -1},
+        {"Corvane [LOGVERSION ]", -1},
+        {"Backup [LOGVERSION 2]", -1},
+        {"corvane [LOGVERSION 2]", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseLogHeader(c.Line), c.Version) << c.Line;
+}
+
+struct LineCase {
+    const char* Line;
+    bool Parsed;
+    std::int32_t Seconds, Ticks;
+    int Kind, Action;
+    const char* Message;
+};
+
+TEST(LogReaderTest, EntryLines) {
+    const LineCase cases[] = {
+        {"1765000000.123\t0\t1\tBackup started for 'A'", true, 1765000000, 123, 0, 1,
+         "Backup started for 'A'"},
+        {"1765000000.-5\t2\t0\tmsg", true, 1765000000, -5, 2, 0, "msg"},
+        {"1765000000\t1\t0\tno ticks", true, 1765000000, 0, 1, 0, "no ticks"},
+        // a "." after the first TAB is not the ticks' dot
+        {"17\t1.5\t0\tx", true, 17, 0, 1, 0, "x"},
+        {"17.3\t\t\ttabs\tinside\tmessage", true, 17, 3, 0, 0, "tabs\tinside\tmessage"},
+        {"17.3\t2\t1\tCRLF line\r", true, 17, 3, 2, 1, "CRLF line"},
+        {"17.3\t2\t1\t", true, 17, 3, 2, 1, ""},
+        // seconds beyond 2038 wrap to a signed 32-bit value
+        {"4294967297.1\t0\t0\tlate", true, 1, 1, 0, 0, "late"},
+        {"17.3\t2\tonly two tabs", false, 0, 0, 0, 0, ""},
+        {"", false, 0, 0, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        CLogEntry entry;
+        ASSERT_EQ(ParseLogLine(c.Line, entry), c.Parsed) << c.Line;
+        if (!c.Parsed)
+            continue;
+        EXPECT_EQ(entry.Seconds, c.Seconds) << c.Line;
+        EXPECT_EQ(entry.Ticks, c.Ticks) << c.Line;
+        EXPECT_EQ(entry.Kind, c.Kind) << c.Line;
+        EXPECT_EQ(entry.Action, c.Action) << c.Line;
+        EXPECT_EQ(entry.Message, c.Message) << c.Line;
+    }
+}
+
+TEST(LogReaderTest, SortKeyOrdersBySecondsThenTicks) {
+    CLogEntry a, b, c;
+    ParseLogLine("100.999\t0\t0\ta", a);
+    ParseLogLine("100.1000\t0\t0\tb", b);
+    ParseLogLine("101.5\t0\t0\tc", c);
+    EXPECT_LT(a.SortKey(), b.SortKey());
+    EXPECT_LT(b.SortKey(), c.SortKey());
+    EXPECT_EQ(c.SortKey(), (std::uint64_t{101} << 32) | 5u);
+}
+
+std::vector<CLogEntry> ReadAll(const std::string& text, LogReadStatus& status) {
+    std::istringstream in(text);
+    std::vector<CLogEntry> entries;
+    status = ReadLog(in, [&](const CLogEntry& e) {
+        entries.push_back(e);
+        return true;
+    });
+    return entries;
+}
+
+TEST(LogReaderTest, WholeFiles) {
+    LogReadStatus status;
+    EXPECT_TRUE(ReadAll("", status).empty());
+    EXPECT_EQ(status, LogReadStatus::Empty);
+    EXPECT_EQ(LogReadStatusText(status), "The log file is empty.");
+
+    EXPECT_TRUE(ReadAll("Corvane [LOGVERSION 002]\n-\n", status).empty());
+    EXPECT_EQ(status, LogReadStatus::Ok);
+
+    ReadAll("Corvane [LOGVERSION 003]\n-\n1.1\t0\t0\tx\n", status);
+    EXPECT_EQ(status, LogReadStatus::NewerVersion);
+    EXPECT_EQ(LogReadStatusText(status),
+              "This log file was created with a newer version of Corvane.\n"
+              "Please download the new version to open it.");
+
+    ReadAll("not a log\n-\n1.1\t0\t0\tx\n", status);
+    EXPECT_EQ(status, LogReadStatus::ReadFailed);
+
+    // CR LF and LF lines mixed, any second line, a line that is no entry skipped, no final
+    // line end.
+    const auto entries = ReadAll("Corvane [LOGVERSION 002]\r\nwhatever\r\n"
+                                 "10.1\t0\t0\tfirst\r\n"
+                                 "garbage\n"
+                                 "11\t1\t1\tsecond",
+                                 status);
+    EXPECT_EQ(status, LogReadStatus::Ok);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Message, "first");
+    EXPECT_EQ(entries[1].Message, "second");
+    EXPECT_EQ(entries[1].Ticks, 0);
+}
+
+TEST(LogReaderTest, SinkCanStopReading) {
+    std::istringstream in("Corvane [LOGVERSION 002]\n-\n1.1\t0\t0\ta\n2.1\t0\t0\tb\n");
+    int seen = 0;
+    EXPECT_EQ(ReadLog(in, [&](const CLogEntry&) { return ++seen < 1; }), LogReadStatus::Stopped);
+    EXPECT_EQ(seen, 1);
+}
+
+class LogReaderFileTest : public test::TempDirTest {};
+
+TEST_F(LogReaderFileTest, MissingFileIsNotCreated) {
+    EXPECT_EQ(ReadLogFile(S("none.log"), [](const CLogEntry&) { return true; }),
+              LogReadStatus::OpenFailed);
+    EXPECT_FALSE(std::filesystem::exists(P("none.log")));
+    EXPECT_EQ(LogReadStatusText(LogReadStatus::OpenFailed), "Failed to open log file.");
+}
+
+CLogEntry Entry(std::int64_t seconds, int kind, int action) {
+    CLogEntry entry;
+    entry.Seconds = static_cast<std::int32_t>(seconds);
+    entry.Kind = kind;
+    entry.Action = action;
+    return entry;
+}
+
+TEST(LogFilterTest, AgeLimitOfOneHour) {
+    const std::int64_t now = 1765000000;
+    CLogFilter filter;
+    filter.Display = true;
+    filter.Number = 0; // 1
+    filter.Unit = 0;   // hours
+    EXPECT_TRUE(filter.Accepts(Entry(now - 59 * 60, 0, 0), now));
+    EXPECT_TRUE(filter.Accepts(Entry(now - 3600, 0, 0), now));
+    EXPECT_FALSE(filter.Accepts(Entry(now - 61 * 60, 0, 0), now));
+    filter.Display = false;
+    EXPECT_TRUE(filter.Accepts(Entry(now - 61 * 60, 0, 0), now));
+
+    filter.Display = true;
+    filter.Number = 29; // 30 months of 30 days
+    filter.Unit = 3;
+    EXPECT_TRUE(filter.Accepts(Entry(now - 899 * 86400, 0, 0), now));
+    EXPECT_FALSE(filter.Accepts(Entry(now - 901 * 86400, 0, 0), now));
+}
+
+TEST(LogFilterTest, KindAndActionBoxes) {
+    CLogFilter filter;
+    filter.Error = filter.User = filter.Scheduled = false;
+    for (int kind = 0; kind <= 2; ++kind)
+        EXPECT_FALSE(filter.Accepts(Entry(0, kind, 0), 0)) << kind;
+    EXPECT_TRUE(filter.Accepts(Entry(0, 3, 0), 0));
+
+    CLogFilter actions;
+    actions.Backup = false;
+    EXPECT_FALSE(actions.Accepts(Entry(0, 0, 0), 0));
+    EXPECT_TRUE(actions.Accepts(Entry(0, 0, 1), 0));
+    EXPECT_TRUE(actions.Accepts(Entry(0, 0, 7), 0));
+    actions.Restore = false;
+    actions.Backup = true;
+    EXPECT_FALSE(actions.Accepts(Entry(0, 2, 1), 0));
+
+    CLogFilter errorsOnly;
+    errorsOnly.User = errorsOnly.Scheduled = false;
+    EXPECT_TRUE(errorsOnly.Accepts(Entry(0, 2, 0), 0));
+    EXPECT_FALSE(errorsOnly.Accepts(Entry(0, 1, 0), 0));
+}
+
+} // namespace
+} // namespace corvane
