@@ -1,0 +1,48 @@
+// The schedule of one backup set.
+#include "session/Schedule.h"
+
+#include <ctime>
+
+namespace corvane {
+
+std::int64_t DefaultEventTime() {
+    std::tm local{};
+    local.tm_year = 2038 - 1900;
+    local.tm_mon = 0;
+    local.tm_mday = 1;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+CSchedule::CSchedule() : NextEvent(DefaultEventTime()), PreviousEvent(NextEvent.load()) {}
+
+CSchedule::CSchedule(const CSchedule& other) : CSchedule() { *this = other; }
+
+CSchedule& CSchedule::operator=(const CSchedule& other) {
+    Active = other.Active;
+    Action = other.Action;
+    Condition = other.Condition;
+    HourlyMinutes = other.HourlyMinutes;
+    DailyHour = other.DailyHour;
+    DailyMinute = other.DailyMinute;
+    WeeklyHour = other.WeeklyHour;
+    WeeklyMinute = other.WeeklyMinute;
+    MonthlyHour = other.MonthlyHour;
+    MonthlyMinute = other.MonthlyMinute;
+    Weekday = other.Weekday;
+    Monthday = other.Monthday;
+    SendEmail = other.SendEmail;
+    Email = other.Email;
+    return *this;
+}
+
+bool CSchedule::Equals(const CSchedule& other) const {
+    return Active == other.Active && Action == other.Action && Condition == other.Condition &&
+           HourlyMinutes == other.HourlyMinutes && DailyHour == other.DailyHour &&
+           DailyMinute == other.DailyMinute && WeeklyHour == other.WeeklyHour &&
+           WeeklyMinute == other.WeeklyMinute && MonthlyHour == other.MonthlyHour &&
+           MonthlyMinute == other.MonthlyMinute && Weekday == other.Weekday &&
+           Monthday == other.Monthday && SendEmail == other.SendEmail && Email == other.Email;
+}
+
+} // namespace corvane

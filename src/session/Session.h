@@ -1,0 +1,76 @@
+// A session: the ordered backup sets of one session file, with its load, save and reset.
+#pragma once
+
+#include "session/Set.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+class SessionUi;
+
+// Results of Reset, Load, Save and SaveAs: 0 success, -1 cancelled or already explained,
+// below -1 a file error (the caller shows "Failed to open session '%s'." or
+// "Failed to save session '%s'." with FileName).
+inline constexpr int SessionOk = 0;
+inline constexpr int SessionCancelled = -1;
+
+class CSession {
+public:
+    CSession() = default;
+    CSession(const CSession&) = delete;
+    CSession& operator=(const CSession&) = delete;
+
+    // Under this session's Lock, copies FileName, ActiveSet and all sets; SavedState stays.
+    void AssignFrom(const CSession& other);
+    // Same number of sets and each equal to the one at the same index; FileName and
+    // ActiveSet take no part.
+    bool Equals(const CSession& other) const;
+    // True when SavedState is set and this session differs from it.
+    bool IsModified() const;
+
+    void AddSet(const CSet& set);
+    // std::invalid_argument outside 0..SetCount()-1.
+    CSet& SetAt(std::ptrdiff_t index);
+    const CSet& SetAt(std::ptrdiff_t index) const;
+    void RemoveSet(std::ptrdiff_t index);
+    std::ptrdiff_t SetCount() const { return static_cast<std::ptrdiff_t>(Sets.size()); }
+
+    // The new-session operation: may ask whether to save the current session (a failed or
+    // cancelled save is returned and nothing changes), then one empty set "Default Set".
+    int Reset(SessionUi& ui);
+    // Resets, then reads the file at `path` (or a path chosen in the open dialog when none is
+    // given): XML or the legacy text versions 1 and 2.
+    int Load(SessionUi& ui, std::optional<std::string> path = std::nullopt);
+    // Writes FileName (asking for one when empty). The file is written under a temporary name
+    // and renamed; the session counts as saved and "LastSession" is written only after that.
+    int Save(SessionUi& ui);
+    // Asks for a file name, then Save.
+    int SaveAs(SessionUi& ui);
+    // Loads the file named by the registry value "LastSession", if any; the result is ignored.
+    void OpenLastSession(SessionUi& ui);
+
+    // Held while the session is reset, loaded, saved or assigned into.
+    mutable std::recursive_mutex Lock;
+    std::string FileName; // full path of the session file; empty when never saved or loaded
+    std::int32_t ActiveSet = 0;
+    std::vector<CSet> Sets;
+    // The saved-state session, set once on the live session; not owned.
+    CSession* SavedState = nullptr;
+
+private:
+    int AskSaveFileName(SessionUi& ui);
+    int WriteFile();
+    void MarkSaved();
+};
+
+// The registry key and value that remember the last session file.
+inline constexpr const char* LastSessionKey = "Software\\Marrowfield\\Corvane\\Info";
+inline constexpr const char* LastSessionValue = "LastSession";
+
+} // namespace corvane

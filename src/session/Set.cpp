@@ -1,0 +1,77 @@
+// A backup set.
+#include "session/Set.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace corvane {
+namespace {
+
+void CheckIndex(std::ptrdiff_t index, std::size_t size) {
+    if (index < 0 || static_cast<std::size_t>(index) >= size)
+        throw std::invalid_argument("entry index out of range");
+}
+
+} // namespace
+
+CSet::CSet() { Backups.reserve(ReservedBackups); }
+
+CSet::CSet(const CSet& other) : CSet() { *this = other; }
+
+CSet& CSet::operator=(const CSet& other) {
+    if (this == &other)
+        return *this;
+    Name = other.Name;
+    ActiveAction = other.ActiveAction;
+    LastDestinationFolder = other.LastDestinationFolder;
+    Scheduler = other.Scheduler;
+    Backups = other.Backups;
+    return *this;
+}
+
+CSet::CSet(CSet&& other) : CSet() { *this = std::move(other); }
+
+CSet& CSet::operator=(CSet&& other) {
+    if (this == &other)
+        return *this;
+    Name = std::move(other.Name);
+    ActiveAction = other.ActiveAction;
+    LastDestinationFolder = std::move(other.LastDestinationFolder);
+    Scheduler = other.Scheduler;
+    // Element-wise, so this set's reserved room is kept.
+    Backups.clear();
+    for (CBackup& entry : other.Backups)
+        Backups.push_back(std::move(entry));
+    other.Backups.clear();
+    return *this;
+}
+
+bool CSet::Equals(const CSet& other) const {
+    if (Name != other.Name || !Scheduler.Equals(other.Scheduler) ||
+        Backups.size() != other.Backups.size())
+        return false;
+    for (std::size_t i = 0; i < Backups.size(); ++i) {
+        if (!Backups[i].Equals(other.Backups[i]))
+            return false;
+    }
+    return true;
+}
+
+void CSet::AddBackup(const CBackup& entry) { Backups.push_back(entry); }
+
+CBackup& CSet::BackupAt(std::ptrdiff_t index) {
+    CheckIndex(index, Backups.size());
+    return Backups[static_cast<std::size_t>(index)];
+}
+
+const CBackup& CSet::BackupAt(std::ptrdiff_t index) const {
+    CheckIndex(index, Backups.size());
+    return Backups[static_cast<std::size_t>(index)];
+}
+
+void CSet::RemoveBackup(std::ptrdiff_t index) {
+    CheckIndex(index, Backups.size());
+    Backups.erase(Backups.begin() + index);
+}
+
+} // namespace corvane

@@ -1,0 +1,49 @@
+// A backup set: a named list of folder entries with the action chosen for it and its schedule.
+#pragma once
+
+#include "session/Backup.h"
+#include "session/Schedule.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+class CSet {
+public:
+    // Entries reserved up front, so the first ones are never moved while a scan uses them.
+    static constexpr std::size_t ReservedBackups = 500;
+
+    CSet();
+    // Copies Name, ActiveAction, LastDestinationFolder, the schedule's persistent values and
+    // all entries. The schedule's NextEvent and PreviousEvent of the target stay as they were
+    // (a newly constructed copy has the default event times).
+    CSet(const CSet& other);
+    CSet& operator=(const CSet& other);
+    // As the copy, but the entries are moved.
+    CSet(CSet&& other);
+    CSet& operator=(CSet&& other);
+
+    // Name (case-sensitive), schedule and every entry equal; ActiveAction and
+    // LastDestinationFolder take no part.
+    bool Equals(const CSet& other) const;
+
+    // Appends a copy of `entry`.
+    void AddBackup(const CBackup& entry);
+    // The entry at `index`; std::invalid_argument outside 0..BackupCount()-1.
+    CBackup& BackupAt(std::ptrdiff_t index);
+    const CBackup& BackupAt(std::ptrdiff_t index) const;
+    // Removes one entry and closes the gap; std::invalid_argument outside the range.
+    void RemoveBackup(std::ptrdiff_t index);
+    std::ptrdiff_t BackupCount() const { return static_cast<std::ptrdiff_t>(Backups.size()); }
+
+    std::string Name;
+    std::int32_t ActiveAction = 0; // 0 Backup, 1 Restore
+    std::string LastDestinationFolder;
+    CSchedule Scheduler;
+    std::vector<CBackup> Backups;
+};
+
+} // namespace corvane
