@@ -1,0 +1,100 @@
+// The action seam of a run without a display: no window, every message on stderr, and every
+// question answered at once.
+#include "app/ConsoleActionUi.h"
+
+#include "engine/PerformAction.h"
+#include "paths/Format.h"
+
+namespace corvane {
+
+namespace {
+
+std::uint64_t FileBytes(const CFileInfoList& files) {
+    std::uint64_t total = 0;
+    for (const CFileInfo& info : files)
+        total += info.Size;
+    return total;
+}
+
+// "N files, M folders" with " (size)" when the files hold any bytes.
+std::string CountText(const CFileInfoList& files, const CFileInfoList* folders) {
+    std::string text = std::to_string(files.size()) + " files";
+    if (folders)
+        text += ", " + std::to_string(folders->size()) + " folders";
+    const std::uint64_t bytes = FileBytes(files);
+    if (bytes != 0)
+        text += " (" + FormatSize(bytes) + ")";
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> SummaryLines(const CActionSummary& summary) {
+    return {
+        summary.Set.ActiveAction == 1 ? "Restore Summary" : "Backup Summary",
+        "Added: " + CountText(summary.FilesAdded, &summary.FoldersAdded),
+        "Updated: " + CountText(summary.FilesModified, nullptr),
+        "Deleted: " + CountText(summary.FilesDeleted, &summary.FoldersDeleted),
+        "Processed: " + CountText(summary.FilesProcessed, &summary.FoldersProcessed),
+        "Time: " + FormatElapsed(summary.Elapsed, "%H:%M:%S"),
+    };
+}
+
+ConsoleActionUi::ConsoleActionUi(std::ostream& out, bool ignoreErrors)
+    : Out(out), IgnoreErrors(ignoreErrors) {}
+
+void ConsoleActionUi::Write(const std::string& text) {
+    std::lock_guard lock(Mutex);
+    Out << text << '\n';
+    Out.flush();
+}
+
+void ConsoleActionUi::Answered(const std::string& text, const char* answer) {
+    Write(text + "\n[" + answer + "]");
+}
+
+int ConsoleActionUi::AskAbortRetryIgnore(const std::string& text) {
+    if (!IgnoreErrors)
+        Answered(text, "Ignore");
+    return PromptIgnore;
+}
+
+void ConsoleActionUi::ShowError(const std::string& text) { Write(text); }
+void ConsoleActionUi::ShowInformation(const std::string& text) { Write(text); }
+void ConsoleActionUi::ShowMessage(const std::string& text) { Write(text); }
+
+void ConsoleActionUi::ShowCommandLineHelp(const std::string& caption, const std::string& text) {
+    std::string body = text;
+    if (!body.empty() && body.back() == '\n')
+        body.pop_back();
+    Write(caption + "\n\nUsage\n" + body);
+}
+
+bool ConsoleActionUi::AskMediaAvailable(const std::string& text) {
+    Answered(text, "Cancel");
+    return false;
+}
+
+bool ConsoleActionUi::AskContinueWithoutSecurity(const std::string& text) {
+    Answered(text, "Yes");
+    return true;
+}
+
+bool ConsoleActionUi::AskRunAction(const std::string& text) {
+    Answered(text, "No");
+    return false;
+}
+
+bool ConsoleActionUi::AskAssociateFileType(const std::string& text) {
+    Answered(text, "No");
+    return false;
+}
+
+void ConsoleActionUi::ShowSummary(const CActionSummary& summary) {
+    std::string text;
+    for (const std::string& line : SummaryLines(summary))
+        text += (text.empty() ? "" : "\n") + line;
+    Write(text);
+}
+
+} // namespace corvane

@@ -1,0 +1,47 @@
+// The action seam of a run without a display: no window, every message on stderr, and every
+// question answered at once.
+#pragma once
+
+#include "engine/ActionUi.h"
+
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// Answers: an error prompt Ignore, the media prompt Cancel, the privilege question Yes, the
+// /q question No, the file type question No. The shutdown window is cancelled at once.
+class ConsoleActionUi final : public ActionUi {
+public:
+    // `out` is where the texts go (stderr in the program). With `ignoreErrors` (/g) error
+    // prompts are answered Ignore without being shown.
+    explicit ConsoleActionUi(std::ostream& out, bool ignoreErrors = false);
+
+    void SetIgnoreErrors(bool ignoreErrors) { IgnoreErrors = ignoreErrors; }
+
+    int AskAbortRetryIgnore(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    void ShowInformation(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowCommandLineHelp(const std::string& caption, const std::string& text) override;
+    bool AskMediaAvailable(const std::string& text) override;
+    bool AskContinueWithoutSecurity(const std::string& text) override;
+    bool AskRunAction(const std::string& text) override;
+    bool AskAssociateFileType(const std::string& text) override;
+    void ShowSummary(const CActionSummary& summary) override;
+
+private:
+    void Write(const std::string& text);
+    void Answered(const std::string& text, const char* answer);
+
+    std::mutex Mutex;
+    std::ostream& Out;
+    bool IgnoreErrors;
+};
+
+// The Action Summary window's caption and its five lines ("Added: 2 files, 1 folders (3 kB)").
+std::vector<std::string> SummaryLines(const CActionSummary& summary);
+
+} // namespace corvane
