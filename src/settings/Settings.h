@@ -1,0 +1,132 @@
+// CSettings: the program's settings record, its registry layout (General, Actions and
+// Scheduler keys under Software\Marrowfield\Corvane\Settings), the scheduler's autostart
+// entry, the session file association and the stored form of the SMTP password.
+#pragma once
+
+#include "platform/RegistryStore.h"
+#include "settings/SettingValue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace corvane {
+
+// Used when the store names no mail account server.
+constexpr const char* kDefaultSmtpServer = "localhost";
+constexpr uint32_t kDefaultSmtpPort = 25;
+
+// The byte the stored SMTP password is masked with. The DWORD value "PasswordMask" in the
+// Settings\Scheduler key overrides it (low byte); Save never writes that value. A different
+// mask makes passwords stored under the old one unreadable.
+constexpr uint32_t kDefaultPasswordMask = 0x9D;
+
+// The session file type as the desktop knows it.
+constexpr const char* kSessionMimeType = "application/x-corvane-session";
+
+// Values that every window reads when it shows tooltips and fades; Load publishes them.
+struct DialogDefaults {
+    static inline std::atomic<uint32_t> TooltipDelay{500};
+    static inline std::atomic<bool> AlphaBlending{false};
+};
+
+class CSettings {
+public:
+    CSettings(); // the current user's store
+    explicit CSettings(RegistryStore store);
+
+    // System facts, filled on construction.
+    SettingValue<bool> IsWinNT;
+    SettingValue<uint32_t> OsMajorVersion;
+    SettingValue<uint32_t> OsMinorVersion;
+    SettingValue<bool> CanCheckConnection;
+
+    // General
+    SettingValue<bool> GridlinesList{false};
+    SettingValue<bool> CheckUpdates{true};
+    SettingValue<bool> AlphaBlending{false};
+    SettingValue<bool> AutomaticScan{true};
+    SettingValue<uint32_t> ClusterSize{3}; // index 0..8: 512 << index bytes
+    SettingValue<uint32_t> TooltipDelay{500}; // milliseconds
+    SettingValue<uint32_t> CompareType{0}; // 0 size and date, 1 CRC32 checksum
+    SettingValue<bool> LogActivate{false};
+    SettingValue<std::string> LogFileName;
+
+    // Actions
+    SettingValue<bool> NoInteract{false};
+    SettingValue<bool> DisplaySummary{true};
+    SettingValue<bool> PlaySound{true};
+    SettingValue<bool> PostShutdown{false};
+    SettingValue<bool> DisplayError{true};
+    SettingValue<bool> BackupDelete{false};
+    SettingValue<bool> BackupSecurity{false};
+    SettingValue<bool> BackupCompression{false};
+    SettingValue<bool> BackupOverwrite{false};
+    SettingValue<bool> BackupTrash{true};
+    SettingValue<bool> RestoreOverwrite{false};
+    SettingValue<bool> RestoreSecurity{false};
+    SettingValue<bool> RestoreCompression{false};
+
+    // The autostart entry exists.
+    SettingValue<bool> SchedulerActive{false};
+
+    // Scheduler
+    SettingValue<std::string> SMTPServer{kDefaultSmtpServer};
+    SettingValue<uint32_t> SMTPPort{kDefaultSmtpPort};
+    SettingValue<bool> SMTPLoginRequired{false};
+    SettingValue<std::string> SMTPLogin;
+    SettingValue<std::string> SMTPPassword; // clear text in memory only; never log it
+    SettingValue<bool> TrayHideIdle{false};
+    SettingValue<bool> TrayAnimate{true};
+    SettingValue<bool> TrayPlaySound{true};
+    SettingValue<bool> TrayBalloons{true};
+    SettingValue<bool> ScheduledDisplaySummary{false};
+    SettingValue<bool> ScheduledDisplayError{true};
+    SettingValue<bool> DisplayInformation{false};
+    SettingValue<bool> DisplayProgress{false};
+    SettingValue<uint32_t> MissedEvents{0}; // 0 ignore, 1 notify, 2 execute
+
+    SettingValue<uint32_t> PasswordMask{kDefaultPasswordMask};
+
+    // Fills every field from the store; creates the General, Actions and Scheduler keys.
+    void Load();
+    // Writes every stored field, then updates the autostart entry. Errors are ignored.
+    void Save();
+
+    // The session file type for `extension` opens with this program by default.
+    bool IsFileTypeAssociated(const std::string& extension) const;
+    // Registers (or with `associate` false removes) the file type for `extension` with this
+    // program as its default, then refreshes the desktop's type databases. The icon index
+    // has no meaning on this desktop; the type's icon follows its name.
+    bool SetFileTypeAssociation(const std::string& extension, int iconIndex,
+                                const std::string& progId, const std::string& description,
+                                bool associate) const;
+
+    // The autostart entry exists and starts this program (ProgramPath()).
+    bool IsAutostartPresent() const;
+    // Writes the autostart entry ("<program path>" /i) when SchedulerActive, else removes it.
+    bool UpdateAutostart() const;
+
+    // Stored form of the SMTP password: Base64 of the masked bytes and one zero byte.
+    std::string EncodePassword(const std::string& password) const;
+    std::string DecodePassword(const std::string& stored) const;
+
+    std::string GetSMTPServer() const { return SMTPServer.Get(); }
+    std::string GetSMTPLogin() const { return SMTPLogin.Get(); }
+    std::string GetSMTPPassword() const { return SMTPPassword.Get(); }
+
+    // ClusterSize as bytes: 512 << index (index clamped to 0..8).
+    uint64_t ClusterBytes() const;
+
+    const RegistryStore& Store() const { return RegStore; }
+
+private:
+    void LoadMailDefaults(std::string& server, uint32_t& port) const;
+    void LoadGeneral();
+    void LoadActions();
+    void LoadScheduler(const std::string& server, uint32_t port);
+
+    RegistryStore RegStore;
+};
+
+} // namespace corvane
