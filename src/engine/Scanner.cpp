@@ -1,0 +1,130 @@
+// The folder walk: each folder is read once; sub-folders are listed and entered first, then
+// the files of each include mask in list order, matched in memory.
+#include "engine/Scanner.h"
+
+#include "engine/Masks.h"
+#include "platform/FileSystem.h"
+
+#include <optional>
+
+namespace corvane {
+namespace {
+
+// The masks and flags of one walk, prepared once.
+struct CWalk {
+    const CScanProgress& Progress;
+    bool Recurse;
+    bool ListFolders;
+    std::vector<std::string> ExcludeFolders; // lower-cased
+    std::vector<std::string> ExcludeFiles;   // lower-cased
+    std::vector<CIncludeMask> IncludeMasks;
+    std::vector<CFileInfo>& Found;
+
+    bool Stopped() const {
+        return Progress.Stop && Progress.Stop->load(std::memory_order_relaxed);
+    }
+
+    static void Add(std::atomic<std::uint32_t>* counter) {
+        if (counter)
+            counter->fetch_add(1, std::memory_order_relaxed);
+    }
+    static void Add(std::atomic<std::uint64_t>* total, std::uint64_t amount) {
+        if (total)
+            total->fetch_add(amount, std::memory_order_relaxed);
+    }
+
+    std::size_t ScanFolders(const std::string& folder, const std::vector<CDirEntry>& entries);
+    std::size_t ScanFiles(const std::string& folder, const std::vector<CDirEntry>& entries);
+    std::size_t Scan(const std::string& folder);
+};
+
+std::size_t CWalk::ScanFolders(const std::string& folder,
+                               const std::vector<CDirEntry>& entries) {
+    std::size_t count = 0;
+    for (const CDirEntry& entry : entries) {
+        if (entry.IsFolder() &&
+            (ExcludeFolders.empty() || !MatchAnyMask(ExcludeFolders, LowerText(entry.Name)))) {
+            if (ListFolders) {
+                Fill(Found.emplace_back(), entry, folder);
+                ++count;
+                Add(Progress.FolderCount);
+            }
+            if (Recurse)
+                count += Scan(folder + entry.Name + "/");
+        }
+        if (Stopped())
+            break;
+    }
+    return count;
+}
+
+std::size_t CWalk::ScanFiles(const std::string& folder, const std::vector<CDirEntry>& entries) {
+    std::size_t count = 0;
+    // Names are folded once per folder and only when a mask needs them.
+    std::vector<std::optional<std::u32string>> folded(entries.size());
+    for (const CIncludeMask& mask : IncludeMasks) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const CDirEntry& entry = entries[i];
+            if (!mask.MatchesAll) {
+                if (!folded[i])
+                    folded[i] = FoldedCodePoints(entry.Name);
+                if (!mask.Matches(*folded[i]))
+                    continue; // not an entry of this mask's search
+            }
+            if (!entry.IsFolder() &&
+                (ExcludeFiles.empty() || !MatchAnyMask(ExcludeFiles, LowerText(entry.Name)))) {
+                Fill(Found.emplace_back(), entry, folder);
+                ++count;
+                Add(Progress.FileCount);
+                Add(Progress.ByteTotal, entry.Size);
+                if (Progress.ClusterSize != 0)
+                    Add(Progress.SizeOnDisk, SizeOnDisk(entry.Size, Progress.ClusterSize));
+            }
+            if (Stopped())
+                break;
+        }
+    }
+    return count;
+}
+
+std::size_t CWalk::Scan(const std::string& folder) {
+    std::vector<CDirEntry> entries;
+    if (ReadFolder(folder, entries) && Progress.UnreadFolders)
+        Progress.UnreadFolders->push_back(folder); // what was read is still listed
+    std::size_t count = ScanFolders(folder, entries);
+    if (Stopped() || IncludeMasks.empty())
+        return count;
+    return count + ScanFiles(folder, entries);
+}
+
+} // namespace
+
+std::uint64_t SizeOnDisk(std::uint64_t size, std::uint64_t cluster) {
+    if (cluster == 0 || size % cluster == 0)
+        return size;
+    return (size / cluster + 1) * cluster;
+}
+
+std::size_t ScanFolder(CFileInfoList& list, const std::string& folderPath,
+                       const CScanOptions& options, const CScanProgress& progress) {
+    std::vector<CFileInfo> found;
+    CWalk walk{progress,
+               options.Recurse,
+               options.ListFolders,
+               options.ExcludeFolders.empty() ? std::vector<std::string>()
+                                              : SplitExcludeMasks(options.ExcludeFolders),
+               options.ExcludeFiles.empty() ? std::vector<std::string>()
+                                            : SplitExcludeMasks(options.ExcludeFiles),
+               {},
+               found};
+    for (const std::string& mask : SplitIncludeMasks(options.IncludeFiles))
+        walk.IncludeMasks.emplace_back(mask);
+    std::string folder = folderPath;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    const std::size_t count = walk.Scan(folder);
+    list.InsertBatch(std::move(found), options.Mode);
+    return count;
+}
+
+} // namespace corvane
