@@ -21,10 +21,10 @@ struct CWalk {
     std::vector<CFileInfo>& Found;
 
     bool Stopped() const {
-        return Progress.Stop && Progress.Stop->load(std::memory_order_relaxed);
+        return Progress.Stop && Progress.Stop->load(std::memory_order_relaxed) != 0;
     }
 
-    static void Add(std::atomic<std::uint32_t>* counter) {
+    static void Add(std::atomic<std::int32_t>* counter) {
         if (counter)
             counter->fetch_add(1, std::memory_order_relaxed);
     }

@@ -14,9 +14,9 @@ namespace corvane {
 // The optional flags, counters and totals of a walk; every pointer may be null. Counters and
 // totals are added to (never reset), per record, so another thread can watch them grow.
 struct CScanProgress {
-    const std::atomic<bool>* Stop = nullptr;       // set by another thread to end the walk
-    std::atomic<std::uint32_t>* FileCount = nullptr;
-    std::atomic<std::uint32_t>* FolderCount = nullptr;
+    const std::atomic<int>* Stop = nullptr; // non-zero (set by another thread) ends the walk
+    std::atomic<std::int32_t>* FileCount = nullptr;
+    std::atomic<std::int32_t>* FolderCount = nullptr;
     std::atomic<std::uint64_t>* ByteTotal = nullptr;
     std::uint64_t ClusterSize = 0;                  // 0: no size on disk
     std::atomic<std::uint64_t>* SizeOnDisk = nullptr;
