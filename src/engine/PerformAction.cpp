@@ -1,0 +1,358 @@
+// The action run: one Backup or Restore of one set, from the choice of the set to the summary,
+// with every window, question and signal going through ActionUi.
+#include "engine/PerformAction.h"
+
+#include "engine/BackupPass.h"
+#include "engine/FileInfoPhase.h"
+#include "engine/FileOperations.h"
+#include "engine/RestorePass.h"
+#include "engine/RunRecords.h"
+#include "log/LogFile.h"
+#include "paths/Format.h"
+#include "paths/PathTags.h"
+#include "platform/SystemInfo.h"
+#include "platform/ThreadPriority.h"
+#include "platform/Volume.h"
+#include "session/Session.h"
+#include "settings/Settings.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* BusyText =
+    "A scheduled event is currently being executed.\nPlease wait for it to finish.";
+constexpr const char* PrivilegeText =
+    "Failed to set the SE_SECURITY_NAME privilege (access denied). File security data will not "
+    "be copied for created files and folders.\nDisable copying file security data in the "
+    "settings to avoid seeing this message in the future.\nDo you want to continue anyway?";
+
+constexpr int CancelMenu = 178;
+constexpr int NormalMenu = 0;
+constexpr int SoundCompleted = 146;
+constexpr int SoundCancelled = 153;
+constexpr int SoundTrayShown = 164;
+
+const char* ActionName(int action) { return action == 1 ? "Restore" : "Backup"; }
+
+std::string Format(const char* pattern, const std::string& a, const std::string& b = {}) {
+    std::string text = pattern;
+    const auto first = text.find("%s");
+    if (first != std::string::npos)
+        text.replace(first, 2, a);
+    const auto second = text.find("%s", first == std::string::npos ? 0 : first + a.size());
+    if (second != std::string::npos)
+        text.replace(second, 2, b);
+    return text;
+}
+
+// Step 1: tells the summary scans of the active set's entries to stop and waits for them.
+void StopSummaryScans(CActionContext& c) {
+    CSession& session = c.Session;
+    if (session.ActiveSet < 0 || session.ActiveSet >= session.SetCount())
+        return;
+    CSet& active = session.SetAt(session.ActiveSet);
+    for (CBackup& entry : active.Backups) {
+        entry.SetFoldersText("-");
+        entry.SetFilesText("-");
+        entry.SetSizeText("-");
+        entry.StopScan.store(1);
+    }
+    c.Ui.SummaryScansStopped();
+    for (CBackup& entry : active.Backups) {
+        while (entry.Scanning.load() != 0)
+            c.Ui.Idle(1);
+    }
+}
+
+// Step 4: a copy of the set to run, with the run's action in its ActiveAction.
+CSet ChooseSet(CActionContext& c, bool scheduled) {
+    CSet set;
+    int action = 0;
+    if (scheduled) {
+        if (!c.ScheduledSet)
+            throw std::invalid_argument("scheduled run without a set");
+        set = *c.ScheduledSet;
+        action = c.ScheduledAction;
+    } else if (c.CommandLineRun) {
+        set = c.Session.SetAt(c.RunSet);
+        action = c.RunAction;
+    } else if (c.SingleEntry != -1) {
+        const CBackup& entry = c.Session.SetAt(c.Session.ActiveSet).BackupAt(c.SingleEntry);
+        set.Name = entry.SourceFolder;
+        set.AddBackup(entry);
+        action = c.SingleAction;
+    } else {
+        set = c.Session.SetAt(c.Session.ActiveSet);
+        action = set.ActiveAction;
+    }
+    set.ActiveAction = action;
+    return set;
+}
+
+// Step 6: false when the user cancelled at a media prompt.
+bool CheckMedia(CActionContext& c, const CSet& set) {
+    for (const CBackup& entry : set.Backups) {
+        const std::string& folder =
+            set.ActiveAction == 1 ? entry.SourceFolder : entry.DestinationFolder;
+        const std::string root = MediaRoot(ExpandPathTags(folder));
+        while (!c.MediaPresent(root)) {
+            const std::string text = Format(
+                "Please make backup media available for '%s' and click OK to continue.", root);
+            if (!c.Ui.AskMediaAvailable(text))
+                return false;
+        }
+    }
+    return true;
+}
+
+void ResetTray(ActionUi& ui) {
+    ui.TraySetTooltip("Corvane");
+    ui.TraySetMenu(NormalMenu);
+    ui.TrayStopAnimation();
+}
+
+bool CopiesSecurity(const CActionRun& run) {
+    const int action = run.Action();
+    if (action == 0)
+        return run.Settings.BackupSecurity != 0;
+    if (action == 1)
+        return run.Settings.RestoreSecurity != 0;
+    return false;
+}
+
+// The worker thread: the pass, with the security privilege held around it when wanted.
+void ActionThread(CActionRun& run) {
+    const bool security = CopiesSecurity(run);
+    if (security && !EnablePrivilege("SeSecurityPrivilege", true)) {
+        run.CopySecurity.store(0);
+        if (run.ErrorMessagesOn() && run.Ui && !run.Ui->AskContinueWithoutSecurity(PrivilegeText))
+            run.Cancel();
+    }
+    if (run.Action() == 0)
+        BackupPass(run);
+    else if (run.Action() == 1)
+        RestorePass(run);
+    if (security)
+        EnablePrivilege("SeSecurityPrivilege", false);
+    run.Running.store(0);
+}
+
+// Sleeps up to `milliseconds`, returning early once the run's worker has finished.
+void SleepWhileRunning(const CActionRun& run, int milliseconds) {
+    for (int slept = 0; slept < milliseconds && run.Running.load() != 0; slept += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The progress thread: the tray's percentage and the run's elapsed time.
+void ProgressThread(CActionRun& run) {
+    std::uint64_t total = 0;
+    for (const CBackup& entry : run.Set.Backups)
+        total += run.Action() == 1 ? entry.BackupFiles.size() : entry.SourceFiles.size();
+    run.StartTime.store(Now());
+    if (run.Running.load() == 0)
+        return;
+    while (!run.Cancelled()) {
+        const std::uint64_t processed = run.FilesProcessed.Size() + run.FoldersProcessed.Size();
+        if (run.Ui)
+            run.Ui->TraySetTooltip(ProgressTooltip(processed, total));
+        run.Elapsed.store(Now() - run.StartTime.load());
+        SleepWhileRunning(run, 100);
+        if (run.Running.load() == 0)
+            break;
+    }
+}
+
+int Count(const CResultList& list) { return static_cast<int>(list.Size()); }
+
+void LogStatistics(const CActionRun& run, int kind, int action, const CSettings& settings) {
+    const std::string elapsed = FormatElapsed(run.Elapsed.load(), "%H:%M:%S");
+    LogEvent(settings, kind, action,
+             "%d files and %d folders added, %d files modified, %d files and %d folders "
+             "deleted, %d files and %d folders processed (time: %s)",
+             Count(run.FilesAdded), Count(run.FoldersAdded), Count(run.FilesModified),
+             Count(run.FilesDeleted), Count(run.FoldersDeleted), Count(run.FilesProcessed),
+             Count(run.FoldersProcessed), elapsed.c_str());
+}
+
+CActionSummary MakeSummary(const CActionRun& run) {
+    CActionSummary summary;
+    summary.Set = run.Set;
+    summary.Elapsed = run.Elapsed.load();
+    summary.FilesProcessed = run.FilesProcessed.Records();
+    summary.FoldersProcessed = run.FoldersProcessed.Records();
+    summary.FoldersAdded = run.FoldersAdded.Records();
+    summary.FilesAdded = run.FilesAdded.Records();
+    summary.FilesModified = run.FilesModified.Records();
+    summary.FilesDeleted = run.FilesDeleted.Records();
+    summary.FoldersDeleted = run.FoldersDeleted.Records();
+    return summary;
+}
+
+CNotificationMail MakeMail(const CActionRun& run) {
+    CNotificationMail mail;
+    mail.SetName = run.Set.Name;
+    mail.Action = run.Set.Scheduler.Action;
+    mail.Elapsed = FormatElapsed(run.Elapsed.load(), "%H:%M:%S");
+    mail.Recipients = run.Set.Scheduler.Email;
+    mail.FoldersProcessed = Count(run.FoldersProcessed);
+    mail.FilesProcessed = Count(run.FilesProcessed);
+    mail.FoldersAdded = Count(run.FoldersAdded);
+    mail.FilesAdded = Count(run.FilesAdded);
+    mail.FilesModified = Count(run.FilesModified);
+    mail.FoldersDeleted = Count(run.FoldersDeleted);
+    mail.FilesDeleted = Count(run.FilesDeleted);
+    return mail;
+}
+
+void WaitWhile(ActionUi& ui, const std::atomic<int>& a, const std::atomic<int>& b) {
+    while (a.load() != 0 || b.load() != 0)
+        ui.Idle(250);
+}
+
+std::thread StartBelowNormal(void (*procedure)(CFileInfoJob&), CFileInfoJob& job) {
+    return std::thread([procedure, &job] {
+        SetThreadBelowNormalPriority();
+        procedure(job);
+    });
+}
+
+// Steps 13 to 23, once the lists are in: the pass and everything after it.
+void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
+    const CSettings& settings = c.Settings;
+    ActionUi& ui = c.Ui;
+    const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
+
+    CActionRun run(c.CancelRequested, settings, &ui, kind.Scheduled);
+    const CFileInfoCounts counts{job.SourceFileCount.load(), job.SourceFolderCount.load(),
+                                 job.BackupFileCount.load(), job.BackupFolderCount.load()};
+    run.TakeFileInfo(job);
+    const int action = run.Action();
+    const std::string setName = run.Set.Name;
+
+    std::thread worker(ActionThread, std::ref(run));
+    std::thread progress(ProgressThread, std::ref(run));
+    if (ShowsRunWindow(kind, settings.DisplayProgress != 0))
+        ui.ShowProgress(run, counts, action == 0 && settings.BackupDelete != 0);
+    WaitWhile(ui, run.Running, run.Running);
+    worker.join();
+    progress.join();
+
+    LogStatistics(run, logKind, action, settings);
+    if (run.Cancelled()) {
+        if (settings.PlaySound != 0)
+            ui.PlaySound(SoundCancelled);
+        LogEvent(settings, logKind, action, "%s cancelled for '%s'", ActionName(action),
+                 setName.c_str());
+    } else {
+        if (settings.PlaySound != 0)
+            ui.PlaySound(SoundCompleted);
+        LogEvent(settings, logKind, action, "%s completed for '%s'", ActionName(action),
+                 setName.c_str());
+        if (settings.PostShutdown != 0)
+            ui.RunShutdown();
+    }
+    ResetTray(ui);
+    const CActionSummary summary = MakeSummary(run);
+    if (kind.Scheduled && run.Set.Scheduler.SendEmail != 0)
+        ui.SendNotificationEmail(MakeMail(run));
+    c.ActionRunning.store(0);
+    if (ShowsSummary(kind, settings.DisplaySummary != 0, settings.ScheduledDisplaySummary != 0))
+        ui.ShowSummary(summary);
+    if (kind.Scheduled && settings.TrayHideIdle != 0)
+        ui.TrayHide();
+}
+
+} // namespace
+
+bool ShowsRunWindow(const CRunKind& kind, bool schedulerSetting) {
+    if (kind.Scheduled)
+        return schedulerSetting || (kind.CommandLine && kind.Verbose);
+    return !kind.CommandLine || kind.Verbose;
+}
+
+bool ShowsSummary(const CRunKind& kind, bool displaySummary, bool scheduledDisplaySummary) {
+    if (kind.Scheduled)
+        return scheduledDisplaySummary || (kind.CommandLine && kind.Verbose);
+    if (kind.CommandLine)
+        return kind.Verbose;
+    return displaySummary;
+}
+
+std::string MediaRoot(const std::string& expandedFolder) { return DriveRoot(expandedFolder); }
+
+bool IsMediaPresent(const std::string& root) { return IsDrivePresent(root); }
+
+std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total) {
+    return std::to_string(processed * 100 / (total + 1)) + "% completed";
+}
+
+void PerformAction(CActionContext& c) {
+    StopSummaryScans(c);
+    if (c.ActionRunning.load() != 0) {
+        c.Ui.ShowInformation(BusyText);
+        return;
+    }
+    const CRunKind kind{c.ScheduledRun.load() != 0, c.CommandLineRun, c.Verbose};
+    // Chosen before the flags change, so a bad index leaves no run marked as active.
+    CSet set = ChooseSet(c, kind.Scheduled);
+    int idle = 0;
+    if (!c.ActionRunning.compare_exchange_strong(idle, 1)) {
+        c.Ui.ShowInformation(BusyText);
+        return;
+    }
+    c.CancelRequested.store(0);
+
+    const CSettings& settings = c.Settings;
+    ActionUi& ui = c.Ui;
+    const int action = set.ActiveAction;
+    const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
+    LogEvent(settings, logKind, action, "%s started for '%s'", ActionName(action),
+             set.Name.c_str());
+
+    if (!CheckMedia(c, set)) {
+        c.ActionRunning.store(0);
+        return;
+    }
+
+    if (kind.Scheduled) {
+        if (settings.TrayHideIdle != 0 && ui.TrayIsHidden()) {
+            ui.TrayShow();
+            if (settings.TrayPlaySound != 0)
+                ui.PlaySound(SoundTrayShown);
+        }
+        if (settings.TrayBalloons != 0)
+            ui.TrayBalloon(Format("%s started for set '%s'.", ActionName(action), set.Name),
+                           "Scheduled Event Started", 10);
+    }
+    ui.TraySetTooltip("Getting file information...");
+    ui.TraySetMenu(CancelMenu);
+    ui.TrayAnimate(83, -1);
+
+    CFileInfoJob job(set, c.CancelRequested);
+    std::thread source = StartBelowNormal(SourceInfoThread, job);
+    std::thread backup = StartBelowNormal(BackupInfoThread, job);
+    if (ShowsRunWindow(kind, settings.DisplayInformation != 0))
+        ui.ShowFileInformation(job, kind.Scheduled || kind.CommandLine ||
+                                        settings.NoInteract != 0);
+    WaitWhile(ui, job.SourceRunning, job.BackupRunning);
+    source.join();
+    backup.join();
+
+    if (c.CancelRequested.load() != 0) {
+        LogEvent(settings, logKind, action, "%s cancelled for '%s'", ActionName(action),
+                 set.Name.c_str());
+        ResetTray(ui);
+        if (kind.Scheduled && settings.TrayHideIdle != 0)
+            ui.TrayHide();
+        c.ActionRunning.store(0);
+        return;
+    }
+    RunPass(c, job, kind);
+}
+
+} // namespace corvane
