@@ -1,0 +1,234 @@
+// The file operations of an action run, with their log lines and error prompts.
+#include "engine/FileOperations.h"
+
+#include "engine/ActionUi.h"
+#include "engine/FileInfoList.h"
+#include "engine/RunRecords.h"
+#include "log/LogFile.h"
+#include "paths/Format.h"
+#include "platform/Compression.h"
+#include "platform/FileCopy.h"
+#include "platform/Security.h"
+#include "platform/Trash.h"
+#include "platform/TrashGathering.h"
+#include "platform/Volume.h"
+#include "session/Backup.h"
+#include "settings/Settings.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace corvane {
+namespace {
+
+constexpr int PathLogLimit = 40;
+constexpr int ActionBackup = 0;
+constexpr int ActionRestore = 1;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    return text;
+}
+
+void LogError(const CActionRun& run, const std::string& message) {
+    LogEvent(run.Settings, LogErrorEvent, run.Action(), "%s", message.c_str());
+}
+
+// The answer of an error prompt, or Ignore without asking when error messages are off.
+int Ask(CActionRun& run, const std::string& text) {
+    if (!run.ErrorMessagesOn() || !run.Ui)
+        return PromptIgnore;
+    const int answer = run.Ui->AskAbortRetryIgnore(text);
+    if (answer == PromptAbort || answer == PromptRetry || answer == PromptIgnore)
+        return answer;
+    return PromptIgnore;
+}
+
+// Logs "<what> <shortened path>" and asks "<what> <path>.\n\n<text> (error: <code>).".
+int ReportStepFailure(CActionRun& run, const char* what, const std::string& path,
+                      std::error_code error) {
+    const int code = error.value();
+    LogError(run, Format("%s %s", what, ShortenText(path, PathLogLimit).c_str()));
+    return Ask(run, Format("%s %s.\n\n%s (error: %d).", what, path.c_str(),
+                           SystemErrorText(code).c_str(), code));
+}
+
+bool VolumesKeepSecurity(const CBackup& entry) {
+    return (entry.SourceVolumeFlags.load() & VolumePersistentAcls) &&
+           (entry.BackupVolumeFlags.load() & VolumePersistentAcls);
+}
+
+bool SecurityWanted(const CActionRun& run, const CBackup& entry) {
+    const int action = run.Action();
+    const bool setting = (action == ActionBackup && run.Settings.BackupSecurity.Get()) ||
+                         (action == ActionRestore && run.Settings.RestoreSecurity.Get());
+    return setting && VolumesKeepSecurity(entry);
+}
+
+// The target volume decides: the backup volume for a backup, the source volume for a restore.
+bool CompressionWanted(const CActionRun& run, const CBackup& entry) {
+    const int action = run.Action();
+    if (action == ActionBackup)
+        return run.Settings.BackupCompression.Get() &&
+               (entry.BackupVolumeFlags.load() & VolumeFileCompression);
+    if (action == ActionRestore)
+        return run.Settings.RestoreCompression.Get() &&
+               (entry.SourceVolumeFlags.load() & VolumeFileCompression);
+    return false;
+}
+
+bool IsExistingFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Creates the missing levels of `folder` (ending in "/"); 1 or a prompt answer.
+int CreateLevels(CActionRun& run, const std::string& folder) {
+    for (auto slash = folder.find('/'); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        const std::string level = folder.substr(0, slash + 1);
+        if (IsExistingFolder(level))
+            continue;
+        const std::string path = level.substr(0, level.size() - 1);
+        if (::mkdir(path.c_str(), 0777) == 0) {
+            run.FoldersAdded.StatAppend(path);
+            continue;
+        }
+        LogError(run, Format("Failed to create folder %s", level.c_str()));
+        return Ask(run, Format("Failed to create folder '%s'.", level.c_str()));
+    }
+    return 1;
+}
+
+int CopyFolderSecurity(CActionRun& run, const std::string& source, const std::string& folder) {
+    CSecurityBlock block;
+    if (auto error = ReadSecurity(source, block)) {
+        const int code = error.value();
+        LogError(run, Format("Failed to get file security from %s (error: %d)",
+                             ShortenText(source, PathLogLimit).c_str(), code));
+        return Ask(run, Format("Failed to get file security from %s.\n\n%s (error: %d).",
+                               source.c_str(), SystemErrorText(code).c_str(), code));
+    }
+    if (auto error = WriteSecurity(folder, block)) {
+        const int code = error.value();
+        LogError(run, Format("Failed to set file security to %s (error: %d)",
+                             ShortenText(folder, PathLogLimit).c_str(), code));
+        return Ask(run, Format("Failed to set file security to %s.\n\n%s (error: %d).",
+                               folder.c_str(), SystemErrorText(code).c_str(), code));
+    }
+    return 1;
+}
+
+int CompressFolder(CActionRun& run, const std::string& folder) {
+    CompressionStep step = CompressionStep::None;
+    auto error = SetFolderCompression(folder, step);
+    if (!error)
+        return 1;
+    if (step == CompressionStep::Access)
+        return ReportStepFailure(run, "Failed to access", folder, error);
+    return ReportStepFailure(run, "Failed to set compression for", folder, error);
+}
+
+// Removes one item for good; failures are not looked at.
+void RemovePermanently(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void RemoveToTrash(CActionRun& run, CTrashGathering& gathering, const std::string& path) {
+    auto error = gathering.Add(path);
+    if (!error || error == std::errc::no_such_file_or_directory)
+        return; // also an item that went with a folder removed before it
+    const int code = error.value();
+    LogError(run, Format("Failed to move %s to the trash (error: %d)",
+                         ShortenText(path, PathLogLimit).c_str(), code));
+}
+
+} // namespace
+
+bool EnablePrivilege(const std::string& name, bool enable) {
+    if (name == "SeSecurityPrivilege")
+        return !SetChangeOwnershipCapability(enable);
+    // Shutting down is decided by the session manager when it is asked, not by a privilege.
+    if (name == "SeShutdownPrivilege")
+        return true;
+    return false;
+}
+
+std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, const std::string& from,
+                                     const std::string& to, bool failIfExists) {
+    if (auto error = CopyFileItem(from, to, failIfExists))
+        return error;
+    if (!SecurityWanted(run, entry) || run.CopySecurity.load() != 1)
+        return {};
+    CSecurityBlock block;
+    if (auto error = ReadSecurity(from, block))
+        return error;
+    return WriteSecurity(to, block);
+}
+
+int CreateFolderPath(CActionRun& run, const CBackup& entry, const std::string& securitySource,
+                     const std::string& folder) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    if (int result = CreateLevels(run, path); result != 1)
+        return result;
+
+    if (SecurityWanted(run, entry) && run.CopySecurity.load() == 1)
+        if (int result = CopyFolderSecurity(run, securitySource, path); result != 1)
+            return result;
+    if (CompressionWanted(run, entry))
+        if (int result = CompressFolder(run, path); result != 1)
+            return result;
+    return 1;
+}
+
+int RemoveItems(CActionRun& run, const CFileInfoList& folders, const CFileInfoList& files,
+                bool useTrash) {
+    if (useTrash && HomeTrashPath().empty()) {
+        if (run.Ui)
+            run.Ui->ShowError("Failed to get path to temporary directory.");
+        return 0;
+    }
+    CTrashGathering gathering(DeletedFilesFolderName);
+    for (const auto* list : {&folders, &files}) {
+        for (const CFileInfo& record : *list) {
+            if (run.Cancelled())
+                return 0;
+            if (useTrash)
+                RemoveToTrash(run, gathering, record.Path);
+            else
+                RemovePermanently(record.Path);
+        }
+    }
+    return 1;
+}
+
+int ReportFileError(CActionRun& run, std::error_code error, const std::string& from,
+                    const std::string& to) {
+    const int code = error.value();
+    const std::string text = SystemErrorText(code);
+    LogError(run, Format("%s (error: %d), Source: %s, Backup: %s", text.c_str(), code,
+                         ShortenText(from, PathLogLimit).c_str(),
+                         ShortenText(to, PathLogLimit).c_str()));
+    return Ask(run, Format("%s (error: %d)\n\nSource: %s\nBackup: %s", text.c_str(), code,
+                           from.c_str(), to.c_str()));
+}
+
+} // namespace corvane
