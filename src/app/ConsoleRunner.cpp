@@ -1,0 +1,60 @@
+// The program without windows: a command-line run in the console, and the refusal of every
+// start that needs a window.
+#include "app/ConsoleRunner.h"
+
+#include "app/CommandLine.h"
+#include "app/ConsoleActionUi.h"
+#include "app/ConsoleSessionUi.h"
+#include "app/MainApp.h"
+
+#include <cstdlib>
+
+namespace corvane {
+
+namespace {
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+void ExplainNeedsWindow(std::ostream& err, bool hasDisplay) {
+    if (hasDisplay)
+        err << "Corvane: this build has no windows yet; only a command-line run works:\n";
+    else
+        err << "Corvane: no display (DISPLAY and WAYLAND_DISPLAY are not set); without one "
+               "only a command-line run works:\n";
+    err << "  corvane /f <file name> /s <set name> /a <action name> /e [options]\n"
+           "  corvane --help  lists the options\n";
+}
+
+} // namespace
+
+bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+
+int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, bool hasDisplay) {
+    const StartKind kind = ClassifyStart(args);
+    if (kind != StartKind::CommandLine && kind != StartKind::Help) {
+        ExplainNeedsWindow(err, hasDisplay);
+        return ExitNeedsWindow;
+    }
+    CMainApp app;
+    ConsoleActionUi ui(err);
+    ConsoleSessionUi sessionUi(err);
+    switch (app.Startup(args, ui, sessionUi, /*withWindows=*/false)) {
+    case StartupResult::End:
+        return ExitOk;
+    case StartupResult::Refused:
+        return ExitRefused;
+    case StartupResult::MainWindow:
+        ExplainNeedsWindow(err, hasDisplay);
+        return ExitNeedsWindow;
+    case StartupResult::CommandLineRun:
+        break;
+    }
+    ui.SetIgnoreErrors(app.CommandLine.IgnoreErrors);
+    app.RunCommandLineAction(ui);
+    return ExitOk;
+}
+
+} // namespace corvane

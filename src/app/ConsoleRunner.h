@@ -1,0 +1,25 @@
+// The program without windows: a command-line run in the console, and the refusal of every
+// start that needs a window.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// Exit statuses of the program. The outcome of an action is never reported in them.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitRefused = 1;    // a bad command line, session file or set name
+inline constexpr int ExitNeedsWindow = 2; // a start that needs the windows, without them
+
+// Whether DISPLAY or WAYLAND_DISPLAY names a display.
+bool HasDisplay();
+
+// Runs start-up with `args` (the arguments after the program name) without any window:
+// every message and question goes to `err`, each question answered at once. A command-line
+// run (/e) runs its action here. Any start that needs the main window prints why and gives
+// ExitNeedsWindow; `hasDisplay` only chooses the explanation.
+int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, bool hasDisplay);
+
+} // namespace corvane

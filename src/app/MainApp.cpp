@@ -1,0 +1,141 @@
+// CMainApp: the application object with the live and saved-state sessions, the settings, the
+// parsed command line and the run-state flags, and the start-up sequence up to the main window.
+#include "app/MainApp.h"
+
+#include "engine/ActionUi.h"
+#include "engine/PerformAction.h"
+#include "session/SessionUi.h"
+#include "settings/RegistryKey.h"
+
+namespace corvane {
+
+namespace {
+
+std::string FailedToOpen(const std::string& fileName) {
+    return "Failed to open session '" + fileName + "'.";
+}
+
+SessionFacts FactsOf(const CSession& session) {
+    SessionFacts facts;
+    for (const CSet& set : session.Sets) {
+        facts.SetNames.push_back(set.Name);
+        facts.ActiveActions.push_back(set.ActiveAction);
+    }
+    facts.ActiveSet = session.ActiveSet;
+    facts.FileName = session.FileName;
+    return facts;
+}
+
+} // namespace
+
+CMainApp::CMainApp() { Session.SavedState = &SavedState; }
+
+CMainApp::CMainApp(CSettings settings) : Settings(std::move(settings)) {
+    Session.SavedState = &SavedState;
+}
+
+StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionUi& ui,
+                                SessionUi& sessionUi, bool withWindows) {
+    // Nothing is modified yet, so this asks nothing.
+    Session.Reset(sessionUi);
+
+    const StartKind kind = ClassifyStart(args);
+    switch (kind) {
+    case StartKind::Help:
+        ui.ShowCommandLineHelp(CommandLineHelpCaption, CommandLineHelpText());
+        HelpAsked = true;
+        return StartupResult::End;
+    case StartKind::SessionFile:
+        if (Session.Load(sessionUi, args.front()) < SessionCancelled)
+            ui.ShowMessage(FailedToOpen(Session.FileName));
+        break;
+    case StartKind::LastSession:
+        Session.OpenLastSession(sessionUi);
+        break;
+    case StartKind::CommandLine:
+        if (!ParseCommandLine(args, ui, sessionUi))
+            return HelpAsked ? StartupResult::End : StartupResult::Refused;
+        break;
+    case StartKind::Plain:
+        break;
+    }
+
+    if (withWindows)
+        VersionCheck(ui);
+    Settings.Load();
+    if (kind == StartKind::Plain && Settings.SchedulerActive)
+        Session.OpenLastSession(sessionUi);
+
+    if (!CommandLine.Accepted)
+        return StartupResult::MainWindow;
+    if (CommandLine.MakeDefault) {
+        Session.ActiveSet = CommandLine.RunSet;
+        Session.SetAt(CommandLine.RunSet).ActiveAction = CommandLine.RunAction;
+        Session.Save(sessionUi); // a failure here is not reported
+    }
+    return CommandLine.Execute ? StartupResult::CommandLineRun : StartupResult::End;
+}
+
+bool CMainApp::ParseCommandLine(const std::vector<std::string>& args, ActionUi& ui,
+                                SessionUi& sessionUi) {
+    const ParsedArguments parsed = ParseArguments(args);
+    CommandLine = parsed.Options;
+    HelpAsked = parsed.HelpRequested;
+    if (!HasCompleteValueOptions(parsed)) {
+        ui.ShowCommandLineHelp(CommandLineHelpCaption, CommandLineHelpText());
+        return false;
+    }
+    const int loaded = Session.Load(sessionUi, CommandLine.SessionFile);
+    if (loaded != SessionOk) {
+        // Without a window a silent end would leave the user guessing.
+        if (loaded < SessionCancelled)
+            ui.ShowMessage(FailedToOpen(Session.FileName));
+        return false;
+    }
+    std::string message;
+    if (!ChooseRunSet(CommandLine, FactsOf(Session), message)) {
+        ui.ShowError(message);
+        return false;
+    }
+    return true;
+}
+
+void CMainApp::VersionCheck(ActionUi& ui) {
+    CRegistryKey key(Settings.Store());
+    key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
+    std::string version;
+    key.ReadString("Version", version, "0");
+    if (version == VersionText) {
+        key.Close();
+        return;
+    }
+    key.WriteString("Version", VersionText);
+    key.Close();
+    if (ui.AskAssociateFileType(
+            "Do you want files of type .CVN to be assigned to Corvane (recommended)?"))
+        Settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", true);
+}
+
+void CMainApp::RunCommandLineAction(ActionUi& ui) {
+    if (CommandLine.AskFirst && !ui.AskRunAction("Are you sure you want to run action?"))
+        return;
+    PerformAction(ui);
+    if (CommandLine.ReportDone)
+        ui.ShowInformation("Action has completed!");
+}
+
+void CMainApp::PerformAction(ActionUi& ui, int singleEntry, int singleAction,
+                             const CSet* scheduledSet, int scheduledAction) {
+    CActionContext context{Session, Settings, ui, ActionRunning, ScheduledRun, CancelRequested};
+    context.CommandLineRun = CommandLine.Accepted;
+    context.Verbose = CommandLine.Verbose;
+    context.RunSet = CommandLine.RunSet;
+    context.RunAction = CommandLine.RunAction;
+    context.SingleEntry = singleEntry;
+    context.SingleAction = singleAction;
+    context.ScheduledSet = scheduledSet;
+    context.ScheduledAction = scheduledAction;
+    corvane::PerformAction(context);
+}
+
+} // namespace corvane

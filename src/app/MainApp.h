@@ -1,0 +1,79 @@
+// CMainApp: the application object with the live and saved-state sessions, the settings, the
+// parsed command line and the run-state flags, and the start-up sequence up to the main window.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "session/Session.h"
+#include "settings/Settings.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+class ActionUi;
+class SessionUi;
+class CSet;
+
+// How start-up ended.
+enum class StartupResult {
+    MainWindow,     // run the main window (interactive start)
+    CommandLineRun, // an accepted command line with /e: run the action, then end
+    End,            // end the program now (nothing to do, or help that was asked for)
+    Refused,        // end the program: a bad command line, session file or set name
+};
+
+class CMainApp {
+public:
+    CMainApp();
+    // With the settings of another store (tests).
+    explicit CMainApp(CSettings settings);
+    CMainApp(const CMainApp&) = delete;
+    CMainApp& operator=(const CMainApp&) = delete;
+
+    // Run-state flags shared by the action run, the main window and the scheduler.
+    std::atomic<int> ActionRunning{0};
+    std::atomic<int> ScheduledRun{0};
+    std::atomic<int> CancelRequested{0};
+
+    CommandLineOptions CommandLine;
+    CSession Session;    // the live session
+    CSession SavedState; // the live session as last loaded, created or saved
+    CSettings Settings;
+
+    // The start-up sequence without the window parts: reset, the first argument (session
+    // file, /i, or the whole command line), the version check when `withWindows`, the
+    // settings, the last session, /d. Messages and questions go through `ui` and `sessionUi`.
+    StartupResult Startup(const std::vector<std::string>& args, ActionUi& ui,
+                          SessionUi& sessionUi, bool withWindows);
+
+    // The full command-line parse: options, then the session file, the set and the action.
+    // False when the program is to end (the reason was shown).
+    bool ParseCommandLine(const std::vector<std::string>& args, ActionUi& ui,
+                          SessionUi& sessionUi);
+
+    // Compares the registry value "Version" with this version; on a difference writes it and
+    // asks once whether .cvn files are to open with this program.
+    void VersionCheck(ActionUi& ui);
+
+    // The command-line run after start-up: the /q question, the action, the /c message.
+    void RunCommandLineAction(ActionUi& ui);
+
+    // One action run with the application's flags and command line (see PerformAction).
+    // `singleEntry` (-1 for none) runs one entry of the active set with `singleAction`;
+    // `scheduledSet` is the scheduler's copy while ScheduledRun is set.
+    void PerformAction(ActionUi& ui, int singleEntry = -1, int singleAction = 0,
+                       const CSet* scheduledSet = nullptr, int scheduledAction = 0);
+
+    // The version that "Version" is compared with.
+    static constexpr const char* VersionText = "1.3.1";
+
+    // True when the last parse ended because help was asked for (-h, --help).
+    bool HelpRequested() const { return HelpAsked; }
+
+private:
+    bool HelpAsked = false;
+};
+
+} // namespace corvane
