@@ -11,6 +11,7 @@ packages=(
   acl                             # ACL round trips in the tests (setfacl, getfacl)
   shared-mime-info desktop-file-utils
   python3
+  tzdata locales                  # time-zone and locale tests
 )
 
 missing=()

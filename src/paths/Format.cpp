@@ -1,6 +1,7 @@
 // Display formatting: sizes, shortened texts, error texts, folder names, times, durations.
 #include "paths/Format.h"
 
+#include "platform/SystemInfo.h"
 #include "platform/Volume.h"
 
 #include <algorithm>
@@ -55,12 +56,7 @@ std::string ShortenText(std::string_view text, std::int32_t limit) {
 }
 
 std::string SystemErrorText(int code) {
-    // strerrordesc_np knows exactly the codes that have a message; strerror_r gives the
-    // message in the user's language.
-    if (!strerrordesc_np(code))
-        return "Operation failed.";
-    char buffer[512];
-    std::string text = strerror_r(code, buffer, sizeof buffer);
+    std::string text = ErrnoText(code);
     TrimTrailingSpace(text);
     return text.empty() ? "Operation failed." : text;
 }

@@ -1,0 +1,110 @@
+// Due times of hourly, daily, weekly and monthly schedules, in local time.
+#include "scheduler/EventTimes.h"
+
+#include "platform/SystemInfo.h"
+#include "session/Schedule.h"
+
+#include <ctime>
+
+namespace corvane {
+namespace {
+
+enum Condition { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3 };
+
+constexpr std::int64_t Hour = 3600, Day = 86400, Week = 604800;
+
+// Local calendar fields to seconds since 1970; the system decides whether daylight-saving
+// time applies. Fields out of range are normalised (month 12 is January of the next year).
+std::int64_t ToTime(std::tm fields) {
+    fields.tm_isdst = -1;
+    if (fields.tm_year < 0)
+        return 0;
+    return static_cast<std::int64_t>(std::mktime(&fields));
+}
+
+std::tm ToLocal(std::int64_t time) {
+    const std::time_t t = static_cast<std::time_t>(time);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+// Today's local fields with the schedule's time (and day of the month) put in.
+std::tm CandidateFields(const CSchedule& s, std::tm fields) {
+    switch (s.Condition) {
+    case Hourly:
+        fields.tm_min = s.HourlyMinutes;
+        break;
+    case Daily:
+        fields.tm_hour = s.DailyHour;
+        fields.tm_min = s.DailyMinute;
+        break;
+    case Weekly:
+        fields.tm_hour = s.WeeklyHour;
+        fields.tm_min = s.WeeklyMinute;
+        break;
+    case Monthly:
+        fields.tm_mday = s.Monthday + 1;
+        fields.tm_hour = s.MonthlyHour;
+        fields.tm_min = s.MonthlyMinute;
+        break;
+    }
+    return fields;
+}
+
+// The due time in the current hour, day, Monday-to-Sunday week or month; it may have passed.
+std::int64_t CandidateTime(const CSchedule& s, const std::tm& fields) {
+    std::int64_t t = ToTime(fields);
+    if (s.Condition == Weekly) {
+        const int today = fields.tm_wday == 0 ? 6 : fields.tm_wday - 1; // Monday = 0
+        t += static_cast<std::int64_t>(s.Weekday - today) * Day;
+    }
+    return t;
+}
+
+std::int64_t AddMonths(std::tm fields, int months) {
+    fields.tm_mon += months;
+    return ToTime(fields);
+}
+
+} // namespace
+
+void ComputeEventTimes(CSchedule& schedule, std::int64_t now) {
+    if (schedule.Condition < Hourly || schedule.Condition > Monthly) {
+        // Never due and never missed, rather than due at every check.
+        schedule.NextEvent = NeverDueEvent;
+        schedule.PreviousEvent = NeverMissedEvent;
+        return;
+    }
+    std::tm today = ToLocal(now);
+    today.tm_sec = 0;
+    const std::tm fields = CandidateFields(schedule, today);
+    const std::int64_t t = CandidateTime(schedule, fields);
+
+    // Periods are added in absolute seconds: across a daylight-saving change a daily or
+    // weekly event is one hour off its wall-clock time until it is computed again.
+    std::int64_t next = t;
+    if (t <= now) {
+        switch (schedule.Condition) {
+        case Hourly: next = t + Hour; break;
+        case Daily: next = t + Day; break;
+        case Weekly: next = t + Week; break;
+        case Monthly: next = AddMonths(fields, 1); break;
+        }
+    }
+    std::int64_t previous = 0;
+    switch (schedule.Condition) {
+    case Hourly: previous = next - Hour; break;
+    case Daily: previous = next - Day; break;
+    case Weekly: previous = next - Week; break;
+    case Monthly: previous = AddMonths(ToLocal(next), -1); break;
+    }
+    schedule.NextEvent = next;
+    schedule.PreviousEvent = previous;
+}
+
+void ComputeEventTimes(CSchedule& schedule) {
+    ComputeEventTimes(schedule, Now());
+}
+
+} // namespace corvane

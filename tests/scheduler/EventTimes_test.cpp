@@ -1,0 +1,156 @@
+// Tests of schedule due times: the four conditions, month ends, daylight-saving changes and
+// an invalid condition, in the Europe/Berlin time zone.
+#include "scheduler/EventTimes.h"
+#include "session/Schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <ctime>
+#include <string>
+
+namespace corvane {
+namespace {
+
+class EventTimesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* tz = std::getenv("TZ"))
+            SavedTz = tz;
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (SavedTz)
+            setenv("TZ", SavedTz->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+    std::optional<std::string> SavedTz;
+};
+
+// Local wall-clock time in Berlin.
+std::int64_t Local(int year, int month, int day, int hour, int minute, int second = 0) {
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    return std::mktime(&fields);
+}
+
+std::string Show(std::int64_t time) {
+    const std::time_t t = time;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::strftime(text, sizeof text, "%a %Y-%m-%d %H:%M:%S %Z", &local);
+    return text;
+}
+
+CSchedule Schedule(int condition, int hour, int minute, int day = 0) {
+    CSchedule s;
+    s.Condition = condition;
+    s.HourlyMinutes = minute;
+    s.DailyHour = s.WeeklyHour = s.MonthlyHour = hour;
+    s.DailyMinute = s.WeeklyMinute = s.MonthlyMinute = minute;
+    s.Weekday = day;
+    s.Monthday = day;
+    return s;
+}
+
+struct Case {
+    const char* Name;
+    CSchedule Schedule;
+    std::int64_t Now;
+    std::int64_t Next;
+    std::int64_t Previous;
+};
+
+TEST_F(EventTimesTest, Conditions) {
+    // 2026-03-15 and 2026-03-29 are Sundays; summer time starts 2026-03-29 02:00 and ends
+    // 2026-10-25 03:00.
+    const Case cases[] = {
+        {"hourly before the minute", Schedule(0, 0, 30), Local(2026, 3, 10, 10, 29, 59),
+         Local(2026, 3, 10, 10, 30), Local(2026, 3, 10, 9, 30)},
+        {"hourly at the minute", Schedule(0, 0, 30), Local(2026, 3, 10, 10, 30),
+         Local(2026, 3, 10, 11, 30), Local(2026, 3, 10, 10, 30)},
+        {"hourly at the end of the day", Schedule(0, 0, 15), Local(2026, 12, 31, 23, 20),
+         Local(2027, 1, 1, 0, 15), Local(2026, 12, 31, 23, 15)},
+        {"daily later today", Schedule(1, 23, 59), Local(2026, 3, 10, 0, 0),
+         Local(2026, 3, 10, 23, 59), Local(2026, 3, 9, 23, 59)},
+        {"daily at midnight just passed", Schedule(1, 0, 0), Local(2026, 3, 10, 0, 0, 30),
+         Local(2026, 3, 11, 0, 0), Local(2026, 3, 10, 0, 0)},
+        {"weekly Monday seen on Sunday", Schedule(2, 9, 0, 0), Local(2026, 3, 15, 12, 0),
+         Local(2026, 3, 16, 9, 0), Local(2026, 3, 9, 9, 0)},
+        {"weekly Sunday seen on Monday", Schedule(2, 10, 0, 6), Local(2026, 3, 9, 8, 0),
+         Local(2026, 3, 15, 10, 0), Local(2026, 3, 8, 10, 0)},
+        {"weekly today later", Schedule(2, 18, 0, 2), Local(2026, 3, 11, 8, 0),
+         Local(2026, 3, 11, 18, 0), Local(2026, 3, 4, 18, 0)},
+        {"monthly into the next year", Schedule(3, 8, 0, 27), Local(2026, 12, 28, 9, 0),
+         Local(2027, 1, 28, 8, 0), Local(2026, 12, 28, 8, 0)},
+        {"monthly first of the month", Schedule(3, 0, 0, 0), Local(2026, 1, 15, 12, 0),
+         Local(2026, 2, 1, 0, 0), Local(2026, 1, 1, 0, 0)},
+        {"monthly day 28 from 31 January", Schedule(3, 10, 0, 27), Local(2026, 1, 31, 10, 0),
+         Local(2026, 2, 28, 10, 0), Local(2026, 1, 28, 10, 0)},
+        {"monthly later this month", Schedule(3, 10, 0, 27), Local(2026, 2, 3, 10, 0),
+         Local(2026, 2, 28, 10, 0), Local(2026, 1, 28, 10, 0)},
+        // Months are calendar months: the wall-clock time holds across summer time.
+        {"monthly across summer time", Schedule(3, 10, 0, 14), Local(2026, 3, 20, 10, 0),
+         Local(2026, 4, 15, 10, 0), Local(2026, 3, 15, 10, 0)},
+        {"monthly back across summer time", Schedule(3, 10, 0, 14), Local(2026, 10, 20, 10, 0),
+         Local(2026, 11, 15, 10, 0), Local(2026, 10, 15, 10, 0)},
+        // Days and weeks are absolute seconds: one hour off across a change until the next
+        // computation after the event.
+        {"daily into summer time", Schedule(1, 10, 0), Local(2026, 3, 28, 10, 0),
+         Local(2026, 3, 29, 11, 0), Local(2026, 3, 28, 10, 0)},
+        {"daily after the summer-time event", Schedule(1, 10, 0), Local(2026, 3, 29, 11, 0),
+         Local(2026, 3, 30, 10, 0), Local(2026, 3, 29, 10, 0)},
+        {"daily out of summer time", Schedule(1, 10, 0), Local(2026, 10, 24, 10, 0),
+         Local(2026, 10, 25, 9, 0), Local(2026, 10, 24, 10, 0)},
+        {"weekly into summer time", Schedule(2, 10, 0, 5), Local(2026, 3, 28, 10, 0),
+         Local(2026, 4, 4, 11, 0), Local(2026, 3, 28, 10, 0)},
+        {"hourly across the change", Schedule(0, 0, 30), Local(2026, 3, 29, 1, 45),
+         Local(2026, 3, 29, 3, 30), Local(2026, 3, 29, 1, 30)},
+    };
+    for (const auto& c : cases) {
+        CSchedule s = c.Schedule;
+        ComputeEventTimes(s, c.Now);
+        EXPECT_EQ(Show(s.NextEvent), Show(c.Next)) << c.Name;
+        EXPECT_EQ(Show(s.PreviousEvent), Show(c.Previous)) << c.Name;
+        EXPECT_GT(s.NextEvent.load(), c.Now) << c.Name;
+    }
+}
+
+TEST_F(EventTimesTest, InvalidConditionNeverComesDueNorCountsAsMissed) {
+    const std::int64_t now = Local(2026, 3, 10, 10, 0);
+    for (int condition : {-1, 4, 1000}) {
+        CSchedule s = Schedule(condition, 10, 0);
+        ComputeEventTimes(s, now);
+        EXPECT_EQ(s.NextEvent.load(), NeverDueEvent) << condition;
+        EXPECT_EQ(s.PreviousEvent.load(), NeverMissedEvent) << condition;
+        // The scheduler runs a set when NextEvent <= now and counts it as missed when
+        // PreviousEvent >= LastEvent.
+        EXPECT_FALSE(s.NextEvent.load() <= now + 100LL * 365 * 86400);
+        EXPECT_FALSE(s.PreviousEvent.load() >= 1);
+    }
+}
+
+TEST_F(EventTimesTest, CurrentClockGivesTheNextWholeMinute) {
+    CSchedule s = Schedule(0, 0, 0);
+    const std::int64_t before = std::time(nullptr);
+    ComputeEventTimes(s);
+    EXPECT_GT(s.NextEvent.load(), before);
+    EXPECT_LE(s.NextEvent.load(), before + 3600);
+    EXPECT_EQ(s.NextEvent.load() - s.PreviousEvent.load(), 3600);
+    EXPECT_EQ(s.NextEvent.load() % 60, 0);
+}
+
+} // namespace
+} // namespace corvane
