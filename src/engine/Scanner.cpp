@@ -42,16 +42,17 @@ std::size_t CWalk::ScanFolders(const std::string& folder,
                                const std::vector<CDirEntry>& entries) {
     std::size_t count = 0;
     for (const CDirEntry& entry : entries) {
-        if (entry.IsFolder() &&
-            (ExcludeFolders.empty() || !MatchAnyMask(ExcludeFolders, LowerText(entry.Name)))) {
-            if (ListFolders) {
-                Fill(Found.emplace_back(), entry, folder);
-                ++count;
-                Add(Progress.FolderCount);
-            }
-            if (Recurse)
-                count += Scan(folder + entry.Name + "/");
+        if (!entry.IsFolder())
+            continue;
+        if (!ExcludeFolders.empty() && MatchAnyMask(ExcludeFolders, LowerText(entry.Name)))
+            continue;
+        if (ListFolders) {
+            Fill(Found.emplace_back(), entry, folder);
+            ++count;
+            Add(Progress.FolderCount);
         }
+        if (Recurse)
+            count += Scan(folder + entry.Name + "/");
         if (Stopped())
             break;
     }
@@ -71,17 +72,18 @@ std::size_t CWalk::ScanFiles(const std::string& folder, const std::vector<CDirEn
                 if (!mask.Matches(*folded[i]))
                     continue; // not an entry of this mask's search
             }
-            if (!entry.IsFolder() &&
-                (ExcludeFiles.empty() || !MatchAnyMask(ExcludeFiles, LowerText(entry.Name)))) {
-                Fill(Found.emplace_back(), entry, folder);
-                ++count;
-                Add(Progress.FileCount);
-                Add(Progress.ByteTotal, entry.Size);
-                if (Progress.ClusterSize != 0)
-                    Add(Progress.SizeOnDisk, SizeOnDisk(entry.Size, Progress.ClusterSize));
-            }
+            if (entry.IsFolder())
+                continue;
+            if (!ExcludeFiles.empty() && MatchAnyMask(ExcludeFiles, LowerText(entry.Name)))
+                continue;
+            Fill(Found.emplace_back(), entry, folder);
+            ++count;
+            Add(Progress.FileCount);
+            Add(Progress.ByteTotal, entry.Size);
+            if (Progress.ClusterSize != 0)
+                Add(Progress.SizeOnDisk, SizeOnDisk(entry.Size, Progress.ClusterSize));
             if (Stopped())
-                break;
+                break; // the next mask again lists at most one file
         }
     }
     return count;
