@@ -1,11 +1,12 @@
 // Log file writer: header on a new file, one flushed line per entry, safe on any thread.
 #include "log/LogFile.h"
 
-#include <chrono>
+#include "platform/SystemInfo.h"
+#include "settings/Settings.h"
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <mutex>
 
@@ -40,14 +41,6 @@ void ReportFailure(const std::string& text) {
         std::cerr << text << '\n';
 }
 
-// The system's millisecond tick counter as a signed 32-bit value (it wraps after 2^31 ms).
-std::int32_t TickCount() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
-}
-
 std::string FormatMessage(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
@@ -72,7 +65,7 @@ std::string OneLine(std::string text) {
 std::string EntryLine(int kind, int action, const std::string& message) {
     char stamp[96];
     std::snprintf(stamp, sizeof stamp, "%" PRIu64 ".%d\t%d\t%d\t",
-                  static_cast<std::uint64_t>(std::time(nullptr)), TickCount(), kind, action);
+                  static_cast<std::uint64_t>(Now()), TickCount(), kind, action);
     return stamp + OneLine(message) + "\n";
 }
 
@@ -116,6 +109,17 @@ int LogEventText(const CLogTarget& target, int kind, int action, const std::stri
 }
 
 int LogEvent(const CLogTarget& target, int kind, int action, const char* format, ...) {
+    if (!target.Activate)
+        return 1;
+    va_list args;
+    va_start(args, format);
+    const std::string message = FormatMessage(format, args);
+    va_end(args);
+    return LogEventText(target, kind, action, message);
+}
+
+int LogEvent(const CSettings& settings, int kind, int action, const char* format, ...) {
+    const CLogTarget target{settings.LogActivate.Get(), settings.LogFileName.Get()};
     if (!target.Activate)
         return 1;
     va_list args;

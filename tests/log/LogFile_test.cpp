@@ -1,6 +1,7 @@
 // Tests of the log writer: header, line format, line breaks, failures and threads.
 #include "log/LogFile.h"
 #include "log/LogReader.h"
+#include "settings/Settings.h"
 #include "support/TestEnv.h"
 
 #include <atomic>
@@ -44,6 +45,20 @@ TEST_F(LogFileTest, OffWritesNothingAndReturnsOne) {
     EXPECT_EQ(LogEvent(Target, LogUserEvent, 0, "%s started for '%s'", "Backup", "Docs"), 1);
     EXPECT_FALSE(std::filesystem::exists(P("corvane.log")));
     EXPECT_TRUE(Reported.empty());
+}
+
+TEST_F(LogFileTest, SettingsChooseWhetherAndWhere) {
+    CSettings settings;
+    settings.LogFileName = S("corvane.log");
+    settings.LogActivate = false;
+    EXPECT_EQ(LogEvent(settings, LogUserEvent, 0, "%s completed for '%s'", "Backup", "A"), 1);
+    EXPECT_FALSE(std::filesystem::exists(P("corvane.log")));
+    settings.LogActivate = true;
+    EXPECT_EQ(LogEvent(settings, LogUserEvent, 0, "%s completed for '%s'", "Backup", "A"), 1);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(\d+\.-?\d+\t0\t0\tBackup completed for 'A')")))
+        << lines[2];
 }
 
 TEST_F(LogFileTest, FirstEntryGetsHeaderLaterOnesDoNot) {
