@@ -1,0 +1,187 @@
+// Tests of the file copy: content and metadata kept, links as links, fail-if-exists, and a
+// failed copy that leaves the previous target and no temporary file.
+#include "platform/FileCopy.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+struct stat LStat(const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+void SetTimes(const std::filesystem::path& path, long seconds, long nanoseconds) {
+    const struct timespec times[2] = {{seconds - 100, 5}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+std::string RandomBytes(size_t size) {
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::string bytes(size, '\0');
+    for (auto& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+// Names in a folder other than the expected ones: left-over temporary files.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileCopyTest : public test::TempDirTest {
+  protected:
+    void TearDown() override {
+        SetCopyFaultHook({});
+        TempDirTest::TearDown();
+    }
+};
+
+class FileCopySizes : public FileCopyTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(FileCopySizes, KeepsContentModeAndNanosecondTimes) {
+    const std::string content = RandomBytes(GetParam());
+    WriteFile(P("src/file.bin"), content);
+    ASSERT_EQ(::chmod(P("src/file.bin").c_str(), 0751), 0);
+    SetTimes(P("src/file.bin"), 1'600'000'000, 123'456'789);
+    std::filesystem::create_directory(P("dst"));
+
+    ASSERT_FALSE(CopyFileItem(S("src/file.bin"), S("dst/file.bin"), true));
+
+    EXPECT_EQ(ReadFile(P("dst/file.bin")), content);
+    const auto st = LStat(P("dst/file.bin"));
+    EXPECT_EQ(st.st_mode & 07777, 0751u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1'600'000'000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 123'456'789);
+    EXPECT_EQ(Names(P("dst")), std::vector<std::string>{"file.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileCopySizes, ::testing::Values(0, 1, 4096, (3 << 20) + 7));
+
+TEST_F(FileCopyTest, ReplacesAnExistingTargetUnlessFailIfExists) {
+    WriteFile(P("new.txt"), "new content");
+    WriteFile(P("old.txt"), "old");
+
+    EXPECT_EQ(CopyFileItem(S("new.txt"), S("old.txt"), true), std::errc::file_exists);
+    EXPECT_EQ(ReadFile(P("old.txt")), "old");
+
+    ASSERT_FALSE(CopyFileItem(S("new.txt"), S("old.txt"), false));
+    EXPECT_EQ(ReadFile(P("old.txt")), "new content");
+    EXPECT_EQ(Names(P()), (std::vector<std::string>{"new.txt", "old.txt"}));
+}
+
+TEST_F(FileCopyTest, CopiesLinksAsLinksWithoutFollowingThem) {
+    WriteFile(P("target.txt"), "pointed at");
+    std::filesystem::create_symlink("target.txt", P("link"));
+    std::filesystem::create_symlink("nowhere/missing", P("dangling"));
+    SetTimes(P("link"), 1'500'000'000, 42);
+    std::filesystem::create_directory(P("dst"));
+    WriteFile(P("dst/link"), "a file that the link replaces");
+
+    ASSERT_FALSE(CopyFileItem(S("link"), S("dst/link"), false));
+    ASSERT_FALSE(CopyFileItem(S("dangling"), S("dst/dangling"), true));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(P("dst/link")));
+    EXPECT_EQ(std::filesystem::read_symlink(P("dst/link")), "target.txt");
+    EXPECT_EQ(std::filesystem::read_symlink(P("dst/dangling")), "nowhere/missing");
+    const auto st = LStat(P("dst/link"));
+    EXPECT_EQ(st.st_mtim.tv_sec, 1'500'000'000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 42);
+    EXPECT_EQ(CopyFileItem(S("link"), S("dst/link"), true), std::errc::file_exists);
+}
+
+// A failure after the content is written, for a file and for a link: the old target stays and
+// no temporary name is left in the folder.
+TEST_F(FileCopyTest, FailedCopyKeepsPreviousTargetAndLeavesNoTemporary) {
+    WriteFile(P("src/file.txt"), RandomBytes(100000));
+    std::filesystem::create_symlink("elsewhere", P("src/link"));
+    WriteFile(P("dst/file.txt"), "previous backup");
+    WriteFile(P("dst/link"), "previous link backup");
+    int calls = 0;
+    SetCopyFaultHook([&](const std::string& temporary) {
+        ++calls;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        return std::make_error_code(std::errc::no_space_on_device);
+    });
+
+    EXPECT_EQ(CopyFileItem(S("src/file.txt"), S("dst/file.txt"), false),
+              std::errc::no_space_on_device);
+    EXPECT_EQ(CopyFileItem(S("src/link"), S("dst/link"), false), std::errc::no_space_on_device);
+
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(ReadFile(P("dst/file.txt")), "previous backup");
+    EXPECT_EQ(ReadFile(P("dst/link")), "previous link backup");
+    EXPECT_EQ(Names(P("dst")), (std::vector<std::string>{"file.txt", "link"}));
+}
+
+TEST_F(FileCopyTest, ReportsRealFailuresAndKeepsTheTarget) {
+    WriteFile(P("file.txt"), "x");
+    std::filesystem::create_directories(P("folder/inner"));
+
+    // Missing source, missing target folder, a folder as source, a folder in the target's way.
+    EXPECT_EQ(CopyFileItem(S("missing"), S("copy"), false), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(CopyFileItem(S("file.txt"), S("nofolder/copy"), false),
+              std::errc::no_such_file_or_directory);
+    EXPECT_EQ(CopyFileItem(S("folder"), S("copy"), false), std::errc::is_a_directory);
+    EXPECT_TRUE(CopyFileItem(S("file.txt"), S("folder"), false));
+    EXPECT_TRUE(std::filesystem::is_directory(P("folder/inner")));
+    EXPECT_EQ(Names(P()), (std::vector<std::string>{"file.txt", "folder"}));
+}
+
+// Runs `body` on a thread whose file-system identity is the unprivileged "nobody" (the
+// change is per thread and drops the file capabilities of that thread only).
+void AsNobody(const std::function<void()>& body) {
+    std::thread([&] {
+        ::setfsgid(65534);
+        ::setfsuid(65534);
+        body();
+    }).join();
+}
+
+TEST_F(FileCopyTest, AccessDeniedLeavesTheTargetAndNoTemporary) {
+    std::filesystem::permissions(Dir, std::filesystem::perms::all);
+    WriteFile(P("secret.txt"), "secret");
+    ASSERT_EQ(::chmod(P("secret.txt").c_str(), 0600), 0);
+    WriteFile(P("open.txt"), "readable");
+    ASSERT_EQ(::chmod(P("open.txt").c_str(), 0644), 0);
+    WriteFile(P("out/secret.txt"), "previous");
+    std::filesystem::permissions(P("out"), std::filesystem::perms::all);
+    WriteFile(P("locked/open.txt"), "previous too");
+    ASSERT_EQ(::chmod(P("locked").c_str(), 0555), 0);
+
+    std::error_code unreadable, unwritable;
+    AsNobody([&] {
+        unreadable = CopyFileItem(S("secret.txt"), S("out/secret.txt"), false);
+        unwritable = CopyFileItem(S("open.txt"), S("locked/open.txt"), false);
+    });
+
+    EXPECT_EQ(unreadable, std::errc::permission_denied);
+    EXPECT_EQ(unwritable, std::errc::permission_denied);
+    EXPECT_EQ(ReadFile(P("out/secret.txt")), "previous");
+    EXPECT_EQ(ReadFile(P("locked/open.txt")), "previous too");
+    EXPECT_EQ(Names(P("out")), std::vector<std::string>{"secret.txt"});
+    EXPECT_EQ(Names(P("locked")), std::vector<std::string>{"open.txt"});
+}
+
+} // namespace
+} // namespace corvane
