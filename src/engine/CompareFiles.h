@@ -5,7 +5,7 @@
 
 namespace corvane {
 
-class CFileInfo;
+struct CFileInfo;
 
 // Compares the listed file `record` with the file at `path` as it is now: 1 when the file at
 // path is newer by more than 3 seconds, 0 when both count as equal, -1 when they differ.

@@ -4,6 +4,7 @@
 
 #include "engine/RunRecords.h"
 
+#include <cstdint>
 #include <string>
 
 namespace corvane {
@@ -19,12 +20,16 @@ void BackupInfoThread(CFileInfoJob& job);
 // "/Root [Fixed Drive]" style for a root (see FolderDisplayName).
 std::string BackupName(const std::string& expandedSourceFolder);
 
-// Starts the summary scan of `entry` on a detached thread and returns at once. The entry must
-// outlive the scan: before destroying it, set StopScan and wait until Scanning is 0.
-// `clusterSizeSetting` is the ClusterSize setting (cluster = 2^setting x 512 bytes).
-void StartSummaryScan(CBackup& entry, int clusterSizeSetting);
+// Starts the summary scan of `entry` on a detached thread at below-normal priority and returns
+// at once. The entry must outlive the scan: before destroying it, set StopScan and wait until
+// Scanning is 0. `clusterBytes` is CSettings::ClusterBytes() (2^ClusterSize x 512).
+void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes);
 
-// The scan itself, on the calling thread (what the detached thread runs).
-void RunSummaryScan(CBackup& entry, int clusterSizeSetting);
+// The scan itself on the calling thread, after the flags and numbers were reset (what the
+// detached thread runs). Clears Scanning last.
+void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes);
+
+// Resets the scan flags and numbers of `entry` for a new summary scan (Scanning = 1).
+void PrepareSummaryScan(CBackup& entry);
 
 } // namespace corvane

@@ -17,7 +17,7 @@ namespace corvane {
 class CSettings;
 class ActionUi;
 
-// Source folders (full paths, no trailing "/") that could not be listed, per entry of a set:
+// Source folders (full paths ending in "/") that could not be listed, per entry of a set:
 // removal never touches backup items below them.
 using UnreadableFolderLists = std::vector<std::vector<std::string>>;
 
@@ -48,6 +48,12 @@ public:
 
     // Written by the source-side thread only, one list per entry of `Set`.
     UnreadableFolderLists UnreadableSource;
+
+    // The entries' source folder texts as given, for the backup-side thread (the source-side
+    // thread replaces them in `Set` while it runs), and the one clock reading both threads
+    // expand path tags with.
+    const std::vector<std::string> SourceFolderTexts;
+    const std::int64_t ExpandTime;
 
     // The application's run-state flag; stops both threads at their next check.
     std::atomic<int>& CancelRequested;

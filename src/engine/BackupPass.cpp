@@ -1,0 +1,126 @@
+// The backup pass: removal of backup items without a source, then folders, then files.
+#include "engine/BackupPass.h"
+
+#include "engine/FileOperations.h"
+#include "engine/PassSteps.h"
+#include "engine/RunRecords.h"
+#include "log/LogFile.h"
+#include "session/Backup.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+// Whether `sourcePath` is one of the unread folders (which end in "/") or lies below one.
+bool BelowUnreadFolder(const std::string& sourcePath, const std::vector<std::string>& unread) {
+    if (unread.empty())
+        return false;
+    const std::string path = sourcePath + "/";
+    for (std::size_t slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        if (std::binary_search(unread.begin(), unread.end(), path.substr(0, slash + 1)))
+            return true;
+    }
+    return false;
+}
+
+std::string FolderForLog(const std::string& folder) {
+    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1)
+                                                     : folder;
+}
+
+// Finds the backup items of one entry whose source counterpart was not listed. Items below a
+// source folder that could not be read are kept: their absence from the list proves nothing.
+bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string> unread) {
+    std::sort(unread.begin(), unread.end());
+    for (const std::string& folder : unread)
+        LogEvent(run.Settings, LogErrorEvent, run.Action(),
+                 "Source folder %s could not be read; nothing was deleted below it",
+                 FolderForLog(folder).c_str());
+
+    const std::string root = BackupRoot(entry);
+    for (const CFileInfo& item : entry.BackupFiles) {
+        if (run.Cancelled())
+            return false;
+        const std::string source = MapPath(item.Path, root, entry.SourceFolder);
+        const std::size_t i = LowerBound(entry.SourceFiles, source);
+        if (i < entry.SourceFiles.size() && entry.SourceFiles[i].Path == source)
+            continue;
+        if (BelowUnreadFolder(source, unread))
+            continue;
+        (item.IsFolder() ? run.FoldersDeleted : run.FilesDeleted).Append(item);
+    }
+    return true;
+}
+
+bool RemovalPhase(CActionRun& run) {
+    for (std::size_t i = 0; i < run.Set.Backups.size(); ++i) {
+        const std::vector<std::string> unread =
+            i < run.UnreadableSource.size() ? run.UnreadableSource[i] : std::vector<std::string>{};
+        if (!FindOrphans(run, run.Set.Backups[i], unread))
+            return false;
+    }
+    if (run.FoldersDeleted.Size() == 0 && run.FilesDeleted.Size() == 0)
+        return true;
+    if (RemoveItems(run, run.FoldersDeleted.Records(), run.FilesDeleted.Records(),
+                    run.Settings.BackupTrash.Get()) == 0) {
+        run.Cancel();
+        return false;
+    }
+    return true;
+}
+
+bool CreateEntryFolders(CActionRun& run, const CBackup& entry) {
+    const std::string root = BackupRoot(entry);
+    const StepResult rootResult = EnsureFolder(run, entry, entry.SourceFolder, root);
+    if (rootResult != StepResult::Done)
+        return rootResult != StepResult::Stop;
+    for (const CFileInfo& folder : entry.SourceFiles) {
+        if (!folder.IsFolder())
+            continue;
+        if (run.Cancelled())
+            return false;
+        run.SetCurrentFolder(folder.Path);
+        const std::string target = MapPath(folder.Path, entry.SourceFolder, root);
+        if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
+            return false;
+        run.FoldersProcessed.Append(folder);
+    }
+    return true;
+}
+
+bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
+    const std::string root = BackupRoot(entry);
+    CFileCopyRules rules;
+    rules.KeepNewerTarget = run.Settings.BackupOverwrite.Get();
+    rules.ClearReadOnly = true;
+    rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
+    for (std::size_t i = 0; i < entry.SourceFiles.size(); ++i) {
+        CFileInfo& file = entry.SourceFiles[i];
+        if (file.IsFolder())
+            continue;
+        if (run.Cancelled())
+            return false;
+        if (!CopyListedFile(run, entry, file, MapPath(file.Path, entry.SourceFolder, root), rules))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void BackupPass(CActionRun& run) {
+    if (run.Settings.BackupDelete.Get() && !RemovalPhase(run))
+        return;
+    run.Deleting.store(0);
+    for (const CBackup& entry : run.Set.Backups)
+        if (!CreateEntryFolders(run, entry))
+            return;
+    for (CBackup& entry : run.Set.Backups)
+        if (!CopyEntryFiles(run, entry))
+            return;
+}
+
+} // namespace corvane

@@ -1,0 +1,49 @@
+// The comparison of a listed file with the file at a path, by size and time or by checksum.
+#include "engine/CompareFiles.h"
+
+#include "engine/Checksum.h"
+#include "engine/FileInfo.h"
+
+#include <system_error>
+
+namespace corvane {
+namespace {
+
+// 3000-01-01 01:00:00 UTC: later times are taken for 0.
+constexpr unsigned long long LatestFileTime = 441'481'572'000'000'000ULL;
+
+int CompareChecksums(CFileInfo& listed, CFileInfo& current) {
+    std::error_code listedError;
+    std::error_code currentError;
+    const std::uint32_t a = FileChecksum(listed, listedError);
+    const std::uint32_t b = FileChecksum(current, currentError);
+    // A file that cannot be read is never taken for equal: the copy is tried and its failure
+    // reported, instead of two unreadable files passing as the same.
+    if (listedError || currentError)
+        return -1;
+    return a == b ? 0 : -1;
+}
+
+} // namespace
+
+long long FileTimeToSeconds(unsigned long long fileTime) {
+    if (fileTime > LatestFileTime)
+        return 0;
+    return UnixSecondsFromFileTime(fileTime);
+}
+
+int CompareFiles(CFileInfo& record, const std::string& path, int compareType) {
+    CFileInfo current;
+    Stat(current, path);
+    const long long listedTime = FileTimeToSeconds(record.Written);
+    const long long currentTime = FileTimeToSeconds(current.Written);
+    if (listedTime < currentTime - 3)
+        return 1;
+    if (compareType == 1)
+        return CompareChecksums(record, current);
+    if (listedTime >= currentTime + 3 || listedTime <= currentTime - 3)
+        return -1;
+    return record.Size == current.Size ? 0 : -1;
+}
+
+} // namespace corvane

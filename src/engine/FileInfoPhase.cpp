@@ -1,0 +1,169 @@
+// The two listing threads of an action run and the summary scan of one entry.
+#include "engine/FileInfoPhase.h"
+
+#include "engine/Scanner.h"
+#include "paths/Format.h"
+#include "paths/PathTags.h"
+#include "platform/ThreadPriority.h"
+#include "platform/Volume.h"
+#include "session/Backup.h"
+
+#include <system_error>
+#include <thread>
+
+namespace corvane {
+namespace {
+
+std::string StripTrailingSlashes(std::string folder) {
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+// Flags of the volume that holds `path`, asked of the nearest level that exists, so a
+// backup root that is not created yet still reports the volume it will be created on.
+std::uint32_t VolumeFlagsOf(std::string path) {
+    for (;;) {
+        std::uint32_t flags = 0;
+        if (!GetVolumeFlags(path.empty() ? "/" : path, flags))
+            return flags;
+        path = StripTrailingSlashes(path);
+        const std::size_t slash = path.rfind('/');
+        if (path.empty() || slash == std::string::npos)
+            return 0;
+        path.resize(slash + 1);
+    }
+}
+
+void ListSourceSide(CFileInfoJob& job, std::size_t index) {
+    CBackup& entry = job.Set.Backups[index];
+    const std::string expanded = ExpandPathTags(job.SourceFolderTexts[index], job.ExpandTime);
+    entry.SourceFolder = StripTrailingSlashes(expanded);
+    const std::string path = entry.SourceFolder + "/";
+    entry.SourceVolumeFlags.store(VolumeFlagsOf(path));
+    entry.SourceFiles.clear();
+
+    std::vector<std::string>& unread = job.UnreadableSource[index];
+    if (expanded.empty()) {
+        // An entry without a source folder lists nothing, and is never taken for "/".
+        unread.push_back(path);
+        return;
+    }
+    CScanOptions options;
+    options.ExcludeFolders = entry.ExcludeFolders;
+    options.IncludeFiles = entry.IncludeFiles;
+    options.ExcludeFiles = entry.ExcludeFiles;
+    options.Recurse = entry.Recursive != 0;
+    options.Mode = InsertSorted;
+    options.ListFolders = entry.Recursive != 0;
+    CScanProgress progress;
+    progress.Stop = &job.CancelRequested;
+    progress.FileCount = &job.SourceFileCount;
+    progress.FolderCount = &job.SourceFolderCount;
+    progress.ByteTotal = &job.SourceBytes;
+    progress.UnreadFolders = &unread;
+    ScanFolder(entry.SourceFiles, path, options, progress);
+}
+
+void ListBackupSide(CFileInfoJob& job, std::size_t index) {
+    CBackup& entry = job.Set.Backups[index];
+    entry.DestinationFolder = StripTrailingSlashes(ExpandPathTags(entry.DestinationFolder,
+                                                                  job.ExpandTime));
+    const std::string source = ExpandPathTags(job.SourceFolderTexts[index], job.ExpandTime);
+    const std::string path = entry.DestinationFolder + BackupName(source) + "/";
+    entry.BackupVolumeFlags.store(VolumeFlagsOf(path));
+    entry.BackupFiles.clear();
+
+    CScanOptions options;
+    options.IncludeFiles = "*.*";
+    options.Recurse = true;
+    options.Mode = InsertSorted;
+    options.ListFolders = true;
+    CScanProgress progress;
+    progress.Stop = &job.CancelRequested;
+    progress.FileCount = &job.BackupFileCount;
+    progress.FolderCount = &job.BackupFolderCount;
+    progress.ByteTotal = &job.BackupBytes;
+    ScanFolder(entry.BackupFiles, path, options, progress);
+}
+
+} // namespace
+
+std::string BackupName(const std::string& expandedSourceFolder) {
+    return FolderDisplayName(StripTrailingSlashes(expandedSourceFolder) + "/");
+}
+
+void SourceInfoThread(CFileInfoJob& job) {
+    for (std::size_t i = 0; i < job.Set.Backups.size(); ++i) {
+        ListSourceSide(job, i);
+        if (job.CancelRequested.load() != 0)
+            break;
+    }
+    job.SourceRunning.store(0);
+}
+
+void BackupInfoThread(CFileInfoJob& job) {
+    for (std::size_t i = 0; i < job.Set.Backups.size(); ++i) {
+        ListBackupSide(job, i);
+        if (job.CancelRequested.load() != 0)
+            break;
+    }
+    job.BackupRunning.store(0);
+}
+
+void PrepareSummaryScan(CBackup& entry) {
+    entry.Scanning.store(1);
+    entry.ScanComplete.store(0);
+    entry.StopScan.store(0);
+    entry.FileCount.store(0);
+    entry.FolderCount.store(0);
+    entry.TotalSize.store(0);
+    entry.SizeOnDisk.store(0);
+}
+
+void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
+    const std::string expanded = ExpandPathTags(entry.SourceFolder);
+    if (expanded.empty()) {
+        entry.ScanComplete.store(1);
+        entry.Scanning.store(0);
+        return;
+    }
+    const std::string path = StripTrailingSlashes(expanded) + "/";
+    CScanOptions options;
+    options.ExcludeFolders = entry.ExcludeFolders;
+    options.IncludeFiles = entry.IncludeFiles;
+    options.ExcludeFiles = entry.ExcludeFiles;
+    options.Recurse = entry.Recursive != 0;
+    options.Mode = InsertAppend;
+    options.ListFolders = entry.Recursive != 0;
+    CScanProgress progress;
+    progress.Stop = &entry.StopScan;
+    progress.FileCount = &entry.FileCount;
+    progress.FolderCount = &entry.FolderCount;
+    progress.ByteTotal = &entry.TotalSize;
+    progress.ClusterSize = clusterBytes;
+    progress.SizeOnDisk = &entry.SizeOnDisk;
+
+    CFileInfoList found;
+    ScanFolder(found, path, options, progress);
+    if (entry.StopScan.load() != 0) {
+        entry.FileCount.store(0);
+        entry.FolderCount.store(0);
+        entry.TotalSize.store(0);
+        entry.SizeOnDisk.store(0);
+    } else {
+        entry.SourceFiles = std::move(found);
+        entry.ScanComplete.store(1);
+    }
+    entry.Scanning.store(0);
+}
+
+void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
+    PrepareSummaryScan(entry);
+    std::thread([&entry, clusterBytes] {
+        SetThreadBelowNormalPriority();
+        RunSummaryScan(entry, clusterBytes);
+    }).detach();
+}
+
+} // namespace corvane

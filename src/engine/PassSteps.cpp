@@ -1,0 +1,98 @@
+// The steps the backup and restore passes share.
+#include "engine/PassSteps.h"
+
+#include "engine/ActionUi.h"
+#include "engine/CompareFiles.h"
+#include "engine/FileInfoPhase.h"
+#include "engine/FileOperations.h"
+#include "engine/RunRecords.h"
+#include "platform/FileSystem.h"
+#include "session/Backup.h"
+
+#include <filesystem>
+
+namespace corvane {
+namespace {
+
+bool IsExistingFile(const std::string& path) {
+    CDirEntry entry;
+    return !StatEntry(path, entry) && !entry.IsFolder();
+}
+
+// The copy's attributes are cleared so that a later run can overwrite it.
+void MakeWritable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
+}
+
+// One attempt; an empty error when the file is done (copied or found not to need a copy).
+std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record,
+                        const std::string& target, const CFileCopyRules& rules) {
+    const bool exists = IsExistingFile(target);
+    if (exists) {
+        const int c = CompareFiles(record, target, rules.CompareType);
+        if (c == 0 || (c == 1 && rules.KeepNewerTarget))
+            return {};
+    }
+    if (auto error = CopyFileWithSecurity(run, entry, record.Path, target, !exists))
+        return error;
+    if (rules.ClearReadOnly && (record.Attributes & FileAttributeReadOnly) &&
+        !(record.Attributes & FileAttributeReparsePoint))
+        MakeWritable(target);
+    (exists ? run.FilesModified : run.FilesAdded).StatAppend(target);
+    return {};
+}
+
+} // namespace
+
+std::string BackupRoot(const CBackup& entry) {
+    return entry.DestinationFolder + BackupName(entry.SourceFolder);
+}
+
+std::string MapPath(const std::string& path, const std::string& fromFolder,
+                    const std::string& toFolder) {
+    return toFolder + path.substr(std::min(fromFolder.size(), path.size()));
+}
+
+bool IsExistingFolder(const std::string& path) {
+    CDirEntry entry;
+    return !StatEntry(path, entry) && entry.IsFolder();
+}
+
+StepResult EnsureFolder(CActionRun& run, const CBackup& entry, const std::string& securitySource,
+                        const std::string& folder) {
+    for (;;) {
+        if (IsExistingFolder(folder))
+            return StepResult::Done;
+        const int answer = CreateFolderPath(run, entry, securitySource, folder);
+        if (answer == PromptRetry)
+            continue;
+        if (answer == PromptAbort) {
+            run.Cancel();
+            return StepResult::Stop;
+        }
+        return answer == PromptIgnore ? StepResult::Ignored : StepResult::Done;
+    }
+}
+
+bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfo& record,
+                    const std::string& target, const CFileCopyRules& rules) {
+    for (;;) {
+        run.SetCurrentFile(record.Path, record.Size);
+        const std::error_code error = TryCopy(run, entry, record, target, rules);
+        if (error) {
+            const int answer = ReportFileError(run, error, record.Path, target);
+            if (answer == PromptRetry)
+                continue;
+            if (answer == PromptAbort) {
+                run.Cancel();
+                return false;
+            }
+        }
+        run.FilesProcessed.Append(record);
+        return true;
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,47 @@
+// The steps the backup and restore passes share: creating one folder and copying one file
+// with the Abort, Retry and Ignore answers, and how paths of one tree map onto the other.
+#pragma once
+
+#include <string>
+
+namespace corvane {
+
+class CActionRun;
+class CBackup;
+struct CFileInfo;
+
+// The backup root of an entry (expanded folders): DestinationFolder + backup name.
+std::string BackupRoot(const CBackup& entry);
+
+// `path` (below `fromFolder`) moved below `toFolder`: toFolder + the rest of path.
+std::string MapPath(const std::string& path, const std::string& fromFolder,
+                    const std::string& toFolder);
+
+bool IsExistingFolder(const std::string& path);
+
+// What the passes do after asking CreateFolderPath or ReportFileError.
+enum class StepResult {
+    Done,    // success, or failure answered Ignore
+    Ignored, // failure answered Ignore (for the root: skip the entry's folders)
+    Stop,    // Abort: CancelRequested is set, the pass ends
+};
+
+// Creates `folder` (and its missing parents) unless it is an existing folder, asking again
+// on Retry.
+StepResult EnsureFolder(CActionRun& run, const CBackup& entry, const std::string& securitySource,
+                        const std::string& folder);
+
+// How one file is brought over to its target.
+struct CFileCopyRules {
+    bool KeepNewerTarget = false; // BackupOverwrite / RestoreOverwrite
+    bool ClearReadOnly = false;   // a backup copy of a read-only file is made writable
+    int CompareType = 0;
+};
+
+// Copies the listed file `record` to `target` when the target is missing or differs, records
+// it in the run's lists, and answers a failed copy through ReportFileError (Retry repeats).
+// Returns false after Abort.
+bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfo& record,
+                    const std::string& target, const CFileCopyRules& rules);
+
+} // namespace corvane

@@ -1,0 +1,74 @@
+// The file-information job and the run context of one action run.
+#include "engine/RunRecords.h"
+
+#include "platform/SystemInfo.h"
+#include "settings/Settings.h"
+
+#include <utility>
+
+namespace corvane {
+namespace {
+
+std::vector<std::string> SourceTexts(const CSet& set) {
+    std::vector<std::string> texts;
+    for (const CBackup& entry : set.Backups)
+        texts.push_back(entry.SourceFolder);
+    return texts;
+}
+
+} // namespace
+
+CFileInfoJob::CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested)
+    : Set(set), UnreadableSource(set.Backups.size()), SourceFolderTexts(SourceTexts(set)),
+      ExpandTime(Now()), CancelRequested(cancelRequested) {}
+
+void CResultList::Append(const CFileInfo& record) {
+    List.Insert(record, InsertAppend);
+    Count.store(List.size(), std::memory_order_release);
+}
+
+void CResultList::StatAppend(const std::string& path) {
+    StatInto(List, path, InsertAppend);
+    Count.store(List.size(), std::memory_order_release);
+}
+
+CActionRun::CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings,
+                       ActionUi* ui, bool scheduled)
+    : CancelRequested(cancelRequested), Settings(settings), Ui(ui), Scheduled(scheduled) {}
+
+void CActionRun::TakeFileInfo(CFileInfoJob& job) {
+    Set = std::move(job.Set);
+    UnreadableSource = std::move(job.UnreadableSource);
+    UnreadableSource.resize(Set.Backups.size());
+}
+
+int CActionRun::Action() const { return Set.ActiveAction; }
+
+bool CActionRun::ErrorMessagesOn() const {
+    return Scheduled ? Settings.ScheduledDisplayError.Get() : Settings.DisplayError.Get();
+}
+
+void CActionRun::SetCurrentFolder(const std::string& path) {
+    std::lock_guard lock(CurrentMutex);
+    CurrentFolderText = path;
+}
+
+void CActionRun::SetCurrentFile(const std::string& path, std::uint64_t size) {
+    {
+        std::lock_guard lock(CurrentMutex);
+        CurrentFileText = path;
+    }
+    CurrentFileSize.store(size);
+}
+
+std::string CActionRun::CurrentFolder() const {
+    std::lock_guard lock(CurrentMutex);
+    return CurrentFolderText;
+}
+
+std::string CActionRun::CurrentFile() const {
+    std::lock_guard lock(CurrentMutex);
+    return CurrentFileText;
+}
+
+} // namespace corvane
