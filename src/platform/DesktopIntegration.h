@@ -25,9 +25,9 @@ std::error_code WriteAutostartEntry(const std::string& programPath);
 std::error_code RemoveAutostartEntry();
 
 struct FileTypeInfo {
-    std::string Extension; // ".cvn"
-    std::string MimeType; // "application/x-corvane-session"
-    std::string DesktopId; // "corvanefile.desktop"
+    std::string Extension;   // ".cvn"
+    std::string MimeType;    // "application/x-corvane-session"
+    std::string DesktopId;   // "corvanefile.desktop"
     std::string Description; // "Corvane File"
     std::string ProgramPath;
 };

@@ -12,7 +12,7 @@
 namespace corvane {
 
 class RegistryStore {
-public:
+  public:
     // The current user's store at $XDG_CONFIG_HOME/Marrowfield/Corvane.reg ($XDG_CONFIG_HOME
     // defaults to ~/.config), found anew from the environment on each call.
     static RegistryStore UserStore();
@@ -32,7 +32,7 @@ public:
     // error of reading, locking or writing.
     std::error_code Change(const std::function<bool(RegistryTree&)>& change) const;
 
-private:
+  private:
     std::filesystem::path File;
 };
 

@@ -30,7 +30,7 @@ struct RegistryKeyNode {
 // were first written with. Root keys ("HKEY_CURRENT_USER", ...) always exist and are not
 // stored as nodes; every other key exists as a node, its ancestors included.
 class RegistryTree {
-public:
+  public:
     // Parses the text form. On failure returns nothing and, when `error` is given, says
     // which line is at fault and why. An empty text is an empty tree.
     static std::optional<RegistryTree> Parse(std::string_view text, std::string* error = nullptr);
@@ -65,7 +65,7 @@ public:
 
     const std::vector<RegistryKeyNode>& Keys() const { return KeyList; }
 
-private:
+  private:
     std::vector<RegistryKeyNode> KeyList; // in file order
 };
 

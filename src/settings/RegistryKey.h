@@ -5,6 +5,7 @@
 #include "platform/RegistryStore.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,7 @@ constexpr uint32_t kKeyAllAccess = 0x000F003F;
 // the status of the last operation. Not shared between threads; every operation reads or
 // changes the store file, so other processes see each change at once.
 class CRegistryKey {
-public:
+  public:
     CRegistryKey(); // the current user's store
     explicit CRegistryKey(RegistryStore store);
 
@@ -82,8 +83,9 @@ public:
 
     uint32_t AccessMask = kKeyAllAccess;
 
-private:
+  private:
     long OpenPath(HKey root, const std::string& subPath, bool create);
+    long ChangeValues(const std::function<void(RegistryKeyNode&)>& change);
     long Finish(long status) { return Status = status; }
 
     RegistryStore Store;
@@ -94,5 +96,13 @@ private:
 
 // Name of a root key as the store writes it ("HKEY_CURRENT_USER").
 const char* RootKeyName(HKey root);
+
+// The value rules of CRegistryKey applied to a store snapshot, for code that reads or writes
+// many values in one go. A null key reads as missing (2).
+long ReadDwordValue(const RegistryKeyNode* key, std::string_view name, uint32_t& out, uint32_t def);
+long ReadStringValue(const RegistryKeyNode* key, std::string_view name, std::string& out,
+                     const std::string& def);
+void SetDwordValue(RegistryKeyNode& key, std::string_view name, uint32_t value);
+void SetStringValue(RegistryKeyNode& key, std::string_view name, const std::string& text);
 
 } // namespace corvane

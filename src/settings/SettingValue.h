@@ -10,7 +10,7 @@
 namespace corvane {
 
 template <class T> class SettingValue {
-public:
+  public:
     SettingValue(T value = T{}) : Value(value) {}
     SettingValue(const SettingValue& other) : Value(other.Get()) {}
     SettingValue& operator=(const SettingValue& other) {
@@ -26,12 +26,12 @@ public:
     T Get() const { return Value.load(); }
     void Set(T value) { Value.store(value); }
 
-private:
+  private:
     std::atomic<T> Value;
 };
 
 template <> class SettingValue<std::string> {
-public:
+  public:
     SettingValue() = default;
     SettingValue(std::string value) : Value(std::move(value)) {}
     SettingValue(const char* value) : Value(value) {}
@@ -61,7 +61,7 @@ public:
         Value = std::move(value);
     }
 
-private:
+  private:
     mutable std::mutex Guard;
     std::string Value;
 };

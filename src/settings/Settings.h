@@ -31,7 +31,7 @@ struct DialogDefaults {
 };
 
 class CSettings {
-public:
+  public:
     CSettings(); // the current user's store
     explicit CSettings(RegistryStore store);
 
@@ -46,9 +46,9 @@ public:
     SettingValue<bool> CheckUpdates{true};
     SettingValue<bool> AlphaBlending{false};
     SettingValue<bool> AutomaticScan{true};
-    SettingValue<uint32_t> ClusterSize{3}; // index 0..8: 512 << index bytes
+    SettingValue<uint32_t> ClusterSize{3};    // index 0..8: 512 << index bytes
     SettingValue<uint32_t> TooltipDelay{500}; // milliseconds
-    SettingValue<uint32_t> CompareType{0}; // 0 size and date, 1 CRC32 checksum
+    SettingValue<uint32_t> CompareType{0};    // 0 size and date, 1 CRC32 checksum
     SettingValue<bool> LogActivate{false};
     SettingValue<std::string> LogFileName;
 
@@ -120,11 +120,11 @@ public:
 
     const RegistryStore& Store() const { return RegStore; }
 
-private:
-    void LoadMailDefaults(std::string& server, uint32_t& port) const;
-    void LoadGeneral();
-    void LoadActions();
-    void LoadScheduler(const std::string& server, uint32_t port);
+  private:
+    void LoadMailDefaults(const RegistryTree& tree, std::string& server, uint32_t& port) const;
+    void LoadGeneral(const RegistryKeyNode* key);
+    void LoadActions(const RegistryKeyNode* key);
+    void LoadScheduler(const RegistryKeyNode* key, const std::string& server, uint32_t port);
 
     RegistryStore RegStore;
 };

@@ -1,0 +1,224 @@
+// The registry store file: whole-file reads, locked read-change-write cycles, atomic
+// replacement, and a damaged file kept aside instead of being overwritten.
+#include "platform/RegistryStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane {
+namespace {
+
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd = -1) : Fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    int Get() const { return Fd; }
+
+  private:
+    int Fd;
+};
+
+// Whole content of `path`; ENOENT gives an empty text and no error.
+std::error_code ReadWhole(const std::filesystem::path& path, std::string& text, bool& exists) {
+    text.clear();
+    exists = false;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return errno == ENOENT ? std::error_code() : LastError();
+    exists = true;
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = ::read(fd.Get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return LastError();
+        if (count == 0)
+            return {};
+        text.append(buffer, static_cast<size_t>(count));
+    }
+}
+
+std::error_code WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return LastError();
+        done += static_cast<size_t>(count);
+    }
+    return {};
+}
+
+// Creates the folder and its missing parents, private to the user.
+std::error_code MakeFolder(const std::filesystem::path& folder) {
+    if (folder.empty())
+        return {};
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? std::error_code()
+                                     : std::make_error_code(std::errc::not_a_directory);
+    if (auto error = MakeFolder(folder.parent_path()))
+        return error;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return LastError();
+    return {};
+}
+
+// Writes `text` to a temporary file beside `path`, flushes it to disk and renames it over.
+std::error_code ReplaceFile(const std::filesystem::path& path, const std::string& text) {
+    std::string pattern = path.string() + ".XXXXXX";
+    int raw = ::mkostemp(pattern.data(), O_CLOEXEC); // mode 0600
+    if (raw < 0)
+        return LastError();
+    std::error_code error;
+    {
+        FileDescriptor fd(raw);
+        error = WriteAll(fd.Get(), text);
+        if (!error && ::fchmod(fd.Get(), 0600) != 0)
+            error = LastError();
+        if (!error && ::fsync(fd.Get()) != 0)
+            error = LastError();
+    }
+    if (!error && ::rename(pattern.c_str(), path.c_str()) != 0)
+        error = LastError();
+    if (error)
+        ::unlink(pattern.c_str());
+    return error;
+}
+
+// Renames a store that cannot be parsed to a free "<name>.bad" or "<name>.<n>.bad".
+std::filesystem::path MoveAside(const std::filesystem::path& path) {
+    for (int n = 1; n < 1000; ++n) {
+        std::string target = path.string() + (n == 1 ? "" : "." + std::to_string(n)) + ".bad";
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL || ::access(target.c_str(), F_OK) == 0)
+            return {};
+        // No RENAME_NOREPLACE on this file system; the target was just seen to be free.
+        return ::rename(path.c_str(), target.c_str()) == 0 ? std::filesystem::path(target)
+                                                           : std::filesystem::path();
+    }
+    return {};
+}
+
+class StoreLock {
+  public:
+    explicit StoreLock(const std::filesystem::path& store)
+        : Fd(::open((store.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (Fd.Get() < 0) {
+            Error = LastError();
+            return;
+        }
+        while (::flock(Fd.Get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                Error = LastError();
+                return;
+            }
+        }
+    }
+    std::error_code Error;
+
+  private:
+    FileDescriptor Fd; // closing it releases the lock
+};
+
+// Reads and parses the store while its lock is held; a damaged file is moved aside.
+std::error_code ReadLocked(const std::filesystem::path& path, RegistryTree& tree) {
+    std::string text;
+    bool exists = false;
+    if (auto error = ReadWhole(path, text, exists))
+        return error;
+    std::string why;
+    if (auto parsed = RegistryTree::Parse(text, &why)) {
+        tree = std::move(*parsed);
+        return {};
+    }
+    std::filesystem::path kept = MoveAside(path);
+    if (kept.empty()) {
+        std::fprintf(
+            stderr,
+            "Corvane: the settings store %s is damaged (%s) and could not be moved aside.\n",
+            path.c_str(), why.c_str());
+        return std::make_error_code(std::errc::io_error);
+    }
+    std::fprintf(stderr,
+                 "Corvane: the settings store %s is damaged (%s); it was kept as %s and a fresh "
+                 "store was started.\n",
+                 path.c_str(), why.c_str(), kept.c_str());
+    tree = RegistryTree();
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path RegistryStore::UserStorePath() {
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        config = std::filesystem::path(home) / ".config";
+    else
+        config = "/tmp";
+    return config / "Marrowfield" / "Corvane.reg";
+}
+
+RegistryStore RegistryStore::UserStore() {
+    return RegistryStore(UserStorePath());
+}
+
+RegistryTree RegistryStore::Read(std::error_code* error) const {
+    std::string text;
+    bool exists = false;
+    std::error_code readError = ReadWhole(File, text, exists);
+    if (error)
+        *error = readError;
+    if (readError)
+        return {};
+    if (auto parsed = RegistryTree::Parse(text))
+        return std::move(*parsed);
+    // Damaged: look again under the lock, since a writer may have replaced it meanwhile.
+    RegistryTree tree;
+    StoreLock lock(File);
+    std::error_code lockedError = lock.Error ? lock.Error : ReadLocked(File, tree);
+    if (error)
+        *error = lockedError;
+    return tree;
+}
+
+std::error_code RegistryStore::Change(const std::function<bool(RegistryTree&)>& change) const {
+    if (auto error = MakeFolder(File.parent_path()))
+        return error;
+    ::chmod(File.parent_path().c_str(), 0700);
+    StoreLock lock(File);
+    if (lock.Error)
+        return lock.Error;
+    RegistryTree tree;
+    if (auto error = ReadLocked(File, tree))
+        return error;
+    if (!change(tree))
+        return {};
+    return ReplaceFile(File, tree.Format());
+}
+
+} // namespace corvane
