@@ -1,6 +1,15 @@
 // A session: the ordered backup sets of one session file.
 #include "session/Session.h"
 
+#include "session/SessionFile.h"
+#include "session/SessionUi.h"
+#include "settings/RegistryKey.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace corvane {
@@ -11,7 +20,94 @@ void CheckIndex(std::ptrdiff_t index, std::size_t size) {
         throw std::invalid_argument("set index out of range");
 }
 
+std::string RandomSuffix() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
+    return text;
+}
+
+// Writes the declaration line and `document` to `fileName` through a temporary file in the
+// same folder that is renamed over it, so a failed save leaves the previous file whole.
+int WriteSessionFile(const std::string& fileName, const std::string& document) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(fileName);
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec)
+            target = resolved; // replace the file the link names, not the link
+    }
+    const fs::file_status existing = fs::status(target, ec);
+    const bool exists = fs::exists(existing);
+    // A read-only file is not replaced.
+    if (exists && !fs::is_directory(existing) &&
+        (existing.permissions() & fs::perms::owner_write) == fs::perms::none)
+        return -2;
+
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = "." + target.filename().string() + ".corvane-save-";
+    fs::path temporary;
+    std::FILE* file = nullptr;
+    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
+        temporary = folder / (prefix + RandomSuffix());
+        file = std::fopen(temporary.c_str(), "wbx");
+        if (!file && errno != EEXIST)
+            break;
+    }
+    if (!file)
+        return -2;
+    const auto fail = [&](int code) {
+        if (file)
+            std::fclose(file);
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return code;
+    };
+    if (std::fwrite(SessionDeclarationLine.data(), 1, SessionDeclarationLine.size(), file) !=
+        SessionDeclarationLine.size())
+        return fail(-3);
+    if (std::fwrite(document.data(), 1, document.size(), file) != document.size())
+        return fail(-4);
+    const int closed = std::fclose(file);
+    file = nullptr;
+    if (closed != 0)
+        return fail(-5);
+    if (exists)
+        fs::permissions(temporary, existing.permissions(), ec);
+    fs::rename(temporary, target, ec);
+    if (ec)
+        return fail(-5);
+    return SessionOk;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    return !ec && !std::filesystem::is_directory(status) &&
+           (status.permissions() & std::filesystem::perms::owner_write) ==
+               std::filesystem::perms::none;
+}
+
 } // namespace
+
+std::string ReadLastSession() {
+    CRegistryKey key;
+    if (key.Open(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName) !=
+        kErrorSuccess)
+        return {};
+    std::string value;
+    key.ReadString(LastSessionValue, value, {});
+    return value;
+}
+
+void WriteLastSession(const std::string& fileName) {
+    CRegistryKey key;
+    if (key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName) !=
+        kErrorSuccess)
+        return;
+    key.WriteString(LastSessionValue, fileName);
+}
 
 void CSession::AssignFrom(const CSession& other) {
     if (this == &other)
@@ -49,6 +145,147 @@ const CSet& CSession::SetAt(std::ptrdiff_t index) const {
 void CSession::RemoveSet(std::ptrdiff_t index) {
     CheckIndex(index, Sets.size());
     Sets.erase(Sets.begin() + index);
+}
+
+void CSession::MarkSaved() {
+    if (SavedState)
+        SavedState->AssignFrom(*this);
+}
+
+int CSession::Reset(SessionUi& ui) {
+    if (IsModified()) {
+        const SessionUi::Answer answer = ui.AskYesNoCancel(SaveChangesQuestion);
+        if (answer == SessionUi::Cancel)
+            return SessionCancelled;
+        if (answer == SessionUi::Yes) {
+            if (const int saved = Save(ui))
+                return saved;
+        }
+    }
+    std::lock_guard lock(Lock);
+    Sets.clear();
+    FileName.clear();
+    ActiveSet = 0;
+    CSet set;
+    set.Name = DefaultSetName;
+    Sets.push_back(std::move(set));
+    MarkSaved();
+    return SessionOk;
+}
+
+int CSession::AskSaveFileName(SessionUi& ui) {
+    const FileDialogRequest request{"Save Session", {{"Corvane Files (*.cvn)", "*.cvn"}}, "cvn",
+                                    false};
+    const std::optional<std::string> chosen = ui.AskSaveFileName(request);
+    if (!chosen || chosen->empty())
+        return SessionCancelled;
+    if (std::ifstream(*chosen).is_open()) {
+        if (IsReadOnlyFile(*chosen)) {
+            ui.ShowMessage(ReadOnlyMessage(*chosen));
+            return SessionCancelled;
+        }
+        if (!ui.AskYesNo(ReplaceQuestion(*chosen)))
+            return SessionCancelled;
+    }
+    FileName = *chosen;
+    return SessionOk;
+}
+
+int CSession::AskOpenFileName(SessionUi& ui) {
+    const FileDialogRequest request{
+        "Open Session",
+        {{"Corvane Files (*.cvn)", "*.cvn"}, {"All Files (*.*)", "*.*"}},
+        "cvn",
+        true};
+    const std::optional<std::string> chosen = ui.AskOpenFileName(request);
+    if (!chosen || chosen->empty())
+        return SessionCancelled;
+    std::lock_guard lock(Lock);
+    FileName = *chosen;
+    return SessionOk;
+}
+
+int CSession::Save(SessionUi& ui) {
+    if (FileName.empty()) {
+        if (const int chosen = AskSaveFileName(ui))
+            return chosen;
+    }
+    // Held until the saved state is refreshed, so it matches what was written.
+    std::lock_guard lock(Lock);
+    if (const int written = WriteSessionFile(FileName, BuildSessionDocument(*this)))
+        return written;
+    MarkSaved();
+    WriteLastSession(FileName);
+    return SessionOk;
+}
+
+int CSession::SaveAs(SessionUi& ui) {
+    if (const int chosen = AskSaveFileName(ui))
+        return chosen;
+    return Save(ui);
+}
+
+int CSession::Load(SessionUi& ui, std::optional<std::string> path) {
+    if (const int reset = Reset(ui))
+        return reset;
+    {
+        std::lock_guard lock(Lock);
+        Sets.clear();
+        if (path)
+            FileName = *path;
+    }
+    int result = path ? SessionOk : AskOpenFileName(ui);
+    if (result == SessionOk)
+        result = ReadFile(ui);
+    // A session left without sets by a failed open counts as saved, so that closing the
+    // program never offers to write it over the file that could not be read.
+    if (result != SessionOk)
+        MarkSaved();
+    return result;
+}
+
+int CSession::ReadFile(SessionUi& ui) {
+    std::ifstream first(FileName, std::ios::binary);
+    if (!first.is_open())
+        return -2;
+    std::string line;
+    if (!ReadBufferedLine(first, 1024, line))
+        return -3;
+    if (const int version = LegacyVersion(line)) {
+        std::lock_guard lock(Lock);
+        ReadLegacySession(first, version, *this);
+        MarkSaved();
+        return SessionOk;
+    }
+    first.close();
+
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in.is_open())
+        return -4;
+    std::string content;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        return -5;
+    in.clear();
+    in.close();
+    if (in.fail())
+        return -6;
+
+    if (ReadXmlSession(content, *this) > SessionVersion) {
+        ui.ShowMessage(NewerVersionMessage);
+        return SessionCancelled;
+    }
+    std::lock_guard lock(Lock);
+    MarkSaved();
+    return SessionOk;
+}
+
+void CSession::OpenLastSession(SessionUi& ui) {
+    const std::string path = ReadLastSession();
+    if (!path.empty())
+        Load(ui, path);
 }
 
 } // namespace corvane

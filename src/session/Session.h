@@ -65,12 +65,16 @@ public:
 
 private:
     int AskSaveFileName(SessionUi& ui);
-    int WriteFile();
+    int AskOpenFileName(SessionUi& ui);
+    int ReadFile(SessionUi& ui);
     void MarkSaved();
 };
 
-// The registry key and value that remember the last session file.
-inline constexpr const char* LastSessionKey = "Software\\Marrowfield\\Corvane\\Info";
+// The registry value, under the key "Software\\<maker>\\<product>\\Info", that remembers the
+// last session file.
 inline constexpr const char* LastSessionValue = "LastSession";
+// Reads and writes that value; reading an absent value gives an empty text.
+std::string ReadLastSession();
+void WriteLastSession(const std::string& fileName);
 
 } // namespace corvane

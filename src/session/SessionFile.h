@@ -1,0 +1,62 @@
+// Session files: the XML form written and read, the legacy text versions 1 and 2 read, and the
+// texts the session file operations show.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+class CSession;
+
+// The first line of every session file written.
+inline constexpr std::string_view SessionDeclarationLine = "<?xml version=\"1.0\"?>\r\n";
+// The version attribute written, and the newest one read.
+inline constexpr std::string_view SessionVersionText = "003";
+inline constexpr long SessionVersion = 3;
+inline constexpr const char* DefaultSetName = "Default Set";
+
+inline constexpr const char* SaveChangesQuestion = "Do you want to save the current session?";
+inline constexpr const char* NewerVersionMessage =
+    "This session file was created with a newer version of Corvane.\n"
+    "Please download the new version to open it.";
+std::string ReadOnlyMessage(const std::string& path);      // "%s is read only."
+std::string ReplaceQuestion(const std::string& path);      // "%s already exists.\n..."
+std::string OpenFailedMessage(const std::string& fileName); // "Failed to open session '%s'."
+std::string SaveFailedMessage(const std::string& fileName); // "Failed to save session '%s'."
+
+// The XML document of `session` (without the declaration line): one element per line, CR LF
+// line ends, empty texts as empty-element tags.
+std::string BuildSessionDocument(const CSession& session);
+
+// Reads an XML session text into `session`, appending its sets, unless the root's version
+// attribute is above 3; returns that version (0 when absent). A text that does not parse
+// reads as containing nothing. Texts are taken as the engine returns them, and a missing
+// single-valued element yields the text of the child found before it.
+long ReadXmlSession(std::string_view text, CSession& session);
+
+// 1 or 2 when `firstLine` is a legacy first line "SettingsVersion:\t%d" of that version, else 0.
+int LegacyVersion(std::string_view firstLine);
+
+// Reads the lines after the first of a legacy file of `version` (1 or 2) into `session`,
+// appending its sets. Missing or unmatched values keep their defaults; counts larger than the
+// remaining lines could describe are cut to what they can. Version 1 conditions are shifted
+// past the hourly condition for active schedules.
+void ReadLegacySession(std::istream& in, int version, CSession& session);
+
+// Reads one line as a fixed buffer of `bufferSize` characters would: at most bufferSize - 1
+// characters, up to and including a line feed. False when nothing is left.
+bool ReadBufferedLine(std::istream& in, std::size_t bufferSize, std::string& line);
+
+// The text to number conversion of atol: leading white space, optional sign, digits; anything
+// else gives 0. Values beyond 32 bits are clamped.
+std::int32_t AsciiToLong(std::string_view text);
+
+// Whether `line` matches the scanf pattern "<key>\t%d" (the tab matching any white space,
+// including none); the number goes to `value` (clamped to 32 bits).
+bool ScanKeyNumber(std::string_view line, std::string_view key, std::int32_t& value);
+
+} // namespace corvane
