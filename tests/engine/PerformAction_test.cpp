@@ -1,0 +1,472 @@
+// The action run: which windows a run shows, and scripted runs over small trees checking the
+// log lines, the run-state flags, the tray and cancellation at every phase.
+#include "engine/PerformAction.h"
+
+#include "engine/RunRecords.h"
+#include "session/Session.h"
+#include "settings/Settings.h"
+#include "support/ScriptedActionUi.h"
+#include "support/TestEnv.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+namespace corvane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// ---- Display rules ----
+
+struct WindowRuleCase {
+    bool Scheduled, CommandLine, Verbose, Setting;
+    bool Shown;
+};
+
+class WindowRuleTest : public ::testing::TestWithParam<WindowRuleCase> {};
+
+TEST_P(WindowRuleTest, FileInformationAndProgress) {
+    const WindowRuleCase& c = GetParam();
+    EXPECT_EQ(ShowsRunWindow({c.Scheduled, c.CommandLine, c.Verbose}, c.Setting), c.Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowRuleTest,
+    ::testing::Values(
+        // user run: always, whatever the scheduler setting says
+        WindowRuleCase{false, false, false, false, true},
+        // command-line run: only with /v
+        WindowRuleCase{false, true, false, true, false},
+        WindowRuleCase{false, true, true, false, true},
+        // scheduled run: the setting, or a command-line run with /v
+        WindowRuleCase{true, false, false, false, false},
+        WindowRuleCase{true, false, true, false, false},
+        WindowRuleCase{true, false, false, true, true},
+        WindowRuleCase{true, true, true, false, true},
+        WindowRuleCase{true, true, false, false, false}));
+
+struct SummaryRuleCase {
+    bool Scheduled, CommandLine, Verbose, DisplaySummary, ScheduledDisplaySummary;
+    bool Shown;
+};
+
+class SummaryRuleTest : public ::testing::TestWithParam<SummaryRuleCase> {};
+
+TEST_P(SummaryRuleTest, ActionSummary) {
+    const SummaryRuleCase& c = GetParam();
+    EXPECT_EQ(ShowsSummary({c.Scheduled, c.CommandLine, c.Verbose}, c.DisplaySummary,
+                           c.ScheduledDisplaySummary),
+              c.Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SummaryRuleTest,
+    ::testing::Values(SummaryRuleCase{false, false, false, true, false, true},
+                      SummaryRuleCase{false, false, false, false, true, false},
+                      SummaryRuleCase{false, true, false, true, true, false},
+                      SummaryRuleCase{false, true, true, false, false, true},
+                      SummaryRuleCase{true, false, false, true, false, false},
+                      SummaryRuleCase{true, false, false, false, true, true},
+                      SummaryRuleCase{true, true, true, false, false, true},
+                      SummaryRuleCase{true, false, true, false, false, false}));
+
+TEST(PerformActionTest, TrayPercentageNeverReachesHundredForSmallTotals) {
+    EXPECT_EQ(ProgressTooltip(1, 1), "50% completed");
+    EXPECT_EQ(ProgressTooltip(0, 0), "0% completed");
+    EXPECT_EQ(ProgressTooltip(10, 10), "90% completed");
+    EXPECT_EQ(ProgressTooltip(999, 999), "99% completed");
+}
+
+TEST(PerformActionTest, MediaRootIsTheDriveRoot) {
+    EXPECT_EQ(MediaRoot("/media/ann/USB STICK/Backups"), "/media/ann/USB STICK/");
+    EXPECT_EQ(MediaRoot("/mnt/nas/corvane"), "/mnt/nas/");
+    EXPECT_EQ(MediaRoot("/home/ann/Backups"), "/");
+    EXPECT_TRUE(IsMediaPresent("/"));
+    EXPECT_FALSE(IsMediaPresent("/mnt/corvane-no-such-drive/"));
+}
+
+// ---- Scripted runs ----
+
+// Records every window, signal and question of a run; the windows can cancel.
+class RunUi : public test::ScriptedActionUi {
+public:
+    enum class Cancel { Never, InFileInformation, InProgress };
+
+    void ShowInformation(const std::string& text) override { Add("info: " + text); }
+    bool AskMediaAvailable(const std::string& text) override {
+        Add("media: " + text);
+        if (MediaAnswers.empty())
+            return false;
+        const bool answer = MediaAnswers.front();
+        MediaAnswers.erase(MediaAnswers.begin());
+        return answer;
+    }
+    void ShowFileInformation(CFileInfoJob& job, bool autoContinue) override {
+        Add(std::string("file information") + (autoContinue ? " (auto)" : ""));
+        if (CancelAt == Cancel::InFileInformation)
+            job.CancelRequested.store(1);
+    }
+    void ShowProgress(CActionRun& run, const CFileInfoCounts& counts, bool deletionWait) override {
+        Add("progress " + std::to_string(counts.SourceFiles) + "/" +
+            std::to_string(counts.SourceFolders) + (deletionWait ? " (deleting)" : ""));
+        if (CancelAt == Cancel::InProgress)
+            run.Cancel();
+        while (run.Running.load() != 0)
+            Idle(1);
+    }
+    void ShowSummary(const CActionSummary& summary) override {
+        Add("summary " + summary.Set.Name + " added " + std::to_string(summary.FilesAdded.size()));
+    }
+    void RunShutdown() override { Add("shutdown"); }
+    void SendNotificationEmail(const CNotificationMail& mail) override {
+        Add("mail " + mail.SetName + " to " + mail.Recipients + " files added " +
+            std::to_string(mail.FilesAdded));
+    }
+    void PlaySound(int soundId) override { Add("sound " + std::to_string(soundId)); }
+    void TrayShow() override { Add("tray show"); }
+    void TrayHide() override { Add("tray hide"); }
+    bool TrayIsHidden() override { return TrayHidden; }
+    void TrayBalloon(const std::string& text, const std::string& title, int seconds) override {
+        Add("balloon " + title + ": " + text + " " + std::to_string(seconds));
+    }
+    void TraySetMenu(int menu) override { Add("tray menu " + std::to_string(menu)); }
+    void TrayAnimate(int frame, int duration) override {
+        Add("tray animate " + std::to_string(frame) + " " + std::to_string(duration));
+    }
+    void TrayStopAnimation() override { Add("tray stop"); }
+    void TraySetTooltip(const std::string& text) override {
+        // The progress thread's percentages come and go with timing; keep the others.
+        if (text.find('%') == std::string::npos)
+            Add("tooltip " + text);
+    }
+    void Idle(int) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+    std::vector<std::string> Events() const {
+        std::lock_guard lock(EventMutex);
+        return EventList;
+    }
+    bool Saw(const std::string& prefix) const {
+        for (const std::string& event : Events()) {
+            if (event.rfind(prefix, 0) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    Cancel CancelAt = Cancel::Never;
+    std::vector<bool> MediaAnswers;
+    bool TrayHidden = false;
+
+private:
+    void Add(const std::string& event) {
+        std::lock_guard lock(EventMutex);
+        EventList.push_back(event);
+    }
+    mutable std::mutex EventMutex;
+    std::vector<std::string> EventList;
+};
+
+struct LogLine {
+    int Kind;
+    int Action;
+    std::string Message;
+};
+
+class ActionRunTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Settings.LogActivate = true;
+        Settings.LogFileName = S("corvane.log");
+        test::WriteFile(P("src/Docs/a.txt"), "alpha");
+        test::WriteFile(P("src/Docs/sub/b.txt"), "bravo!");
+        std::filesystem::create_directories(P("backup"));
+        CSet set;
+        set.Name = "Home";
+        CBackup entry;
+        entry.SourceFolder = S("src/Docs");
+        entry.DestinationFolder = S("backup");
+        entry.IncludeFiles = "*.*";
+        set.AddBackup(entry);
+        Session.AddSet(set);
+    }
+
+    CActionContext Context() {
+        CActionContext context{Session, Settings, Ui, ActionRunning, ScheduledRun,
+                               CancelRequested};
+        return context;
+    }
+
+    void Run() {
+        CActionContext context = Context();
+        PerformAction(context);
+    }
+    void Run(CActionContext context) { PerformAction(context); }
+
+    std::vector<LogLine> Log() const {
+        std::vector<LogLine> lines;
+        std::istringstream in(test::ReadFile(P("corvane.log")));
+        std::string line;
+        for (int number = 0; std::getline(in, line); ++number) {
+            if (number < 2)
+                continue;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const auto t1 = line.find('\t');
+            const auto t2 = line.find('\t', t1 + 1);
+            const auto t3 = line.find('\t', t2 + 1);
+            lines.push_back({std::stoi(line.substr(t1 + 1)), std::stoi(line.substr(t2 + 1)),
+                             line.substr(t3 + 1)});
+        }
+        return lines;
+    }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> messages;
+        for (const LogLine& line : Log())
+            messages.push_back(line.Message);
+        return messages;
+    }
+
+    CSettings Settings;
+    CSession Session;
+    RunUi Ui;
+    std::atomic<int> ActionRunning{0};
+    std::atomic<int> ScheduledRun{0};
+    std::atomic<int> CancelRequested{0};
+};
+
+TEST_F(ActionRunTest, UserBackupRunsThroughEveryStep) {
+    CancelRequested = 1; // left over from an earlier run: cleared at the start
+    Run();
+
+    EXPECT_EQ(test::ReadFile(P("backup/Docs/a.txt")), "alpha");
+    EXPECT_EQ(test::ReadFile(P("backup/Docs/sub/b.txt")), "bravo!");
+    EXPECT_EQ(ActionRunning.load(), 0);
+    EXPECT_EQ(CancelRequested.load(), 0);
+
+    const std::vector<LogLine> log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].Message, "Backup started for 'Home'");
+    EXPECT_THAT(log[1].Message, StartsWith("2 files and 2 folders added, 0 files modified, 0 "
+                                           "files and 0 folders deleted, 2 files and 1 folders "
+                                           "processed (time: 00:00:0"));
+    EXPECT_EQ(log[2].Message, "Backup completed for 'Home'");
+    for (const LogLine& line : log) {
+        EXPECT_EQ(line.Kind, 0);
+        EXPECT_EQ(line.Action, 0);
+    }
+
+    // A user run shows both windows and, with DisplaySummary on, the summary; the tray shows
+    // the run and is reset before the summary opens.
+    EXPECT_THAT(Ui.Events(),
+                ElementsAre("tooltip Getting file information...", "tray menu 178",
+                            "tray animate 83 -1", "file information", "progress 2/1",
+                            "sound 146", "tooltip Corvane", "tray menu 0", "tray stop",
+                            "summary Home added 2"));
+
+    // The session's own entry is untouched by the run (it works on a copy).
+    EXPECT_TRUE(Session.SetAt(0).BackupAt(0).SourceFiles.empty());
+    EXPECT_EQ(Session.SetAt(0).BackupAt(0).SourceFolder, S("src/Docs"));
+}
+
+TEST_F(ActionRunTest, RestoreCopiesBackBackupFiles) {
+    test::WriteFile(P("backup/Docs/lost.txt"), "from the backup");
+    Session.SetAt(0).ActiveAction = 1;
+    Run();
+    EXPECT_EQ(test::ReadFile(P("src/Docs/lost.txt")), "from the backup");
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "Restore started for 'Home'");
+    EXPECT_EQ(messages[2], "Restore completed for 'Home'");
+    EXPECT_EQ(Log()[0].Action, 1);
+}
+
+TEST_F(ActionRunTest, SecondRunWhileOneIsActiveIsRefused) {
+    ActionRunning = 1;
+    Run();
+    EXPECT_THAT(Ui.Events(),
+                ElementsAre("info: A scheduled event is currently being executed.\nPlease wait "
+                            "for it to finish."));
+    EXPECT_EQ(ActionRunning.load(), 1);
+    EXPECT_FALSE(std::filesystem::exists(P("corvane.log")));
+    EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+}
+
+TEST_F(ActionRunTest, CancelAtTheMediaPromptEndsAtOnce) {
+    std::vector<std::string> asked;
+    CActionContext context = Context();
+    context.MediaPresent = [&](const std::string& root) {
+        asked.push_back(root);
+        return false;
+    };
+    Ui.MediaAnswers = {true}; // OK once: the same entry is checked again, then Cancel
+    Run(context);
+
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_THAT(Messages(), ElementsAre("Backup started for 'Home'"));
+    const std::string prompt =
+        "media: Please make backup media available for '/' and click OK to continue.";
+    EXPECT_THAT(Ui.Events(), ElementsAre(prompt, prompt)); // no window, the tray untouched
+    EXPECT_EQ(ActionRunning.load(), 0);
+    EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+}
+
+TEST_F(ActionRunTest, CancelInTheFileInformationWindow) {
+    Ui.CancelAt = RunUi::Cancel::InFileInformation;
+    Run();
+    EXPECT_THAT(Messages(),
+                ElementsAre("Backup started for 'Home'", "Backup cancelled for 'Home'"));
+    EXPECT_FALSE(Ui.Saw("progress"));
+    EXPECT_FALSE(Ui.Saw("summary"));
+    EXPECT_FALSE(Ui.Saw("sound"));
+    EXPECT_TRUE(Ui.Saw("tray stop"));
+    EXPECT_EQ(ActionRunning.load(), 0);
+    EXPECT_EQ(CancelRequested.load(), 1); // stays set until the next run starts
+    EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+}
+
+TEST_F(ActionRunTest, CancelDuringThePassStillLogsStatisticsAndShowsSummary) {
+    Settings.PostShutdown = true;
+    Ui.CancelAt = RunUi::Cancel::InProgress;
+    Run();
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_THAT(messages[1], HasSubstr("files and"));
+    EXPECT_EQ(messages[2], "Backup cancelled for 'Home'");
+    EXPECT_TRUE(Ui.Saw("sound 153"));
+    EXPECT_FALSE(Ui.Saw("sound 146"));
+    EXPECT_FALSE(Ui.Saw("shutdown")); // offered only after a completed run
+    EXPECT_TRUE(Ui.Saw("summary Home"));
+    EXPECT_EQ(ActionRunning.load(), 0);
+}
+
+TEST_F(ActionRunTest, AbortInAnErrorPromptCancelsTheRun) {
+    // A folder where the backup copy of a file belongs makes that copy fail.
+    std::filesystem::create_directories(P("backup/Docs/a.txt/in-the-way"));
+    Ui.ScriptAnswers({PromptAbort});
+    Run();
+    EXPECT_FALSE(Ui.PromptTexts().empty());
+    const std::vector<LogLine> log = Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.back().Message, "Backup cancelled for 'Home'");
+    bool errorLogged = false;
+    for (const LogLine& line : log)
+        errorLogged |= line.Kind == 2;
+    EXPECT_TRUE(errorLogged);
+}
+
+TEST_F(ActionRunTest, EmptySetLogsZeroStatistics) {
+    Session.SetAt(0).Backups.clear();
+    Settings.PostShutdown = true;
+    Settings.PlaySound = false;
+    Run();
+    EXPECT_THAT(Messages(),
+                ElementsAre("Backup started for 'Home'",
+                            "0 files and 0 folders added, 0 files modified, 0 files and 0 "
+                            "folders deleted, 0 files and 0 folders processed (time: 00:00:00)",
+                            "Backup completed for 'Home'"));
+    EXPECT_TRUE(Ui.Saw("shutdown"));
+    EXPECT_FALSE(Ui.Saw("sound"));
+    EXPECT_TRUE(Ui.Saw("summary Home added 0"));
+}
+
+TEST_F(ActionRunTest, SingleEntryRunIsNamedAfterTheStoredSourceFolder) {
+    setenv("CORVANE_TEST_SOURCE", S("src").c_str(), 1);
+    Session.SetAt(0).BackupAt(0).SourceFolder = "%CORVANE_TEST_SOURCE%/Docs";
+    Session.SetAt(0).ActiveAction = 1; // the single-entry field decides
+    CActionContext context = Context();
+    context.SingleEntry = 0;
+    context.SingleAction = 0;
+    Run(context);
+    EXPECT_EQ(test::ReadFile(P("backup/Docs/a.txt")), "alpha");
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "Backup started for '%CORVANE_TEST_SOURCE%/Docs'");
+    EXPECT_TRUE(Ui.Saw("summary %CORVANE_TEST_SOURCE%/Docs"));
+}
+
+TEST_F(ActionRunTest, CommandLineRunUsesItsSetAndShowsWindowsOnlyWhenVerbose) {
+    CSet work = Session.SetAt(0);
+    work.Name = "Work";
+    Session.AddSet(work);
+    CActionContext context = Context();
+    context.CommandLineRun = true;
+    context.RunSet = 1;
+    context.RunAction = 0;
+    Run(context);
+    EXPECT_EQ(Messages().front(), "Backup started for 'Work'");
+    EXPECT_FALSE(Ui.Saw("file information"));
+    EXPECT_FALSE(Ui.Saw("progress"));
+    EXPECT_FALSE(Ui.Saw("summary")); // DisplaySummary on, but no /v
+
+    RunUi verboseUi;
+    CActionContext verbose{Session, Settings, verboseUi, ActionRunning, ScheduledRun,
+                           CancelRequested};
+    verbose.CommandLineRun = true;
+    verbose.Verbose = true;
+    verbose.RunSet = 1;
+    Settings.DisplaySummary = false;
+    PerformAction(verbose);
+    EXPECT_TRUE(verboseUi.Saw("file information (auto)"));
+    EXPECT_TRUE(verboseUi.Saw("progress"));
+    EXPECT_TRUE(verboseUi.Saw("summary Work"));
+}
+
+TEST_F(ActionRunTest, ScheduledRunWithoutWindowsUsesTheTrayAndSendsMail) {
+    CSet scheduled = Session.SetAt(0);
+    scheduled.Name = "Nightly";
+    scheduled.Scheduler.SendEmail = 1;
+    scheduled.Scheduler.Email = "ann@example.org";
+    Settings.TrayHideIdle = true;
+    Ui.TrayHidden = true;
+    ScheduledRun = 1;
+    CActionContext context = Context();
+    context.ScheduledSet = &scheduled;
+    context.ScheduledAction = 0;
+    Run(context);
+
+    EXPECT_THAT(Ui.Events(),
+                ElementsAre("tray show", "sound 164",
+                            "balloon Scheduled Event Started: Backup started for set 'Nightly'. 10",
+                            "tooltip Getting file information...", "tray menu 178",
+                            "tray animate 83 -1", "sound 146", "tooltip Corvane", "tray menu 0",
+                            "tray stop", "mail Nightly to ann@example.org files added 2",
+                            "tray hide"));
+    for (const LogLine& line : Log())
+        EXPECT_EQ(line.Kind, 1);
+    EXPECT_EQ(Log().front().Message, "Backup started for 'Nightly'");
+}
+
+TEST_F(ActionRunTest, IndexOutsideTheSessionChangesNothing) {
+    CActionContext context = Context();
+    context.CommandLineRun = true;
+    context.RunSet = 5;
+    EXPECT_THROW(Run(context), std::invalid_argument);
+    EXPECT_EQ(ActionRunning.load(), 0);
+    EXPECT_FALSE(std::filesystem::exists(P("corvane.log")));
+}
+
+TEST_F(ActionRunTest, SummaryScansAreStoppedBeforeTheRun) {
+    CBackup& entry = Session.SetAt(0).BackupAt(0);
+    entry.SetFilesText("12");
+    entry.Scanning = 1;
+    std::thread scan([&entry] {
+        while (entry.StopScan.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        entry.Scanning = 0;
+    });
+    Run();
+    scan.join();
+    EXPECT_EQ(entry.StopScan.load(), 1);
+    EXPECT_EQ(entry.FilesText(), "-");
+    EXPECT_EQ(Messages().size(), 3u);
+}
+
+} // namespace
+} // namespace corvane
