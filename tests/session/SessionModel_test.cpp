@@ -1,0 +1,198 @@
+// Tests of the session model: defaults, copy and equality rules, and index checks.
+#include "session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace corvane {
+namespace {
+
+CBackup Entry(const std::string& source) {
+    CBackup entry;
+    entry.SourceFolder = source;
+    entry.DestinationFolder = "/backup";
+    entry.IncludeFiles = "*.*";
+    return entry;
+}
+
+CSet SampleSet() {
+    CSet set;
+    set.Name = "Work";
+    set.AddBackup(Entry("/home/a"));
+    set.AddBackup(Entry("/home/b"));
+    set.Scheduler.Condition = 2;
+    set.Scheduler.Email = "ann@example.org";
+    return set;
+}
+
+TEST(SessionModelTest, Defaults) {
+    const CBackup entry;
+    EXPECT_EQ(entry.Recursive, 1);
+    EXPECT_EQ(entry.FoldersText(), "-");
+    EXPECT_EQ(entry.FilesText(), "-");
+    EXPECT_EQ(entry.SizeText(), "-");
+    EXPECT_TRUE(entry.SourceFiles.empty());
+
+    const CSet set;
+    EXPECT_EQ(set.Backups.capacity(), CSet::ReservedBackups);
+    EXPECT_EQ(set.BackupCount(), 0);
+    EXPECT_EQ(set.Scheduler.NextEvent.load(), DefaultEventTime());
+    EXPECT_EQ(set.Scheduler.PreviousEvent.load(), DefaultEventTime());
+
+    const CSession session;
+    EXPECT_TRUE(session.FileName.empty());
+    EXPECT_EQ(session.ActiveSet, 0);
+    EXPECT_EQ(session.SetCount(), 0);
+    EXPECT_EQ(session.SavedState, nullptr);
+}
+
+TEST(SessionModelTest, FirstFiveHundredEntriesAreNeverMoved) {
+    CSet set;
+    set.AddBackup(Entry("/first"));
+    const CBackup* first = &set.Backups.front();
+    for (int i = 1; i < 500; ++i)
+        set.AddBackup(Entry("/e"));
+    EXPECT_EQ(&set.Backups.front(), first);
+    const CSet copy(set);
+    EXPECT_GE(copy.Backups.capacity(), CSet::ReservedBackups);
+}
+
+// Which changes make a session differ from its saved state.
+struct ChangeCase {
+    const char* What;
+    std::function<void(CSession&)> Change;
+    bool Modifies;
+};
+
+class SessionChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(SessionChangeTest, ModifiedOnlyByPersistentChanges) {
+    CSession saved;
+    CSession live;
+    live.SavedState = &saved;
+    live.AddSet(SampleSet());
+    live.AddSet(SampleSet());
+    saved.AssignFrom(live);
+    ASSERT_FALSE(live.IsModified());
+    GetParam().Change(live);
+    EXPECT_EQ(live.IsModified(), GetParam().Modifies) << GetParam().What;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionChangeTest,
+    ::testing::Values(
+        ChangeCase{"active action", [](CSession& s) { s.SetAt(0).ActiveAction = 1; }, false},
+        ChangeCase{"last destination",
+                   [](CSession& s) { s.SetAt(1).LastDestinationFolder = "/x"; }, false},
+        ChangeCase{"active set", [](CSession& s) { s.ActiveSet = 1; }, false},
+        ChangeCase{"file name", [](CSession& s) { s.FileName = "/a.cvn"; }, false},
+        ChangeCase{"event times",
+                   [](CSession& s) { s.SetAt(0).Scheduler.NextEvent = 5; }, false},
+        ChangeCase{"scan results",
+                   [](CSession& s) {
+                       s.SetAt(0).BackupAt(0).FileCount = 9;
+                       s.SetAt(0).BackupAt(0).SetSizeText("1 KB");
+                   },
+                   false},
+        ChangeCase{"rename", [](CSession& s) { s.SetAt(0).Name = "Home"; }, true},
+        ChangeCase{"name case only", [](CSession& s) { s.SetAt(0).Name = "WORK"; }, true},
+        ChangeCase{"schedule integer",
+                   [](CSession& s) { s.SetAt(1).Scheduler.Monthday = 3; }, true},
+        ChangeCase{"schedule email case",
+                   [](CSession& s) { s.SetAt(1).Scheduler.Email = "Ann@example.org"; }, true},
+        ChangeCase{"source folder",
+                   [](CSession& s) { s.SetAt(0).BackupAt(1).SourceFolder = "/c"; }, true},
+        ChangeCase{"exclude files",
+                   [](CSession& s) { s.SetAt(0).BackupAt(0).ExcludeFiles = "*.tmp"; }, true},
+        ChangeCase{"recursive", [](CSession& s) { s.SetAt(0).BackupAt(0).Recursive = 0; }, true},
+        ChangeCase{"entry added", [](CSession& s) { s.SetAt(0).AddBackup(CBackup()); }, true},
+        ChangeCase{"entry removed", [](CSession& s) { s.SetAt(0).RemoveBackup(0); }, true},
+        ChangeCase{"set added", [](CSession& s) { s.AddSet(CSet()); }, true},
+        ChangeCase{"set removed", [](CSession& s) { s.RemoveSet(1); }, true}),
+    [](const auto& info) {
+        std::string name = info.param.What;
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(SessionModelTest, SetCopyKeepsTheTargetsEventTimes) {
+    CSet source = SampleSet();
+    source.ActiveAction = 1;
+    source.LastDestinationFolder = "/last";
+    source.Scheduler.NextEvent = 100;
+    source.Scheduler.PreviousEvent = 50;
+    CSet target;
+    target.Scheduler.NextEvent = 7;
+    target.Scheduler.PreviousEvent = 3;
+    target = source;
+    EXPECT_TRUE(target.Equals(source));
+    EXPECT_EQ(target.ActiveAction, 1);
+    EXPECT_EQ(target.LastDestinationFolder, "/last");
+    EXPECT_EQ(target.Scheduler.Email, "ann@example.org");
+    EXPECT_EQ(target.Scheduler.NextEvent.load(), 7);
+    EXPECT_EQ(target.Scheduler.PreviousEvent.load(), 3);
+    const CSet constructed(source);
+    EXPECT_EQ(constructed.Scheduler.NextEvent.load(), DefaultEventTime());
+}
+
+TEST(SessionModelTest, EntryCopyTakesRunTimeMembersAndFileLists) {
+    CBackup entry = Entry("/src");
+    entry.SetFoldersText("3");
+    entry.SetFilesText("12");
+    entry.FileCount = 12;
+    entry.TotalSize = 4096;
+    entry.ScanComplete = 1;
+    entry.BackupVolumeFlags = 0x10;
+    CFileInfo info;
+    info.Path = "/src/a";
+    entry.SourceFiles.Insert(info, InsertAppend);
+    const CBackup copy(entry);
+    EXPECT_TRUE(copy.Equals(entry));
+    EXPECT_EQ(copy.FoldersText(), "3");
+    EXPECT_EQ(copy.FilesText(), "12");
+    EXPECT_EQ(copy.SizeText(), "-");
+    EXPECT_EQ(copy.FileCount.load(), 12);
+    EXPECT_EQ(copy.TotalSize.load(), 4096u);
+    EXPECT_EQ(copy.ScanComplete.load(), 1);
+    EXPECT_EQ(copy.BackupVolumeFlags.load(), 0x10u);
+    ASSERT_EQ(copy.SourceFiles.size(), 1u);
+    EXPECT_EQ(copy.SourceFiles[0].Path, "/src/a");
+}
+
+TEST(SessionModelTest, AssignFromCopiesNameAndActiveSetButNotSavedState) {
+    CSession other;
+    other.FileName = "/w.cvn";
+    other.ActiveSet = 1;
+    other.AddSet(SampleSet());
+    CSession saved;
+    CSession session;
+    session.SavedState = &saved;
+    session.AssignFrom(other);
+    EXPECT_EQ(session.FileName, "/w.cvn");
+    EXPECT_EQ(session.ActiveSet, 1);
+    EXPECT_TRUE(session.Equals(other));
+    EXPECT_EQ(session.SavedState, &saved);
+}
+
+TEST(SessionModelTest, IndexOutsideTheArraysIsAnInvalidArgument) {
+    CSession session;
+    session.AddSet(SampleSet());
+    EXPECT_NO_THROW(session.SetAt(0));
+    EXPECT_THROW(session.SetAt(1), std::invalid_argument);
+    EXPECT_THROW(session.SetAt(-1), std::invalid_argument);
+    EXPECT_THROW(session.RemoveSet(1), std::invalid_argument);
+    CSet& set = session.SetAt(0);
+    EXPECT_NO_THROW(set.BackupAt(1));
+    EXPECT_THROW(set.BackupAt(2), std::invalid_argument);
+    EXPECT_THROW(set.BackupAt(-1), std::invalid_argument);
+    EXPECT_THROW(set.RemoveBackup(2), std::invalid_argument);
+    set.RemoveBackup(0);
+    EXPECT_EQ(set.BackupAt(0).SourceFolder, "/home/b");
+}
+
+} // namespace
+} // namespace corvane
