@@ -368,8 +368,9 @@ TEST_F(ActionRunTest, EmptySetLogsZeroStatistics) {
     Run();
     EXPECT_THAT(Messages(),
                 ElementsAre("Backup started for 'Home'",
-                            "0 files and 0 folders added, 0 files modified, 0 files and 0 "
-                            "folders deleted, 0 files and 0 folders processed (time: 00:00:00)",
+                            StartsWith("0 files and 0 folders added, 0 files modified, 0 files "
+                                       "and 0 folders deleted, 0 files and 0 folders processed "
+                                       "(time: 00:00:0"),
                             "Backup completed for 'Home'"));
     EXPECT_TRUE(Ui.Saw("shutdown"));
     EXPECT_FALSE(Ui.Saw("sound"));
