@@ -1,9 +1,13 @@
 // Program entry point: hands the command line to the application object.
-#include <cstdio>
+#include "app/ConsoleRunner.h"
+
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::fputs("Corvane: the program is being built; nothing to run yet.\n", stderr);
-    return 2;
+    std::setlocale(LC_ALL, "");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return corvane::RunWithoutWindows(args, std::cerr, corvane::HasDisplay());
 }
