@@ -1,0 +1,247 @@
+// The real program as a child process without a display: a command-line backup and restore of
+// a session file, checked in the trees and the log, and the starts it refuses.
+#include "support/TestEnv.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace corvane {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
+
+namespace fs = std::filesystem;
+
+// The program under test: CORVANE_PROGRAM under ctest, else the build's corvane beside tests/.
+std::string ProgramPath() {
+    if (const char* program = std::getenv("CORVANE_PROGRAM"); program && *program)
+        return program;
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "corvane").string();
+}
+
+struct ChildResult {
+    int Status = -1;
+    std::string Err;
+};
+
+// Runs the program with `args` under `home` (HOME and the XDG folders), no display, and
+// stdout and stderr both collected.
+ChildResult RunCorvane(const std::vector<std::string>& args, const fs::path& home) {
+    const fs::path output = home / "program-output.txt";
+    const std::string program = ProgramPath();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDOUT_FILENO);
+        dup2(fd, STDERR_FILENO);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    ChildResult result;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.Status = WEXITSTATUS(status);
+    result.Err = test::ReadFile(output);
+    return result;
+}
+
+struct LogLine {
+    std::string Kind, Action, Message;
+};
+
+class EndToEndTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Home = P("home");
+        LogFile = P("corvane.log");
+        // Logging on, through the registry file as a user would edit it.
+        test::WriteFile(Home / ".config/Marrowfield/Corvane.reg",
+                        "Windows Registry Editor Version 5.00\r\n\r\n"
+                        "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\r\n"
+                        "\"LogActivate\"=dword:00000001\r\n"
+                        "\"LogFileName\"=\"" +
+                            LogFile.string() + "\"\r\n");
+        // A session file as written by the program: folders relative to %HOME%.
+        SessionFile = S("home.cvn");
+        test::WriteFile(SessionFile,
+                        "<?xml version=\"1.0\"?>\r\n<SESSION version=\"003\">\r\n"
+                        "<ACTIVESET>0</ACTIVESET>\r\n<SET>\r\n<NAME>Home</NAME>\r\n"
+                        "<ACTIVEACTION>0</ACTIVEACTION>\r\n<LASTDESTINATIONFOLDER/>\r\n"
+                        "<BACKUP>\r\n<SOURCEFOLDER>%HOME%/Documents</SOURCEFOLDER>\r\n"
+                        "<DESTINATIONFOLDER>%HOME%/Corvane Backups</DESTINATIONFOLDER>\r\n"
+                        "<EXCLUDEFOLDERS/>\r\n<INCLUDEFILES>*.*</INCLUDEFILES>\r\n"
+                        "<EXCLUDEFILES>*.tmp</EXCLUDEFILES>\r\n<RECURSIVE>1</RECURSIVE>\r\n"
+                        "</BACKUP>\r\n<SCHEDULER>\r\n<ACTIVE>0</ACTIVE>\r\n<ACTION>0</ACTION>\r\n"
+                        "<CONDITION>1</CONDITION>\r\n<HOURLYMINUTES>0</HOURLYMINUTES>\r\n"
+                        "<DAILYHOUR>0</DAILYHOUR>\r\n<DAILYMINUTE>0</DAILYMINUTE>\r\n"
+                        "<WEEKLYHOUR>0</WEEKLYHOUR>\r\n<WEEKLYMINUTE>0</WEEKLYMINUTE>\r\n"
+                        "<MONTHLYHOUR>0</MONTHLYHOUR>\r\n<MONTHLYMINUTE>0</MONTHLYMINUTE>\r\n"
+                        "<WEEKDAY>0</WEEKDAY>\r\n<MONTHDAY>0</MONTHDAY>\r\n"
+                        "<SENDEMAIL>0</SENDEMAIL>\r\n<EMAIL/>\r\n</SCHEDULER>\r\n</SET>\r\n"
+                        "</SESSION>\r\n");
+        test::WriteFile(Home / "Documents/letter.txt", "Dear Ann,");
+        test::WriteFile(Home / "Documents/photos/cat.jpg", "meow");
+        test::WriteFile(Home / "Documents/draft.tmp", "scratch");
+    }
+
+    ChildResult Run(const std::vector<std::string>& args) { return RunCorvane(args, Home); }
+
+    std::vector<LogLine> Log() const {
+        std::vector<LogLine> lines;
+        std::istringstream in(test::ReadFile(LogFile));
+        std::string line;
+        for (int number = 0; std::getline(in, line); ++number) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (number == 0)
+                EXPECT_EQ(line, "Corvane [LOGVERSION 002]");
+            if (number < 2)
+                continue;
+            std::vector<std::string> fields;
+            std::istringstream split(line);
+            for (std::string field; fields.size() < 3 && std::getline(split, field, '\t');)
+                fields.push_back(field);
+            std::string message;
+            std::getline(split, message);
+            lines.push_back({fields.at(1), fields.at(2), message});
+        }
+        return lines;
+    }
+
+    fs::path Backup(const std::string& relative) const {
+        return Home / "Corvane Backups/Documents" / relative;
+    }
+
+    fs::path Home;
+    fs::path LogFile;
+    std::string SessionFile;
+};
+
+TEST_F(EndToEndTest, BackupThenRestore) {
+    const ChildResult backup = Run({"/f", SessionFile, "/s", "home", "/a", "backup", "/e"});
+    ASSERT_EQ(backup.Status, 0) << backup.Err;
+    EXPECT_EQ(backup.Err, "");
+    EXPECT_EQ(test::ReadFile(Backup("letter.txt")), "Dear Ann,");
+    EXPECT_EQ(test::ReadFile(Backup("photos/cat.jpg")), "meow");
+    EXPECT_FALSE(fs::exists(Backup("draft.tmp")));
+
+    // Lose a file and a folder, then restore them.
+    fs::remove(Home / "Documents/letter.txt");
+    fs::remove_all(Home / "Documents/photos");
+    const ChildResult restore = Run({"-f", SessionFile, "-s", "Home", "-a", "RESTORE", "-e"});
+    ASSERT_EQ(restore.Status, 0) << restore.Err;
+    EXPECT_EQ(test::ReadFile(Home / "Documents/letter.txt"), "Dear Ann,");
+    EXPECT_EQ(test::ReadFile(Home / "Documents/photos/cat.jpg"), "meow");
+    EXPECT_EQ(test::ReadFile(Home / "Documents/draft.tmp"), "scratch");
+
+    const std::vector<LogLine> log = Log();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0].Message, "Backup started for 'Home'");
+    EXPECT_THAT(log[1].Message,
+                HasSubstr("2 files and 3 folders added, 0 files modified, 0 files and 0 folders "
+                          "deleted, 2 files and 1 folders processed (time: 00:00:0"));
+    EXPECT_EQ(log[2].Message, "Backup completed for 'Home'");
+    EXPECT_EQ(log[3].Message, "Restore started for 'Home'");
+    EXPECT_THAT(log[4].Message, HasSubstr("2 files and 1 folders added"));
+    EXPECT_EQ(log[5].Message, "Restore completed for 'Home'");
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].Kind, "0");
+        EXPECT_EQ(log[i].Action, i < 3 ? "0" : "1");
+    }
+    // The run never changes the session file.
+    EXPECT_THAT(test::ReadFile(SessionFile), HasSubstr("<ACTIVEACTION>0</ACTIVEACTION>"));
+}
+
+TEST_F(EndToEndTest, VerboseRunPrintsTheSummaryAndReportsDone) {
+    const ChildResult run = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v", "/c"});
+    ASSERT_EQ(run.Status, 0);
+    EXPECT_THAT(run.Err, StartsWith("Backup Summary\nAdded: 2 files, 3 folders (13 bytes)\n"
+                                    "Updated: 0 files\nDeleted: 0 files, 0 folders\n"
+                                    "Processed: 2 files, 1 folders (13 bytes)\nTime: 00:00:0"));
+    EXPECT_THAT(run.Err, EndsWith("\nAction has completed!\n"));
+}
+
+TEST_F(EndToEndTest, ErrorsArePromptedOrIgnoredWithG) {
+    // A folder where the backup copy of the letter belongs makes that one copy fail.
+    fs::create_directories(Backup("letter.txt/in the way"));
+
+    const ChildResult prompted = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"});
+    EXPECT_EQ(prompted.Status, 0);
+    EXPECT_THAT(prompted.Err, HasSubstr("(error: "));
+    EXPECT_THAT(prompted.Err, HasSubstr("\nBackup: " + Backup("letter.txt").string() + "\n[Ignore]"));
+    EXPECT_EQ(test::ReadFile(Backup("photos/cat.jpg")), "meow"); // the run went on
+
+    const ChildResult ignored =
+        Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/g"});
+    EXPECT_EQ(ignored.Status, 0);
+    EXPECT_EQ(ignored.Err, "");
+
+    int errors = 0;
+    for (const LogLine& line : Log())
+        errors += line.Kind == "2";
+    EXPECT_EQ(errors, 2); // logged in both runs
+}
+
+struct RefusedStart {
+    const char* Name;
+    std::vector<std::string> Args; // "@" stands for the session file
+    int Status;
+    std::string Err;
+};
+
+class RefusedStartTest : public EndToEndTest, public ::testing::WithParamInterface<RefusedStart> {};
+
+TEST_P(RefusedStartTest, ExplainsAndChangesNothing) {
+    std::vector<std::string> args = GetParam().Args;
+    for (std::string& arg : args) {
+        if (arg == "@")
+            arg = SessionFile;
+    }
+    const std::string before = test::ReadFile(SessionFile);
+    const ChildResult result = Run(args);
+    EXPECT_EQ(result.Status, GetParam().Status);
+    EXPECT_THAT(result.Err, HasSubstr(GetParam().Err));
+    EXPECT_FALSE(fs::exists(Home / "Corvane Backups"));
+    EXPECT_FALSE(fs::exists(LogFile));
+    EXPECT_EQ(test::ReadFile(SessionFile), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedStartTest,
+    ::testing::Values(
+        RefusedStart{"NoArguments", {}, 2, "no display"},
+        RefusedStart{"SessionFileOnly", {"@"}, 2, "no display"},
+        RefusedStart{"TwoValueOptions", {"/f", "@", "/a", "backup", "/e"}, 1,
+                     "Commandline Help\n\nUsage\n<program> /f <file name>"},
+        RefusedStart{"Help", {"--help"}, 0, "/g\t\t\tIgnore all errors that occur during action\n"},
+        RefusedStart{"UnknownSet", {"/f", "@", "/s", "Work", "/a", "backup", "/e"}, 1,
+                     "Set name 'Work' does not exist in session file.\n"},
+        RefusedStart{"MissingFile", {"/f", "/nowhere/x.cvn", "/s", "Home", "/a", "backup", "/e"},
+                     1, "Failed to open session '/nowhere/x.cvn'.\n"},
+        RefusedStart{"AskFirstAnsweredNo", {"/f", "@", "/s", "Home", "/a", "backup", "/e", "/q"},
+                     0, "Are you sure you want to run action?\n[No]\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace corvane

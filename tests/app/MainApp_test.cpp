@@ -1,0 +1,218 @@
+// Start-up of the application object without windows: the kinds of start, the command-line
+// parse with its session file and set, /d, and the command-line run with /q and /c.
+#include "app/MainApp.h"
+
+#include "app/ConsoleSessionUi.h"
+#include "settings/RegistryKey.h"
+#include "support/ScriptedActionUi.h"
+#include "support/TestEnv.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace corvane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class AppUi : public test::ScriptedActionUi {
+public:
+    void ShowInformation(const std::string& text) override { Shown.push_back("info: " + text); }
+    void ShowMessage(const std::string& text) override { Shown.push_back("message: " + text); }
+    void ShowError(const std::string& text) override { Shown.push_back("error: " + text); }
+    void ShowCommandLineHelp(const std::string& caption, const std::string&) override {
+        Shown.push_back("help: " + caption);
+    }
+    bool AskRunAction(const std::string& text) override {
+        Shown.push_back("ask: " + text);
+        return RunAnswer;
+    }
+    bool AskAssociateFileType(const std::string& text) override {
+        Shown.push_back("ask: " + text);
+        return false;
+    }
+    void Idle(int) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+    std::vector<std::string> Shown;
+    bool RunAnswer = true;
+};
+
+class MainAppTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        test::WriteFile(P("src/Docs/a.txt"), "alpha");
+        std::filesystem::create_directories(P("backup"));
+        SessionFile = S("work.cvn");
+
+        CSession session;
+        for (const char* name : {"Home", "Work"}) {
+            CSet set;
+            set.Name = name;
+            CBackup entry;
+            entry.SourceFolder = S("src/Docs");
+            entry.DestinationFolder = S("backup");
+            entry.IncludeFiles = "*.*";
+            set.AddBackup(entry);
+            session.AddSet(set);
+        }
+        session.SetAt(1).ActiveAction = 1; // the active set (Work) restores
+        session.ActiveSet = 1;
+        session.FileName = SessionFile;
+        ASSERT_EQ(session.Save(SessionUiOut), 0);
+        SavedText = test::ReadFile(SessionFile);
+    }
+
+    StartupResult Start(const std::vector<std::string>& args) {
+        return App.Startup(args, Ui, SessionUiOut, /*withWindows=*/false);
+    }
+
+    std::ostringstream Console;
+    ConsoleSessionUi SessionUiOut{Console};
+    AppUi Ui;
+    CMainApp App;
+    std::string SessionFile;
+    std::string SavedText;
+};
+
+TEST_F(MainAppTest, CommandLineRunWithReport) {
+    ASSERT_EQ(Start({"/f", SessionFile, "/s", "HOME", "/a", "Backup", "/e", "/c"}),
+              StartupResult::CommandLineRun);
+    EXPECT_TRUE(App.CommandLine.Accepted);
+    EXPECT_EQ(App.CommandLine.RunSet, 0);
+    EXPECT_EQ(App.CommandLine.RunAction, 0);
+
+    App.RunCommandLineAction(Ui);
+    EXPECT_EQ(test::ReadFile(P("backup/Docs/a.txt")), "alpha");
+    EXPECT_THAT(Ui.Shown, ElementsAre("info: Action has completed!"));
+    EXPECT_EQ(App.ActionRunning.load(), 0);
+    // The run does not make the named set the active one.
+    EXPECT_EQ(App.Session.ActiveSet, 1);
+    EXPECT_EQ(test::ReadFile(SessionFile), SavedText);
+}
+
+TEST_F(MainAppTest, AskFirstAnsweredNoRunsNothing) {
+    Ui.RunAnswer = false;
+    ASSERT_EQ(Start({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/q", "/c"}),
+              StartupResult::CommandLineRun);
+    App.RunCommandLineAction(Ui);
+    EXPECT_THAT(Ui.Shown, ElementsAre("ask: Are you sure you want to run action?"));
+    EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+}
+
+TEST_F(MainAppTest, NamedSetTakesTheActionOfTheActiveSet) {
+    // The last /s wins; the action is still that of the active set (Work: restore).
+    ASSERT_EQ(Start({"/f", SessionFile, "/s", "Work", "/e", "/s", "Home"}),
+              StartupResult::CommandLineRun);
+    EXPECT_EQ(App.CommandLine.RunSet, 0);
+    EXPECT_EQ(App.CommandLine.RunAction, 1);
+}
+
+struct RefusalCase {
+    const char* Name;
+    std::vector<std::string> Args; // "@" stands for the session file
+    StartupResult Result;
+    std::string Shown;
+};
+
+class RefusalTest : public MainAppTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
+    std::vector<std::string> args = GetParam().Args;
+    for (std::string& arg : args) {
+        if (arg == "@")
+            arg = SessionFile;
+        else if (arg == "@missing")
+            arg = S("missing.cvn");
+    }
+    std::string shown = GetParam().Shown;
+    const auto at = shown.find('@');
+    if (at != std::string::npos)
+        shown.replace(at, 1, S("missing.cvn"));
+
+    EXPECT_EQ(Start(args), GetParam().Result);
+    EXPECT_THAT(Ui.Shown, ElementsAre(shown));
+    EXPECT_FALSE(App.CommandLine.Accepted);
+    EXPECT_EQ(test::ReadFile(SessionFile), SavedText);
+    EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"TwoValueOptions", {"/f", "@", "/a", "restore", "/e"}, StartupResult::Refused,
+                    "help: Commandline Help"},
+        RefusalCase{"TrailingValueOption",
+                    {"/f", "@", "/s", "Home", "/e", "/a"},
+                    StartupResult::Refused,
+                    "help: Commandline Help"},
+        RefusalCase{"HelpAskedFor", {"--help"}, StartupResult::End, "help: Commandline Help"},
+        RefusalCase{"MissingSessionFile",
+                    {"/f", "@missing", "/s", "Home", "/a", "backup", "/e"},
+                    StartupResult::Refused,
+                    "message: Failed to open session '@'."},
+        RefusalCase{"UnknownSet",
+                    {"/f", "@", "/s", "Play", "/a", "backup", "/e"},
+                    StartupResult::Refused,
+                    "error: Set name 'Play' does not exist in session file."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainAppTest, MakeDefaultWithoutExecuteSavesAndEnds) {
+    ASSERT_EQ(Start({"/f", SessionFile, "/s", "home", "/a", "backup", "/d"}), StartupResult::End);
+    EXPECT_THAT(Ui.Shown, IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+
+    CSession saved;
+    ASSERT_EQ(saved.Load(SessionUiOut, SessionFile), 0);
+    EXPECT_EQ(saved.ActiveSet, 0);
+    EXPECT_EQ(saved.SetAt(0).ActiveAction, 0);
+    EXPECT_EQ(saved.SetAt(1).ActiveAction, 1);
+}
+
+TEST_F(MainAppTest, FirstArgumentSessionFileIgnoresTheRest) {
+    EXPECT_EQ(Start({SessionFile, "/e"}), StartupResult::MainWindow);
+    EXPECT_EQ(App.Session.FileName, SessionFile);
+    EXPECT_EQ(App.Session.SetCount(), 2);
+    EXPECT_FALSE(App.CommandLine.Execute);
+    EXPECT_FALSE(App.CommandLine.Accepted);
+}
+
+TEST_F(MainAppTest, UnopenableFirstArgumentStartsWithAMessage) {
+    EXPECT_EQ(Start({S("missing.cvn")}), StartupResult::MainWindow);
+    EXPECT_THAT(Ui.Shown, ElementsAre("message: Failed to open session '" + S("missing.cvn") +
+                                      "'."));
+}
+
+TEST_F(MainAppTest, AutostartFormOpensTheLastSession) {
+    CRegistryKey key;
+    ASSERT_EQ(key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName),
+              0);
+    key.WriteString("LastSession", SessionFile);
+    key.Close();
+    EXPECT_EQ(Start({"/I", S("other.cvn")}), StartupResult::MainWindow);
+    EXPECT_EQ(App.Session.FileName, SessionFile);
+    EXPECT_EQ(App.Session.SetCount(), 2);
+}
+
+TEST_F(MainAppTest, FileTypeQuestionOncePerVersion) {
+    CRegistryKey key;
+    key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
+    key.WriteString("Version", "1.2.0");
+    key.Close();
+
+    App.VersionCheck(Ui);
+    App.VersionCheck(Ui);
+    EXPECT_THAT(Ui.Shown,
+                ElementsAre("ask: Do you want files of type .CVN to be assigned to Corvane "
+                            "(recommended)?"));
+    std::string version;
+    key.Open(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
+    key.ReadString("Version", version, "0");
+    EXPECT_EQ(version, "1.3.1");
+}
+
+} // namespace
+} // namespace corvane
