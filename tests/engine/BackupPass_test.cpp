@@ -1,0 +1,412 @@
+// Tests of the backup pass: result lists, the comparison window, removal, read-only copies,
+// error answers, cancellation and source folders that could not be read.
+#include "engine/ActionUi.h"
+#include "platform/FileCopy.h"
+
+#include "PassFixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace corvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+class BackupPassTest : public PassTest {
+protected:
+    void TearDown() override {
+        SetCopyFaultHook({});
+        PassTest::TearDown();
+    }
+    // Copies fail with `error` on the calls for which `fails` returns true (counting from 1).
+    void FailCopies(std::function<bool(int call)> fails,
+                    std::error_code error = std::make_error_code(std::errc::io_error)) {
+        // The hook is copied for every call, so the count lives outside it.
+        auto calls = std::make_shared<int>(0);
+        SetCopyFaultHook([fails, error, calls](const std::string&) {
+            return fails(++*calls) ? error : std::error_code{};
+        });
+    }
+};
+
+TEST_F(BackupPassTest, FirstRunAddsEverythingAndASecondRunFindsItEqual) {
+    WriteFile(P("src/a.txt"), "a");
+    WriteFile(P("src/sub/b.txt"), "bb");
+    WriteFile(P("src/sub/deeper/c.txt"), "ccc");
+    SetTime(P("src/a.txt"), BaseTime);
+    AddEntry();
+
+    auto first = Run(0);
+    EXPECT_THAT(Names(first->FoldersAdded),
+                ElementsAre("dst", "dst/src", "dst/src/sub", "dst/src/sub/deeper"));
+    EXPECT_THAT(Names(first->FilesAdded),
+                ElementsAre("dst/src/a.txt", "dst/src/sub/b.txt", "dst/src/sub/deeper/c.txt"));
+    EXPECT_THAT(Names(first->FilesProcessed),
+                ElementsAre("src/a.txt", "src/sub/b.txt", "src/sub/deeper/c.txt"));
+    EXPECT_THAT(Names(first->FoldersProcessed), ElementsAre("src/sub", "src/sub/deeper"));
+    EXPECT_THAT(Names(first->FilesModified), IsEmpty());
+    EXPECT_EQ("ccc", ReadFile(P("dst/src/sub/deeper/c.txt")));
+    EXPECT_EQ(0, first->Deleting.load());
+    EXPECT_EQ(0, Cancel.load());
+
+    auto second = Run(0);
+    EXPECT_THAT(Names(second->FoldersAdded), IsEmpty());
+    EXPECT_THAT(Names(second->FilesAdded), IsEmpty());
+    EXPECT_THAT(Names(second->FilesModified), IsEmpty());
+    EXPECT_EQ(3u, second->FilesProcessed.Size());
+    EXPECT_EQ(2u, second->FoldersProcessed.Size());
+
+    WriteFile(P("src/sub/b.txt"), "changed");
+    auto third = Run(0);
+    EXPECT_THAT(Names(third->FilesModified), ElementsAre("dst/src/sub/b.txt"));
+    EXPECT_EQ("changed", ReadFile(P("dst/src/sub/b.txt")));
+}
+
+// d = backup time - source time, in seconds.
+TEST_F(BackupPassTest, ComparisonWindowWithBothOverwriteSettings) {
+    for (const bool keepNewer : {false, true}) {
+        SCOPED_TRACE(keepNewer ? "BackupOverwrite on" : "BackupOverwrite off");
+        fs::remove_all(P("src"));
+        fs::remove_all(P("dst"));
+        for (int d = -5; d <= 6; ++d) {
+            for (const bool sameSize : {true, false}) {
+                const std::string name = (sameSize ? "same" : "size") + std::to_string(d);
+                WriteFile(P("src/" + name), "new!");
+                WriteFile(P("dst/src/" + name), sameSize ? "old!" : "old");
+                SetTime(P("src/" + name), BaseTime);
+                SetTime(P("dst/src/" + name), BaseTime + d);
+            }
+        }
+        Set = CSet();
+        AddEntry();
+        Settings.BackupOverwrite = keepNewer;
+        Run(0);
+        for (int d = -5; d <= 6; ++d) {
+            const bool newer = d >= 4;
+            const bool sameCopied = d <= -3 || d == 3 || (newer && !keepNewer);
+            const bool sizeCopied = !newer || !keepNewer;
+            EXPECT_EQ(sameCopied, ReadFile(P("dst/src/same" + std::to_string(d))) == "new!")
+                << "d=" << d;
+            EXPECT_EQ(sizeCopied, ReadFile(P("dst/src/size" + std::to_string(d))) == "new!")
+                << "d=" << d;
+        }
+    }
+}
+
+TEST_F(BackupPassTest, ChecksumModeCopiesByContent) {
+    Settings.CompareType = 1;
+    Settings.BackupOverwrite = true;
+    const struct {
+        const char* Name;
+        const char* Backup;
+        int D;
+    } cases[] = {
+        {"older-same", "content", -10}, // equal content: left alone despite its time
+        {"same-time-other", "CONTENT", 0},
+        {"newer-other", "CONTENT", 5}, // newer: kept before any checksum
+    };
+    for (const auto& c : cases) {
+        WriteFile(P(std::string("src/") + c.Name), "content");
+        WriteFile(P(std::string("dst/src/") + c.Name), c.Backup);
+        SetTime(P(std::string("src/") + c.Name), BaseTime);
+        SetTime(P(std::string("dst/src/") + c.Name), BaseTime + c.D);
+    }
+    AddEntry();
+    auto run = Run(0);
+    EXPECT_THAT(Names(run->FilesModified), ElementsAre("dst/src/same-time-other"));
+    EXPECT_EQ("content", ReadFile(P("dst/src/same-time-other")));
+    EXPECT_EQ("CONTENT", ReadFile(P("dst/src/newer-other")));
+}
+
+TEST_F(BackupPassTest, FileMatchedByTwoMasksIsCopiedOnceThenFoundEqual) {
+    WriteFile(P("src/apple.txt"), "apple");
+    AddEntry().IncludeFiles = "*.txt;a*";
+    auto run = Run(0);
+    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/apple.txt"));
+    EXPECT_THAT(Names(run->FilesModified), IsEmpty());
+    EXPECT_THAT(Names(run->FilesProcessed), ElementsAre("src/apple.txt", "src/apple.txt"));
+}
+
+TEST_F(BackupPassTest, RemovalFollowsLetterCaseAndMasks) {
+    WriteFile(P("src/report.doc"), "renamed");
+    WriteFile(P("src/keep.txt"), "keep");
+    WriteFile(P("src/skip.tmp"), "now excluded");
+    WriteFile(P("dst/src/Report.doc"), "old name");
+    WriteFile(P("dst/src/keep.txt"), "keep");
+    WriteFile(P("dst/src/skip.tmp"), "now excluded");
+    WriteFile(P("dst/src/gone/inner.txt"), "gone");
+    SetTime(P("src/keep.txt"), BaseTime);
+    SetTime(P("dst/src/keep.txt"), BaseTime);
+    AddEntry().ExcludeFiles = "*.tmp";
+    Settings.BackupDelete = true;
+    Settings.BackupTrash = false;
+
+    auto run = Run(0);
+    EXPECT_THAT(Names(run->FoldersDeleted), ElementsAre("dst/src/gone"));
+    EXPECT_THAT(Names(run->FilesDeleted),
+                UnorderedElementsAre("dst/src/Report.doc", "dst/src/gone/inner.txt",
+                                     "dst/src/skip.tmp"));
+    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/report.doc"));
+    EXPECT_FALSE(fs::exists(P("dst/src/Report.doc")));
+    EXPECT_FALSE(fs::exists(P("dst/src/gone")));
+    EXPECT_FALSE(fs::exists(P("dst/src/skip.tmp")));
+    EXPECT_EQ("renamed", ReadFile(P("dst/src/report.doc")));
+    EXPECT_EQ("keep", ReadFile(P("dst/src/keep.txt")));
+    EXPECT_EQ(0, run->Deleting.load());
+}
+
+TEST_F(BackupPassTest, NonRecursiveEntryRemovesBackupSubFolders) {
+    WriteFile(P("src/top.txt"), "top");
+    WriteFile(P("src/sub/low.txt"), "low");
+    WriteFile(P("dst/src/sub/low.txt"), "low");
+    AddEntry().Recursive = 0;
+    Settings.BackupDelete = true;
+    Settings.BackupTrash = false;
+    auto run = Run(0);
+    EXPECT_THAT(Names(run->FoldersDeleted), ElementsAre("dst/src/sub"));
+    EXPECT_FALSE(fs::exists(P("dst/src/sub")));
+    EXPECT_EQ("top", ReadFile(P("dst/src/top.txt")));
+}
+
+TEST_F(BackupPassTest, RemovalIntoTheTrashEmptiesTheBackupTree) {
+    WriteFile(P("src/keep.txt"), "keep");
+    WriteFile(P("dst/src/old/one.txt"), "1");
+    WriteFile(P("dst/src/two.txt"), "2");
+    AddEntry();
+    Settings.BackupDelete = true;
+    Settings.BackupTrash = true;
+    auto run = Run(0);
+    EXPECT_EQ(1u, run->FoldersDeleted.Size());
+    EXPECT_EQ(2u, run->FilesDeleted.Size());
+    EXPECT_FALSE(fs::exists(P("dst/src/old")));
+    EXPECT_FALSE(fs::exists(P("dst/src/two.txt")));
+    EXPECT_TRUE(fs::exists(P("dst/src/keep.txt")));
+}
+
+TEST_F(BackupPassTest, NothingIsRemovedWithoutTheSetting) {
+    WriteFile(P("src/a.txt"), "a");
+    WriteFile(P("dst/src/orphan.txt"), "orphan");
+    AddEntry();
+    auto run = Run(0);
+    EXPECT_THAT(Names(run->FilesDeleted), IsEmpty());
+    EXPECT_TRUE(fs::exists(P("dst/src/orphan.txt")));
+}
+
+// A missing source folder lists nothing; that must not wipe its backup.
+TEST_F(BackupPassTest, MissingSourceFolderKeepsItsBackup) {
+    WriteFile(P("dst/src/a.txt"), "a");
+    WriteFile(P("dst/src/sub/b.txt"), "b");
+    AddEntry();
+    Settings.BackupDelete = true;
+    Settings.BackupTrash = false;
+    auto run = Run(0);
+    EXPECT_THAT(Names(run->FilesDeleted), IsEmpty());
+    EXPECT_THAT(Names(run->FoldersDeleted), IsEmpty());
+    EXPECT_TRUE(fs::exists(P("dst/src/a.txt")));
+    EXPECT_TRUE(fs::exists(P("dst/src/sub/b.txt")));
+    EXPECT_THAT(Log(), HasSubstr("\t2\t0\tSource folder " + S("src") +
+                                 " could not be read; nothing was deleted below it\n"));
+}
+
+// A sub-folder that cannot be listed keeps everything below its backup, while orphans
+// elsewhere are still removed. The pass runs as nobody in a child so access is really denied.
+TEST_F(BackupPassTest, UnreadableSourceSubFolderKeepsItsBackup) {
+    WriteFile(P("src/open/a.txt"), "a");
+    WriteFile(P("src/closed/b.txt"), "b");
+    WriteFile(P("dst/src/open/a.txt"), "a");
+    WriteFile(P("dst/src/open/orphan.txt"), "orphan");
+    WriteFile(P("dst/src/closed/b.txt"), "b");
+    WriteFile(P("dst/src/closed/deep/c.txt"), "c");
+    SetTime(P("src/open/a.txt"), BaseTime);
+    SetTime(P("dst/src/open/a.txt"), BaseTime);
+    for (const auto& entry : fs::recursive_directory_iterator(P("dst")))
+        fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(P("dst"), fs::perms::all, fs::perm_options::add);
+    fs::permissions(Dir, fs::perms::all, fs::perm_options::add);
+    fs::permissions(P("src/closed"), fs::perms::owner_all, fs::perm_options::replace);
+    AddEntry();
+    Settings.BackupDelete = true;
+    Settings.BackupTrash = false;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        auto run = Run(0);
+        _exit(run->FilesDeleted.Size() == 1 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    fs::permissions(P("src/closed"), fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_FALSE(fs::exists(P("dst/src/open/orphan.txt")));
+    EXPECT_TRUE(fs::exists(P("dst/src/open/a.txt")));
+    EXPECT_TRUE(fs::exists(P("dst/src/closed/b.txt")));
+    EXPECT_TRUE(fs::exists(P("dst/src/closed/deep/c.txt")));
+    EXPECT_THAT(Log(), HasSubstr("Source folder " + S("src/closed") +
+                                 " could not be read; nothing was deleted below it"));
+}
+
+TEST_F(BackupPassTest, ReadOnlySourceGivesAWritableBackupCopy) {
+    WriteFile(P("src/locked.txt"), "v1");
+    fs::permissions(P("src/locked.txt"), fs::perms::owner_read | fs::perms::group_read,
+                    fs::perm_options::replace);
+    AddEntry();
+    Run(0);
+    EXPECT_NE(fs::perms::none, fs::status(P("dst/src/locked.txt")).permissions() &
+                                   fs::perms::owner_write);
+
+    fs::permissions(P("src/locked.txt"), fs::perms::owner_write, fs::perm_options::add);
+    WriteFile(P("src/locked.txt"), "version 2");
+    auto again = Run(0);
+    EXPECT_THAT(Names(again->FilesModified), ElementsAre("dst/src/locked.txt"));
+    EXPECT_EQ("version 2", ReadFile(P("dst/src/locked.txt")));
+}
+
+TEST_F(BackupPassTest, TargetThatIsAFolderIsReportedAndIgnored) {
+    WriteFile(P("src/clash"), "file");
+    WriteFile(P("src/fine.txt"), "fine");
+    fs::create_directories(P("dst/src/clash"));
+    AddEntry();
+    auto run = Run(0);
+    const auto prompts = Ui.PromptTexts();
+    ASSERT_EQ(1u, prompts.size());
+    EXPECT_THAT(prompts[0], HasSubstr("\n\nSource: " + S("src/clash") + "\nBackup: " +
+                                      S("dst/src/clash")));
+    EXPECT_THAT(Names(run->FilesProcessed), ElementsAre("src/clash", "src/fine.txt"));
+    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/fine.txt"));
+    EXPECT_THAT(Log(), HasSubstr("\t2\t0\t"));
+}
+
+TEST_F(BackupPassTest, CopyErrorAnswers) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Answers;
+        int FailingCalls; // the first n copies fail
+        std::size_t Prompts;
+        std::vector<std::string> Added;
+        std::size_t Processed;
+        int Cancelled;
+    };
+    const Case cases[] = {
+        {"retry then success", {PromptRetry}, 1, 1, {"dst/src/a", "dst/src/b"}, 2, 0},
+        {"ignore", {PromptIgnore}, 1, 1, {"dst/src/b"}, 2, 0},
+        {"retry, then ignore", {PromptRetry, PromptIgnore}, 2, 2, {"dst/src/b"}, 2, 0},
+        {"abort", {PromptAbort}, 1, 1, {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        WriteFile(P("src/a"), "a");
+        WriteFile(P("src/b"), "b");
+        Set = CSet();
+        AddEntry();
+        Cancel = 0;
+        ScriptedActionUi ui;
+        RunUi = &ui;
+        for (int answer : c.Answers)
+            ui.ScriptAnswers({answer});
+        FailCopies([n = c.FailingCalls](int call) { return call <= n; });
+        auto run = Run(0);
+        RunUi = &Ui;
+        EXPECT_EQ(c.Prompts, ui.PromptTexts().size());
+        EXPECT_EQ(c.Added, Names(run->FilesAdded));
+        EXPECT_EQ(c.Processed, run->FilesProcessed.Size());
+        EXPECT_EQ(c.Cancelled, Cancel.load());
+    }
+}
+
+TEST_F(BackupPassTest, ErrorMessagesOffCountFailuresAsIgnoredAndLogThem) {
+    WriteFile(P("src/a"), "a");
+    AddEntry();
+    Settings.DisplayError = false;
+    FailCopies([](int) { return true; }, std::make_error_code(std::errc::no_space_on_device));
+    auto run = Run(0);
+    EXPECT_THAT(Ui.PromptTexts(), IsEmpty());
+    EXPECT_THAT(Names(run->FilesProcessed), ElementsAre("src/a"));
+    EXPECT_THAT(Log(), HasSubstr("(error: " + std::to_string(ENOSPC) + "), Source: "));
+}
+
+TEST_F(BackupPassTest, FolderCreationAnswers) {
+    for (const int answer : {PromptAbort, PromptIgnore}) {
+        SCOPED_TRACE(answer);
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        WriteFile(P("src/sub/inner.txt"), "inner");
+        WriteFile(P("src/top.txt"), "top");
+        WriteFile(P("dst/src/sub"), "a file where the folder belongs");
+        Set = CSet();
+        AddEntry();
+        Cancel = 0;
+        Ui.ScriptAnswers({answer});
+        auto run = Run(0);
+        if (answer == PromptAbort) {
+            EXPECT_EQ(1, Cancel.load());
+            EXPECT_THAT(Names(run->FoldersProcessed), IsEmpty());
+            EXPECT_THAT(Names(run->FilesProcessed), IsEmpty());
+        } else {
+            EXPECT_EQ(0, Cancel.load());
+            EXPECT_THAT(Names(run->FoldersProcessed), ElementsAre("src/sub"));
+            // The file below the missing folder fails too (prompt answered Ignore).
+            EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/top.txt"));
+            EXPECT_EQ(2u, run->FilesProcessed.Size());
+        }
+        EXPECT_THAT(Log(), HasSubstr("Failed to create folder " + S("dst/src/sub", true)));
+    }
+}
+
+TEST_F(BackupPassTest, CancelBeforeThePassDoesNothing) {
+    WriteFile(P("src/a"), "a");
+    WriteFile(P("dst/src/orphan"), "orphan");
+    AddEntry();
+    Settings.BackupDelete = true;
+    Settings.BackupTrash = false;
+    auto job = List(0);
+    Cancel = 1;
+    CActionRun run(Cancel, Settings, &Ui, false);
+    run.TakeFileInfo(*job);
+    BackupPass(run);
+    EXPECT_EQ(1, run.Deleting.load());
+    EXPECT_EQ(0u, run.FilesDeleted.Size());
+    EXPECT_EQ(0u, run.FilesProcessed.Size());
+    EXPECT_TRUE(fs::exists(P("dst/src/orphan")));
+    EXPECT_FALSE(fs::exists(P("dst/src/a")));
+}
+
+TEST_F(BackupPassTest, CancelDuringCopyingKeepsWhatWasCopied) {
+    for (const char* name : {"a", "b", "c"})
+        WriteFile(P(std::string("src/") + name), name);
+    AddEntry();
+    auto calls = std::make_shared<int>(0);
+    SetCopyFaultHook([this, calls](const std::string&) {
+        if (++*calls == 2)
+            Cancel = 1; // the Cancel button, pressed while the second file is copied
+        return std::error_code{};
+    });
+    auto run = Run(0);
+    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/a", "dst/src/b"));
+    EXPECT_EQ(2u, run->FilesProcessed.Size());
+    EXPECT_FALSE(fs::exists(P("dst/src/c")));
+}
+
+TEST_F(BackupPassTest, EntriesAreHandledFolderPhaseFirst) {
+    WriteFile(P("one/x/1.txt"), "1");
+    WriteFile(P("two/y/2.txt"), "2");
+    AddEntry("one", "dst");
+    AddEntry("two", "dst");
+    auto run = Run(0);
+    EXPECT_THAT(Names(run->FoldersProcessed), ElementsAre("one/x", "two/y"));
+    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/one/x/1.txt", "dst/two/y/2.txt"));
+    EXPECT_EQ("2", ReadFile(P("dst/two/y/2.txt")));
+}
+
+} // namespace
+} // namespace corvane::test
