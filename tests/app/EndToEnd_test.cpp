@@ -203,6 +203,26 @@ TEST_F(EndToEndTest, ErrorsArePromptedOrIgnoredWithG) {
     EXPECT_EQ(errors, 2); // logged in both runs
 }
 
+TEST_F(EndToEndTest, ExampleSessionOfTheWalkThrough) {
+    const char* source = std::getenv("CORVANE_SOURCE_DIR");
+    const fs::path example = (source && *source ? fs::path(source)
+                                                : fs::path(__FILE__).parent_path() / "../..") /
+                             "examples/home.cvn";
+    test::WriteFile(Home / "Documents/notes.txt~", "editor backup");
+
+    const ChildResult backup = Run({"/f", example.string(), "/s", "Home", "/a", "backup", "/e"});
+    ASSERT_EQ(backup.Status, 0) << backup.Err;
+    EXPECT_EQ(test::ReadFile(Backup("letter.txt")), "Dear Ann,");
+    EXPECT_EQ(test::ReadFile(Backup("photos/cat.jpg")), "meow");
+    EXPECT_FALSE(fs::exists(Backup("draft.tmp")));
+    EXPECT_FALSE(fs::exists(Backup("notes.txt~")));
+
+    fs::remove(Home / "Documents/letter.txt");
+    const ChildResult restore = Run({"/f", example.string(), "/s", "Home", "/a", "restore", "/e"});
+    ASSERT_EQ(restore.Status, 0) << restore.Err;
+    EXPECT_EQ(test::ReadFile(Home / "Documents/letter.txt"), "Dear Ann,");
+}
+
 struct RefusedStart {
     const char* Name;
     std::vector<std::string> Args; // "@" stands for the session file
