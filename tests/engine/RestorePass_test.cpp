@@ -1,0 +1,87 @@
+// Tests of the restore pass: what it brings back, what it never removes, and its answers.
+#include "engine/ActionUi.h"
+
+#include "PassFixture.h"
+
+namespace corvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+using RestorePassTest = PassTest;
+
+TEST_F(RestorePassTest, RecreatesAMissingSourceFolderWithItsParents) {
+    WriteFile(P("dst/docs/sub/a.txt"), "a");
+    AddEntry("gone/docs", "dst");
+    auto run = Run(1);
+    EXPECT_THAT(Names(run->FoldersAdded), ElementsAre("gone", "gone/docs", "gone/docs/sub"));
+    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("gone/docs/sub/a.txt"));
+    EXPECT_THAT(Names(run->FoldersProcessed), ElementsAre("dst/docs/sub"));
+    EXPECT_THAT(Names(run->FilesProcessed), ElementsAre("dst/docs/sub/a.txt"));
+    EXPECT_EQ("a", ReadFile(P("gone/docs/sub/a.txt")));
+}
+
+TEST_F(RestorePassTest, NeverRemovesAndIgnoresMasksAndRecursion) {
+    WriteFile(P("src/extra.txt"), "only in the source");
+    WriteFile(P("dst/src/excluded.tmp"), "tmp");
+    WriteFile(P("dst/src/sub/deep.txt"), "deep");
+    CBackup& entry = AddEntry();
+    entry.ExcludeFiles = "*.tmp";
+    entry.Recursive = 0;
+    Settings.BackupDelete = true;
+    auto run = Run(1);
+    EXPECT_TRUE(fs::exists(P("src/extra.txt")));
+    EXPECT_EQ("tmp", ReadFile(P("src/excluded.tmp")));
+    EXPECT_EQ("deep", ReadFile(P("src/sub/deep.txt")));
+    EXPECT_THAT(Names(run->FilesDeleted), IsEmpty());
+    EXPECT_THAT(Names(run->FoldersDeleted), IsEmpty());
+    EXPECT_EQ(1, run->Deleting.load());
+}
+
+TEST_F(RestorePassTest, NewerSourceFileIsOverwrittenUnlessTheSettingKeepsIt) {
+    for (const bool keepNewer : {false, true}) {
+        SCOPED_TRACE(keepNewer);
+        WriteFile(P("dst/src/a.txt"), "backup");
+        WriteFile(P("src/a.txt"), "newer source");
+        SetTime(P("dst/src/a.txt"), BaseTime);
+        SetTime(P("src/a.txt"), BaseTime + 4);
+        Set = CSet();
+        AddEntry();
+        Settings.RestoreOverwrite = keepNewer;
+        auto run = Run(1);
+        EXPECT_EQ(keepNewer ? "newer source" : "backup", ReadFile(P("src/a.txt")));
+        EXPECT_EQ(keepNewer ? 0u : 1u, run->FilesModified.Size());
+        EXPECT_EQ(1u, run->FilesProcessed.Size());
+    }
+}
+
+TEST_F(RestorePassTest, ReadOnlyBackupCopyStaysReadOnly) {
+    WriteFile(P("dst/src/locked.txt"), "locked");
+    fs::permissions(P("dst/src/locked.txt"), fs::perms::owner_read, fs::perm_options::replace);
+    AddEntry();
+    Run(1);
+    EXPECT_EQ(fs::perms::owner_read, fs::status(P("src/locked.txt")).permissions());
+}
+
+// The prompt names the file copied from as "Source" and the one copied to as "Backup".
+TEST_F(RestorePassTest, FailedCopyIsReportedWithTheBackupFileAsSource) {
+    WriteFile(P("dst/src/clash"), "file");
+    WriteFile(P("dst/src/z.txt"), "z");
+    fs::create_directories(P("src/clash"));
+    AddEntry();
+    Ui.ScriptAnswers({PromptRetry, PromptAbort});
+    auto run = Run(1);
+    const auto prompts = Ui.PromptTexts();
+    ASSERT_EQ(2u, prompts.size());
+    EXPECT_THAT(prompts[0], HasSubstr("\n\nSource: " + S("dst/src/clash") + "\nBackup: " +
+                                      S("src/clash")));
+    EXPECT_EQ(1, Cancel.load());
+    EXPECT_THAT(Names(run->FilesProcessed), IsEmpty());
+    EXPECT_FALSE(fs::exists(P("src/z.txt")));
+}
+
+} // namespace
+} // namespace corvane::test
