@@ -2,6 +2,7 @@
 #include "log/LogReader.h"
 #include "support/TestEnv.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -119,6 +120,23 @@ TEST(LogReaderTest, WholeFiles) {
     EXPECT_EQ(entries[0].Message, "first");
     EXPECT_EQ(entries[1].Message, "second");
     EXPECT_EQ(entries[1].Ticks, 0);
+}
+
+// Every kept fuzz input (seeds and inputs that once failed) reads without fault.
+TEST(LogReaderTest, FuzzCorpusReplays) {
+    const char* source = std::getenv("CORVANE_SOURCE_DIR");
+    const std::filesystem::path root =
+        source ? std::filesystem::path(source)
+               : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const auto corpus = root / "fuzz/corpus/log_reader";
+    ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
+    int files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(corpus)) {
+        std::istringstream in(test::ReadFile(item.path()));
+        ReadLog(in, [](const CLogEntry&) { return true; });
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 TEST(LogReaderTest, SinkCanStopReading) {
