@@ -21,7 +21,8 @@ TEST_P(ExecQuotingTest, ProgramPathSurvivesQuotingAndEscaping) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExecQuotingTest,
                          ::testing::Values("/usr/bin/corvane", "/opt/My Apps/corvane",
-                                           "/opt/\"quoted\"/cor$vane", "/opt/back\\slash/100%/x`y"));
+                                           "/opt/\"quoted\"/cor$vane",
+                                           "/opt/back\\slash/100%/x`y"));
 
 TEST(DesktopEntryTest, ValuesComeFromTheDesktopEntryGroupOnly) {
     const char* text = "[Other]\nExec=wrong\n[Desktop Entry]\nName=Corvane\nExec = /bin/a\\sb %f\n"

@@ -19,7 +19,7 @@ using test::ReadFile;
 using test::WriteFile;
 
 class RegistryStoreTest : public test::TempDirTest {
-protected:
+  protected:
     RegistryStore Store() const { return RegistryStore(P("config/Marrowfield/Corvane.reg")); }
 
     // Adds one to the DWORD "Count" under the lock.
@@ -31,8 +31,9 @@ protected:
                                          static_cast<unsigned char>(value->Data[1]) << 8
                                    : 0;
             ++count;
-            RegistryTree::SetValue(key, "Count", kRegDword,
-                                   std::string{static_cast<char>(count & 0xFF), static_cast<char>(count >> 8), 0, 0});
+            RegistryTree::SetValue(
+                key, "Count", kRegDword,
+                std::string{static_cast<char>(count & 0xFF), static_cast<char>(count >> 8), 0, 0});
             return true;
         });
     }
@@ -41,7 +42,9 @@ protected:
         RegistryTree tree = store.Read();
         const RegistryKeyNode* key = tree.FindKey(kKey);
         const RegistryValue* value = key ? RegistryTree::FindValue(*key, "Count") : nullptr;
-        return value ? static_cast<unsigned char>(value->Data[0]) | static_cast<unsigned char>(value->Data[1]) << 8 : 0;
+        return value ? static_cast<unsigned char>(value->Data[0]) |
+                           static_cast<unsigned char>(value->Data[1]) << 8
+                     : 0;
     }
 };
 
@@ -54,7 +57,8 @@ TEST_F(RegistryStoreTest, ChangesAreWrittenPrivatelyAndReadBack) {
     }));
     ASSERT_TRUE(store.Read().FindKey(kKey));
 
-    struct stat file{}, folder{};
+    struct stat file {
+    }, folder{};
     ASSERT_EQ(::stat(store.Path().c_str(), &file), 0);
     ASSERT_EQ(::stat(store.Path().parent_path().c_str(), &folder), 0);
     EXPECT_EQ(file.st_mode & 07777, 0600u);
@@ -81,7 +85,8 @@ TEST_F(RegistryStoreTest, DamagedStoreIsKeptAsideAndAFreshOneStarts) {
     Increment(store);
     EXPECT_EQ(Count(store), 1u);
     EXPECT_EQ(ReadFile(store.Path().string() + ".bad"), "not a registry file\n");
-    EXPECT_EQ(ReadFile(store.Path().string() + ".2.bad"), "Windows Registry Editor Version 5.00\n\"v\"=dword:1\n");
+    EXPECT_EQ(ReadFile(store.Path().string() + ".2.bad"),
+              "Windows Registry Editor Version 5.00\n\"v\"=dword:1\n");
 }
 
 TEST_F(RegistryStoreTest, StoreThatCannotBeReadIsNotReplaced) {

@@ -7,7 +7,9 @@ namespace corvane {
 namespace {
 
 // A text value's bytes: the text and its closing NUL.
-std::string Sz(const std::string& text) { return text + '\0'; }
+std::string Sz(const std::string& text) {
+    return text + '\0';
+}
 
 constexpr const char* kKey = "HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General";
 
@@ -75,7 +77,8 @@ TEST(RegistryTreeTest, ReadsHandWrittenFiles) {
     ASSERT_TRUE(key);
     EXPECT_TRUE(tree->FindKey("HKEY_CURRENT_USER\\Software")); // ancestors exist
     ASSERT_TRUE(RegistryTree::FindValue(*key, "small"));
-    EXPECT_EQ(RegistryTree::FindValue(*key, "small")->Data, std::string("\x20\0\0\0", 4)); // last wins
+    EXPECT_EQ(RegistryTree::FindValue(*key, "small")->Data,
+              std::string("\x20\0\0\0", 4)); // last wins
     EXPECT_EQ(RegistryTree::FindValue(*key, "BYTES")->Data, "\x01\x02\x03");
     EXPECT_TRUE(RegistryTree::Parse(""));
 }

@@ -15,7 +15,7 @@ struct ExpandCase {
 };
 
 class ExpandEnvironmentTest : public ::testing::TestWithParam<ExpandCase> {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("CORVANE_TEST_A", "alpha", 1);
         setenv("CORVANE_TEST_EMPTY", "", 1);
@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpandCase{"[%CORVANE_TEST_EMPTY%]", "[]"},
                       ExpandCase{"%CORVANE_TEST_UNSET%/x", "%CORVANE_TEST_UNSET%/x"},
                       // an undefined name keeps both of its percent signs
-                      ExpandCase{"%CORVANE_TEST_UNSET%CORVANE_TEST_A%", "%CORVANE_TEST_UNSET%CORVANE_TEST_A%"},
+                      ExpandCase{"%CORVANE_TEST_UNSET%CORVANE_TEST_A%",
+                                 "%CORVANE_TEST_UNSET%CORVANE_TEST_A%"},
                       ExpandCase{"100%% sure", "100%% sure"}, ExpandCase{"50% off", "50% off"},
                       ExpandCase{"%", "%"}, ExpandCase{"", ""}));
 
@@ -63,7 +64,8 @@ TEST(SystemInfoTest, ProgramPathCanBeOverridden) {
 TEST(SystemInfoTest, ClocksAndErrnoTexts) {
     int32_t first = TickCount();
     int32_t second = TickCount();
-    EXPECT_GE(static_cast<int32_t>(static_cast<uint32_t>(second) - static_cast<uint32_t>(first)), 0);
+    EXPECT_GE(static_cast<int32_t>(static_cast<uint32_t>(second) - static_cast<uint32_t>(first)),
+              0);
     EXPECT_GT(Now(), 1700000000);
     EXPECT_EQ(ErrnoText(ENOENT), "No such file or directory");
     EXPECT_EQ(ErrnoText(987654), "");

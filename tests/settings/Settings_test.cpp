@@ -1,0 +1,443 @@
+// Tests of CSettings: defaults, the key layout, save and load, the stored password, mail
+// account defaults, the autostart entry and the session file association.
+#include "settings/Settings.h"
+
+#include "platform/DesktopIntegration.h"
+#include "platform/SystemInfo.h"
+#include "settings/RegistryKey.h"
+#include "support/TestEnv.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace corvane {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+constexpr const char* kProgram = "/opt/Corvane Apps/corvane";
+constexpr const char* kSettingsKey =
+    "HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\";
+
+using Snapshot = std::map<std::string, std::string>;
+
+// Every field that Load fills, as text.
+Snapshot Take(const CSettings& s) {
+    auto n = [](uint32_t v) { return std::to_string(v); };
+    return {{"GridlinesList", n(s.GridlinesList)},
+            {"CheckUpdates", n(s.CheckUpdates)},
+            {"AlphaBlending", n(s.AlphaBlending)},
+            {"AutomaticScan", n(s.AutomaticScan)},
+            {"ClusterSize", n(s.ClusterSize)},
+            {"TooltipDelay", n(s.TooltipDelay)},
+            {"CompareType", n(s.CompareType)},
+            {"LogActivate", n(s.LogActivate)},
+            {"LogFileName", s.LogFileName},
+            {"NoInteract", n(s.NoInteract)},
+            {"DisplaySummary", n(s.DisplaySummary)},
+            {"PlaySound", n(s.PlaySound)},
+            {"PostShutdown", n(s.PostShutdown)},
+            {"DisplayError", n(s.DisplayError)},
+            {"BackupDelete", n(s.BackupDelete)},
+            {"BackupSecurity", n(s.BackupSecurity)},
+            {"BackupCompression", n(s.BackupCompression)},
+            {"BackupOverwrite", n(s.BackupOverwrite)},
+            {"BackupTrash", n(s.BackupTrash)},
+            {"RestoreOverwrite", n(s.RestoreOverwrite)},
+            {"RestoreSecurity", n(s.RestoreSecurity)},
+            {"RestoreCompression", n(s.RestoreCompression)},
+            {"SchedulerActive", n(s.SchedulerActive)},
+            {"SMTPServer", s.GetSMTPServer()},
+            {"SMTPPort", n(s.SMTPPort)},
+            {"SMTPLoginRequired", n(s.SMTPLoginRequired)},
+            {"SMTPLogin", s.GetSMTPLogin()},
+            {"SMTPPassword", s.GetSMTPPassword()},
+            {"TrayHideIdle", n(s.TrayHideIdle)},
+            {"TrayAnimate", n(s.TrayAnimate)},
+            {"TrayPlaySound", n(s.TrayPlaySound)},
+            {"TrayBalloons", n(s.TrayBalloons)},
+            {"ScheduledDisplaySummary", n(s.ScheduledDisplaySummary)},
+            {"ScheduledDisplayError", n(s.ScheduledDisplayError)},
+            {"DisplayInformation", n(s.DisplayInformation)},
+            {"DisplayProgress", n(s.DisplayProgress)},
+            {"MissedEvents", n(s.MissedEvents)}};
+}
+
+const Snapshot kDefaults = {{"GridlinesList", "0"},
+                            {"CheckUpdates", "1"},
+                            {"AlphaBlending", "0"},
+                            {"AutomaticScan", "1"},
+                            {"ClusterSize", "3"},
+                            {"TooltipDelay", "500"},
+                            {"CompareType", "0"},
+                            {"LogActivate", "0"},
+                            {"LogFileName", ""},
+                            {"NoInteract", "0"},
+                            {"DisplaySummary", "1"},
+                            {"PlaySound", "1"},
+                            {"PostShutdown", "0"},
+                            {"DisplayError", "1"},
+                            {"BackupDelete", "0"},
+                            {"BackupSecurity", "0"},
+                            {"BackupCompression", "0"},
+                            {"BackupOverwrite", "0"},
+                            {"BackupTrash", "1"},
+                            {"RestoreOverwrite", "0"},
+                            {"RestoreSecurity", "0"},
+                            {"RestoreCompression", "0"},
+                            {"SchedulerActive", "0"},
+                            {"SMTPServer", "localhost"},
+                            {"SMTPPort", "25"},
+                            {"SMTPLoginRequired", "0"},
+                            {"SMTPLogin", ""},
+                            {"SMTPPassword", ""},
+                            {"TrayHideIdle", "0"},
+                            {"TrayAnimate", "1"},
+                            {"TrayPlaySound", "1"},
+                            {"TrayBalloons", "1"},
+                            {"ScheduledDisplaySummary", "0"},
+                            {"ScheduledDisplayError", "1"},
+                            {"DisplayInformation", "0"},
+                            {"DisplayProgress", "0"},
+                            {"MissedEvents", "0"}};
+
+// Every field away from its default.
+void SetOthers(CSettings& s) {
+    s.GridlinesList = true;
+    s.CheckUpdates = false;
+    s.AlphaBlending = true;
+    s.AutomaticScan = false;
+    s.ClusterSize = 8;
+    s.TooltipDelay = 1234;
+    s.CompareType = 1;
+    s.LogActivate = true;
+    s.LogFileName = "/home/ann/log \"x\" \\y.log";
+    s.NoInteract = true;
+    s.DisplaySummary = false;
+    s.PlaySound = false;
+    s.PostShutdown = true;
+    s.DisplayError = false;
+    s.BackupDelete = true;
+    s.BackupSecurity = true;
+    s.BackupCompression = true;
+    s.BackupOverwrite = true;
+    s.BackupTrash = false;
+    s.RestoreOverwrite = true;
+    s.RestoreSecurity = true;
+    s.RestoreCompression = true;
+    s.SchedulerActive = true;
+    s.SMTPServer = "smtp.example.org";
+    s.SMTPPort = 465;
+    s.SMTPLoginRequired = true;
+    s.SMTPLogin = "ann";
+    s.SMTPPassword = "pä$$ wörd§";
+    s.TrayHideIdle = true;
+    s.TrayAnimate = false;
+    s.TrayPlaySound = false;
+    s.TrayBalloons = false;
+    s.ScheduledDisplaySummary = true;
+    s.ScheduledDisplayError = false;
+    s.DisplayInformation = true;
+    s.DisplayProgress = true;
+    s.MissedEvents = 2;
+}
+
+std::vector<std::string> ValueNames(const RegistryTree& tree, const std::string& key) {
+    std::vector<std::string> names;
+    if (const RegistryKeyNode* node = tree.FindKey(kSettingsKey + key))
+        for (const RegistryValue& value : node->Values)
+            names.push_back(value.Name);
+    return names;
+}
+
+// Standard Base64 decoding for checking the stored form independently.
+std::string DecodeBase64(const std::string& text) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=')
+            break;
+        size_t digit = alphabet.find(c);
+        if (digit == std::string::npos)
+            return "<invalid>";
+        bits = bits << 6 | static_cast<uint32_t>(digit);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// A private configuration: the store, the autostart entry and the file type all live in the
+// test's folder, and the program claims a fixed path.
+class SettingsTest : public test::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        SavedConfig = std::getenv("XDG_CONFIG_HOME");
+        SavedData = std::getenv("XDG_DATA_HOME");
+        setenv("XDG_CONFIG_HOME", P("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", P("data").c_str(), 1);
+        SetProgramPathOverride(kProgram);
+    }
+    void TearDown() override {
+        SetProgramPathOverride("");
+        setenv("XDG_CONFIG_HOME", SavedConfig.c_str(), 1);
+        setenv("XDG_DATA_HOME", SavedData.c_str(), 1);
+        TempDirTest::TearDown();
+    }
+    std::filesystem::path StorePath() const { return P("config/Marrowfield/Corvane.reg"); }
+    void Seed(const std::string& body) {
+        WriteFile(StorePath(), "Windows Registry Editor Version 5.00\n\n" + body);
+    }
+
+    std::string SavedConfig, SavedData;
+};
+
+TEST_F(SettingsTest, FirstLoadGivesEveryDefaultAndLeavesTheThreeEmptyKeys) {
+    CSettings settings;
+    SetOthers(settings);
+    settings.Load();
+    EXPECT_EQ(Take(settings), kDefaults);
+    EXPECT_EQ(settings.ClusterBytes(), 4096u);
+
+    const std::string text = ReadFile(StorePath());
+    for (const char* key : {"General", "Actions", "Scheduler"})
+        EXPECT_NE(text.find(std::string("[") + kSettingsKey + key + "]\n\n"), std::string::npos)
+            << key;
+    EXPECT_EQ(text.find('='), std::string::npos) << text; // no values
+    EXPECT_FALSE(std::filesystem::exists(AutostartEntryPath()));
+}
+
+TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldInTheStatedLayout) {
+    CSettings saved;
+    SetOthers(saved);
+    saved.Save();
+
+    CSettings loaded;
+    loaded.Load();
+    const Snapshot back = Take(loaded);
+    EXPECT_EQ(back, Take(saved));
+    for (const auto& [name, value] : kDefaults)
+        EXPECT_NE(back.at(name), value) << name << " kept its default";
+
+    RegistryTree tree = RegistryStore(StorePath()).Read();
+    EXPECT_EQ(ValueNames(tree, "General"),
+              (std::vector<std::string>{"GridlinesList", "CheckUpdates", "AlphaBlending",
+                                        "AutomaticScan", "ClusterSize", "TooltipDelay",
+                                        "CompareType", "LogActivate", "LogFileName"}));
+    EXPECT_EQ(ValueNames(tree, "Actions"),
+              (std::vector<std::string>{
+                  "NoInteract", "DisplaySummary", "PlaySound", "PostShutdown", "DisplayError",
+                  "BackupDelete", "BackupSecurity", "BackupCompression", "BackupOverwrite",
+                  "BackupTrash", "RestoreOverwrite", "RestoreSecurity", "RestoreCompression"}));
+    EXPECT_EQ(ValueNames(tree, "Scheduler"),
+              (std::vector<std::string>{
+                  "SMTPServer", "SMTPPort", "SMTPLoginRequired", "SMTPLogin", "SMTPPassword",
+                  "TrayHideIdle", "TrayAnimate", "TrayPlaySound", "TrayBalloons", "DisplaySummary",
+                  "DisplayError", "DisplayInformation", "DisplayProgress", "MissedEvents"}));
+
+    // The two DisplaySummary values are separate fields with their own keys.
+    CRegistryKey key{RegistryStore(StorePath())};
+    uint32_t actions = 9, scheduler = 9;
+    key.Open(HKey::CurrentUser, "Software\\%s\\%s\\Settings\\Actions", kMakerName, kProductName);
+    key.ReadDword("DisplaySummary", actions, 9);
+    key.Open(HKey::CurrentUser, "Software\\%s\\%s\\Settings\\Scheduler", kMakerName, kProductName);
+    key.ReadDword("DisplaySummary", scheduler, 9);
+    EXPECT_EQ(actions, 0u);
+    EXPECT_EQ(scheduler, 1u);
+
+    // The password is never in the store in clear.
+    EXPECT_EQ(ReadFile(StorePath()).find("pä$$"), std::string::npos);
+}
+
+class PasswordTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PasswordTest, StoredFormIsBase64OfMaskedBytesAndAZero) {
+    CSettings settings(RegistryStore("/nonexistent/store.reg"));
+    const std::string& password = GetParam();
+    const std::string stored = settings.EncodePassword(password);
+    EXPECT_EQ(stored.size(), (password.size() + 1 + 2) / 3 * 4);
+    const std::string bytes = DecodeBase64(stored);
+    ASSERT_EQ(bytes.size(), password.size() + 1);
+    EXPECT_EQ(bytes.back(), '\0');
+    for (size_t i = 0; i < password.size(); ++i)
+        EXPECT_EQ(static_cast<unsigned char>(bytes[i] ^ password[i]), kDefaultPasswordMask);
+    EXPECT_EQ(settings.DecodePassword(stored), password);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, PasswordTest,
+                         ::testing::Values("", "a", "ab", "abc", "secret", "pä$$ wörd§ \"\\",
+                                           std::string(1,
+                                                       static_cast<char>(kDefaultPasswordMask))));
+
+TEST(PasswordDecodeTest, DamagedStoredFormsGiveTheEmptyPassword) {
+    CSettings settings(RegistryStore("/nonexistent/store.reg"));
+    const std::string good = settings.EncodePassword("secret");
+    EXPECT_EQ(settings.DecodePassword(good.substr(0, 4) + " \n*" + good.substr(4)), "secret");
+    for (const std::string& bad :
+         {std::string(), std::string("abc"), std::string("!!!!"), std::string("A==="),
+          std::string("=AAA"), std::string("AA=A"), good.substr(1)})
+        EXPECT_EQ(settings.DecodePassword(bad), "") << bad;
+}
+
+TEST_F(SettingsTest, PasswordMaskIsASettingInTheStore) {
+    Seed("[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\Scheduler]\n"
+         "\"PasswordMask\"=dword:00000011\n");
+    CSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.PasswordMask.Get(), 0x11u);
+    settings.SMTPPassword = "AB";
+    settings.Save();
+
+    std::string stored;
+    CRegistryKey key;
+    key.Open(HKey::CurrentUser, "Software\\%s\\%s\\Settings\\Scheduler", kMakerName, kProductName);
+    key.ReadString("SMTPPassword", stored, "");
+    EXPECT_EQ(DecodeBase64(stored), std::string("\x50\x53\0", 3));
+    uint32_t mask = 0;
+    EXPECT_EQ(key.ReadDword("PasswordMask", mask, 0), kErrorSuccess); // kept, never rewritten
+    CSettings again;
+    again.Load();
+    EXPECT_EQ(again.GetSMTPPassword(), "AB");
+}
+
+struct MailCase {
+    const char* Name;
+    const char* Store;
+    const char* Server;
+    uint32_t Port;
+};
+
+class MailDefaultsTest : public SettingsTest, public ::testing::WithParamInterface<MailCase> {};
+
+TEST_P(MailDefaultsTest, ServerAndPortFallBackToTheMailAccount) {
+    Seed(GetParam().Store);
+    CSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.GetSMTPServer(), GetParam().Server);
+    EXPECT_EQ(settings.SMTPPort.Get(), GetParam().Port);
+}
+
+#define ACCOUNTS "[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager]\n"
+#define ACCOUNT(name)                                                                              \
+    "[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager\\Accounts\\" name "]\n"
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MailDefaultsTest,
+    ::testing::Values(
+        MailCase{"NoAccount", "", "localhost", 25},
+        MailCase{"DefaultAccountPort587",
+                 ACCOUNT("00000001") "\"SMTP Server\"=\"mail.example.org\"\n"
+                                     "\"SMTP Port\"=dword:0000024b\n",
+                 "mail.example.org", 587},
+        MailCase{
+            "NamedAccount",
+            ACCOUNTS "\"Default Mail Account\"=\"Work\"\n" ACCOUNT(
+                "Work") "\"SMTP Server\"=\"work.example.org\"\n" ACCOUNT("00000001") "\"SMTP "
+                                                                                     "Server\"="
+                                                                                     "\"wrong\"\n",
+            "work.example.org", 25},
+        MailCase{
+            "StoredValuesWin",
+            ACCOUNT(
+                "00000001") "\"SMTP Server\"=\"mail.example.org\"\n\"SMTP Port\"=dword:0000024b\n"
+                            "[HKEY_CURRENT_"
+                            "USER\\Software\\Marrowfield\\Corvane\\Settings\\Scheduler]\n"
+                            "\"SMTPServer\"=\"own.example.org\"\n\"SMTPPort\"=dword:00000019\n",
+            "own.example.org", 25}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SettingsTest, StoredClusterSizeIndexGivesBytes) {
+    Seed("[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\n"
+         "\"ClusterSize\"=dword:00000008\n\"TooltipDelay\"=dword:000003e8\n\"AlphaBlending\"=dword:"
+         "00000001\n");
+    CSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.ClusterBytes(), 131072u);
+    EXPECT_EQ(DialogDefaults::TooltipDelay.load(), 1000u);
+    EXPECT_TRUE(DialogDefaults::AlphaBlending.load());
+    for (auto [index, bytes] :
+         {std::pair<uint32_t, uint64_t>{0, 512}, {1, 1024}, {3, 4096}, {8, 131072}}) {
+        settings.ClusterSize = index;
+        EXPECT_EQ(settings.ClusterBytes(), bytes) << index;
+    }
+    settings.ClusterSize = 3;
+    settings.AlphaBlending = false;
+    settings.TooltipDelay = 500;
+    settings.Save();
+    settings.Load(); // leaves the published values as other tests expect them
+}
+
+TEST_F(SettingsTest, AutostartEntryFollowsSchedulerActive) {
+    CSettings settings;
+    settings.SchedulerActive = true;
+    settings.Save();
+    const std::string entry = ReadFile(AutostartEntryPath());
+    EXPECT_NE(entry.find("Exec=\"/opt/Corvane Apps/corvane\" /i\n"), std::string::npos) << entry;
+    CSettings loaded;
+    loaded.Load();
+    EXPECT_TRUE(loaded.SchedulerActive);
+
+    // An entry that starts another copy of the program does not count.
+    SetProgramPathOverride("/usr/bin/corvane");
+    EXPECT_FALSE(loaded.IsAutostartPresent());
+    SetProgramPathOverride("/opt/Corvane Apps/corvane2");
+    EXPECT_FALSE(loaded.IsAutostartPresent());
+    SetProgramPathOverride(kProgram);
+    EXPECT_TRUE(loaded.IsAutostartPresent());
+
+    WriteFile(AutostartEntryPath(), entry + "Hidden=true\n");
+    EXPECT_FALSE(loaded.IsAutostartPresent());
+
+    loaded.SchedulerActive = false;
+    loaded.Save();
+    EXPECT_FALSE(std::filesystem::exists(AutostartEntryPath()));
+    loaded.Load();
+    EXPECT_FALSE(loaded.SchedulerActive);
+}
+
+TEST_F(SettingsTest, FileTypeAssociationRoundTripKeepsOthersLines) {
+    const std::string others = "[Default Applications]\ntext/plain=gedit.desktop;\n";
+    WriteFile(MimeAppsListPath(), others);
+    CSettings settings;
+    EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
+
+    ASSERT_TRUE(settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", true));
+    EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
+    EXPECT_TRUE(settings.IsFileTypeAssociated(".CVN"));
+    const std::string package = ReadFile(MimePackagePath(kSessionMimeType));
+    EXPECT_NE(package.find("<mime-type type=\"application/x-corvane-session\">"),
+              std::string::npos);
+    EXPECT_NE(package.find("<comment>Corvane File</comment>"), std::string::npos);
+    EXPECT_NE(package.find("<glob pattern=\"*.cvn\"/>"), std::string::npos);
+    const std::string entry = ReadFile(DesktopEntryPath("corvanefile.desktop"));
+    EXPECT_EQ(DesktopEntryValue(entry, "Exec"), "\"/opt/Corvane Apps/corvane\" %f");
+    EXPECT_EQ(DesktopEntryValue(entry, "MimeType"), "application/x-corvane-session;");
+    const std::string list = ReadFile(MimeAppsListPath());
+    EXPECT_EQ(list.rfind(others, 0), 0u) << list;
+    EXPECT_NE(list.find("application/x-corvane-session=corvanefile.desktop;"), std::string::npos);
+
+    SetProgramPathOverride("/usr/bin/corvane");
+    EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
+    SetProgramPathOverride(kProgram);
+
+    ASSERT_TRUE(settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", false));
+    EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
+    EXPECT_FALSE(std::filesystem::exists(MimePackagePath(kSessionMimeType)));
+    EXPECT_FALSE(std::filesystem::exists(DesktopEntryPath("corvanefile.desktop")));
+    const std::string after = ReadFile(MimeAppsListPath());
+    EXPECT_NE(after.find("text/plain=gedit.desktop;"), std::string::npos);
+    EXPECT_EQ(after.find("corvane"), std::string::npos) << after;
+
+    // Associating again writes everything anew.
+    ASSERT_TRUE(settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", true));
+    EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
+}
+
+} // namespace
+} // namespace corvane
