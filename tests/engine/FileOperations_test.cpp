@@ -1,0 +1,450 @@
+// Tests of the file operations of a run: folder paths with security and compression, copies
+// with security, removal to the trash or for good, error reports and their answers.
+#include "engine/FileOperations.h"
+
+#include "engine/FileInfoList.h"
+#include "engine/RunRecords.h"
+#include "paths/Format.h"
+#include "platform/Compression.h"
+#include "platform/Security.h"
+#include "platform/Trash.h"
+#include "platform/Volume.h"
+#include "session/Backup.h"
+#include "settings/Settings.h"
+#include "support/ScriptedActionUi.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::WriteFile;
+
+constexpr std::uint32_t Acls = VolumePersistentAcls;
+
+// Runs `body` on a thread whose file access is that of the unprivileged "nobody".
+void AsNobody(const std::function<void()>& body) {
+    std::thread([&] {
+        ::setfsgid(65534);
+        ::setfsuid(65534);
+        body();
+    }).join();
+}
+
+std::uint32_t Owner(const fs::path& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_uid;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct LogLine {
+    std::string Kind, Action, Message;
+};
+
+class FileOperationsTest : public test::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Settings = std::make_unique<CSettings>(RegistryStore(P("settings.reg")));
+        Settings->LogActivate = true;
+        Settings->LogFileName = S("corvane.log");
+        fs::remove_all(HomeTrashPath());
+    }
+    void TearDown() override {
+        fs::remove_all(HomeTrashPath());
+        TempDirTest::TearDown();
+    }
+
+    CActionRun& NewRun(int action = 0, bool scheduled = false) {
+        Run = std::make_unique<CActionRun>(Cancel, *Settings, &Ui, scheduled);
+        Run->Set.ActiveAction = action;
+        return *Run;
+    }
+
+    // The entries written to the log, without their time stamps.
+    std::vector<LogLine> Log() const {
+        std::vector<LogLine> lines;
+        std::istringstream in(ReadFile(P("corvane.log")));
+        std::string line;
+        for (int header = 0; header < 2 && std::getline(in, line); ++header) {
+        }
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string stamp;
+            LogLine entry;
+            std::getline(fields, stamp, '\t');
+            std::getline(fields, entry.Kind, '\t');
+            std::getline(fields, entry.Action, '\t');
+            std::getline(fields, entry.Message);
+            lines.push_back(entry);
+        }
+        return lines;
+    }
+
+    // A folder whose owner and ACL show whether security was copied.
+    std::string SecuredSource() {
+        fs::create_directories(P("source"));
+        EXPECT_EQ(::chown(P("source").c_str(), 1234, 1234), 0);
+        EXPECT_EQ(std::system(("setfacl -m u:3000:rx " + S("source")).c_str()), 0);
+        return S("source");
+    }
+
+    std::atomic<int> Cancel{0};
+    test::ScriptedActionUi Ui;
+    std::unique_ptr<CSettings> Settings;
+    std::unique_ptr<CActionRun> Run;
+    CBackup Entry;
+};
+
+TEST_F(FileOperationsTest, CreatesEveryMissingLevelAndSecuresOnlyTheLast) {
+    const std::string source = SecuredSource();
+    Settings->BackupSecurity = true;
+    Entry.SourceVolumeFlags = Acls;
+    Entry.BackupVolumeFlags = Acls;
+    auto& run = NewRun();
+
+    EXPECT_EQ(CreateFolderPath(run, Entry, source, S("New/Sub")), 1);
+
+    const auto& added = run.FoldersAdded.Records();
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].Path, S("New"));
+    EXPECT_EQ(added[1].Path, S("New/Sub"));
+    EXPECT_TRUE(added[1].IsFolder());
+    EXPECT_EQ(Owner(P("New/Sub")), 1234u);
+    EXPECT_EQ(Owner(P("New")), 0u);
+    CSecurityBlock sub, source_;
+    ASSERT_FALSE(ReadSecurity(S("New/Sub"), sub));
+    ASSERT_FALSE(ReadSecurity(source, source_));
+    EXPECT_EQ(sub.AccessAcl, source_.AccessAcl);
+
+    // Existing folders are neither recorded nor given security again.
+    EXPECT_EQ(CreateFolderPath(run, Entry, source, S("New/Sub/")), 1);
+    EXPECT_EQ(run.FoldersAdded.Size(), 2u);
+    EXPECT_TRUE(Ui.PromptTexts().empty());
+    EXPECT_TRUE(Log().empty());
+}
+
+// Whether folders and copies get the source's security: action, setting, both volumes'
+// ACL flag and the run's CopySecurity must all allow it; otherwise nothing is reported.
+TEST_F(FileOperationsTest, SecurityIsCopiedOnlyWhenEverythingAllowsIt) {
+    struct Case {
+        int Action;
+        bool BackupSecurity, RestoreSecurity;
+        std::uint32_t SourceFlags, BackupFlags;
+        int CopySecurity;
+        bool Copied;
+    };
+    const Case cases[] = {
+        {0, true, false, Acls, Acls, 1, true},
+        {0, true, false, Acls, 0, 1, false},
+        {0, true, false, 0, Acls | VolumeFileCompression, 1, false},
+        {0, true, false, Acls, Acls, 0, false},
+        {0, false, true, Acls, Acls, 1, false},
+        {1, false, true, Acls, Acls, 1, true},
+        {1, true, false, Acls, Acls, 1, false},
+    };
+    const std::string source = SecuredSource();
+    WriteFile(P("file.txt"), "content");
+    ASSERT_EQ(::chown(P("file.txt").c_str(), 1234, 1234), 0);
+    int index = 0;
+    for (const auto& c : cases) {
+        Settings->BackupSecurity = c.BackupSecurity;
+        Settings->RestoreSecurity = c.RestoreSecurity;
+        Entry.SourceVolumeFlags = c.SourceFlags;
+        Entry.BackupVolumeFlags = c.BackupFlags;
+        auto& run = NewRun(c.Action);
+        run.CopySecurity = c.CopySecurity;
+        const std::string name = "case" + std::to_string(index++);
+
+        EXPECT_EQ(CreateFolderPath(run, Entry, source, S(name)), 1);
+        EXPECT_FALSE(CopyFileWithSecurity(run, Entry, S("file.txt"), S(name + ".txt"), true));
+
+        const std::uint32_t expected = c.Copied ? 1234u : 0u;
+        EXPECT_EQ(Owner(P(name)), expected) << name;
+        EXPECT_EQ(Owner(P(name + ".txt")), expected) << name;
+        EXPECT_EQ(ReadFile(P(name + ".txt")), "content");
+    }
+    EXPECT_TRUE(Ui.PromptTexts().empty());
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(FileOperationsTest, FailedLevelIsLoggedAndAnsweredByTheUser) {
+    WriteFile(P("blocker"), "a file where a folder should go");
+    auto& run = NewRun(1);
+    Ui.ScriptAnswers({PromptRetry, PromptAbort, PromptIgnore});
+    const std::string level = S("blocker/");
+
+    EXPECT_EQ(CreateFolderPath(run, Entry, S(), S("blocker/sub")), PromptRetry);
+    EXPECT_EQ(CreateFolderPath(run, Entry, S(), S("blocker/sub")), PromptAbort);
+    EXPECT_EQ(CreateFolderPath(run, Entry, S(), S("blocker/sub")), PromptIgnore);
+
+    const auto prompts = Ui.PromptTexts();
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[0], "Failed to create folder '" + level + "'.");
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].Kind, "2");
+    EXPECT_EQ(log[0].Action, "1");
+    EXPECT_EQ(log[0].Message, "Failed to create folder " + level);
+    EXPECT_EQ(run.FoldersAdded.Size(), 0u);
+}
+
+// The level that fails is the first one that cannot be made, also for an unprivileged user.
+TEST_F(FileOperationsTest, AccessDeniedNamesTheFirstLevelThatCannotBeMade) {
+    fs::permissions(Dir, fs::perms::all);
+    fs::create_directories(P("locked"));
+    ASSERT_EQ(::chmod(P("locked").c_str(), 0555), 0);
+    auto& run = NewRun();
+    int answer = 0;
+
+    AsNobody([&] { answer = CreateFolderPath(run, Entry, S(), S("locked/new/sub")); });
+
+    EXPECT_EQ(answer, PromptIgnore);
+    EXPECT_EQ(Ui.PromptTexts(),
+              std::vector<std::string>{"Failed to create folder '" + S("locked/new/") + "'."});
+}
+
+// With error messages off for the run the answer is Ignore without a question; a scheduled
+// run follows ScheduledDisplayError, any other run DisplayError.
+TEST_F(FileOperationsTest, ErrorMessagesOffMeansIgnoreWithoutAsking) {
+    WriteFile(P("blocker"), "x");
+    struct Case {
+        bool DisplayError, ScheduledDisplayError, Scheduled, Asked;
+    };
+    const Case cases[] = {
+        {false, true, false, false},
+        {true, false, true, false},
+        {false, true, true, true},
+        {true, false, false, true},
+    };
+    Ui.SetDefaultAnswer(PromptRetry);
+    for (const auto& c : cases) {
+        Settings->DisplayError = c.DisplayError;
+        Settings->ScheduledDisplayError = c.ScheduledDisplayError;
+        auto& run = NewRun(0, c.Scheduled);
+        const size_t before = Ui.PromptTexts().size();
+
+        EXPECT_EQ(CreateFolderPath(run, Entry, S(), S("blocker/sub")),
+                  c.Asked ? PromptRetry : PromptIgnore);
+        EXPECT_EQ(ReportFileError(run, std::make_error_code(std::errc::io_error), "a", "b"),
+                  c.Asked ? PromptRetry : PromptIgnore);
+        EXPECT_EQ(Ui.PromptTexts().size(), before + (c.Asked ? 2 : 0));
+    }
+    EXPECT_EQ(Log().size(), 8u); // every failure is logged, asked or not
+}
+
+TEST_F(FileOperationsTest, SecurityFailuresAreReportedWithTheSystemError) {
+    Settings->BackupSecurity = true;
+    Entry.SourceVolumeFlags = Acls;
+    Entry.BackupVolumeFlags = Acls;
+    auto& run = NewRun();
+    Ui.ScriptAnswers({PromptAbort});
+    const std::string missing = S("no/such/security/source/folder/with/a/long/name");
+
+    EXPECT_EQ(CreateFolderPath(run, Entry, missing, S("target")), PromptAbort);
+
+    const std::string text = SystemErrorText(ENOENT);
+    EXPECT_EQ(Ui.PromptTexts(),
+              std::vector<std::string>{"Failed to get file security from " + missing + ".\n\n" +
+                                       text + " (error: 2)."});
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0].Message,
+              "Failed to get file security from " + ShortenText(missing, 40) + " (error: 2)");
+    EXPECT_EQ(run.FoldersAdded.Size(), 1u); // the folder was made before its security failed
+
+    // Changing the owner is refused to an unprivileged user.
+    fs::permissions(Dir, fs::perms::all);
+    fs::permissions(P("corvane.log"), fs::perms::all);
+    const std::string source = SecuredSource();
+    int answer = 0;
+    AsNobody([&] { answer = CreateFolderPath(run, Entry, source, S("nobody")); });
+    EXPECT_EQ(answer, PromptIgnore);
+    const std::string folder = S("nobody/");
+    EXPECT_EQ(Ui.PromptTexts().back(), "Failed to set file security to " + folder + ".\n\n" +
+                                           SystemErrorText(EPERM) + " (error: 1).");
+    EXPECT_EQ(Log().back().Message,
+              "Failed to set file security to " + ShortenText(folder, 40) + " (error: 1)");
+}
+
+TEST_F(FileOperationsTest, CompressionFailureIsReported) {
+    struct statfs shm;
+    if (::statfs("/dev/shm", &shm) != 0 || shm.f_type != 0x01021994)
+        GTEST_SKIP() << "no tmpfs at /dev/shm";
+    char pattern[] = "/dev/shm/corvane-ops-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = std::string(pattern) + "/packed/";
+    Settings->BackupCompression = true;
+    Settings->RestoreCompression = false;
+    Entry.BackupVolumeFlags = VolumeFileCompression;
+    Entry.SourceVolumeFlags = VolumeFileCompression;
+
+    // The error this file system gives for the flag.
+    fs::create_directory(std::string(pattern) + "/probe");
+    CompressionStep step;
+    const int code = SetFolderCompression(std::string(pattern) + "/probe", step).value();
+    ASSERT_NE(code, 0);
+
+    // A restore asks the source volume and its own setting, which is off.
+    EXPECT_EQ(CreateFolderPath(NewRun(1), Entry, S(), std::string(pattern) + "/restored"), 1);
+    EXPECT_EQ(CreateFolderPath(NewRun(0), Entry, S(), folder), PromptIgnore);
+
+    EXPECT_EQ(Ui.PromptTexts(),
+              std::vector<std::string>{"Failed to set compression for " + folder + ".\n\n" +
+                                       SystemErrorText(code) + " (error: " + std::to_string(code) +
+                                       ")."});
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0].Message, "Failed to set compression for " + ShortenText(folder, 40));
+    fs::remove_all(pattern);
+}
+
+TEST_F(FileOperationsTest, ReportFileErrorLogsShortPathsAndAsksWithFullOnes) {
+    auto& run = NewRun(1);
+    Ui.ScriptAnswers({PromptRetry});
+    const std::string from = "/backup/Docs/a/very/deep/folder/structure/report.txt";
+    const std::string to = "/home/ann/Docs/a/very/deep/folder/structure/report.txt";
+    const std::string text = SystemErrorText(ENOSPC);
+
+    EXPECT_EQ(ReportFileError(run, std::make_error_code(std::errc::no_space_on_device), from, to),
+              PromptRetry);
+
+    EXPECT_EQ(Ui.PromptTexts(), std::vector<std::string>{text + " (error: 28)\n\nSource: " + from +
+                                                         "\nBackup: " + to});
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Kind, "2");
+    EXPECT_EQ(log[0].Action, "1");
+    EXPECT_EQ(log[0].Message, text + " (error: 28), Source: " + ShortenText(from, 40) +
+                                  ", Backup: " + ShortenText(to, 40));
+    EXPECT_NE(ShortenText(from, 40), from);
+}
+
+TEST_F(FileOperationsTest, FailedCopyReturnsTheSystemError) {
+    auto& run = NewRun();
+    WriteFile(P("target.txt"), "previous");
+
+    EXPECT_EQ(CopyFileWithSecurity(run, Entry, S("missing.txt"), S("target.txt"), false),
+              std::errc::no_such_file_or_directory);
+    EXPECT_EQ(ReadFile(P("target.txt")), "previous");
+}
+
+class RemoveItemsTest : public FileOperationsTest {
+  protected:
+    // A backup folder with a removed folder and two removed files; the folder's own file is
+    // listed too, after it, as the pass lists it.
+    void MakeItems() {
+        WriteFile(P("Bak/Docs/gone/inner.txt"), "inner");
+        WriteFile(P("Bak/Docs/a.txt"), "a");
+        WriteFile(P("Bak/Docs/b.txt"), "b");
+        WriteFile(P("Bak/Docs/kept.txt"), "kept");
+        StatInto(Folders, S("Bak/Docs/gone"), InsertAppend);
+        StatInto(Files, S("Bak/Docs/a.txt"), InsertAppend);
+        StatInto(Files, S("Bak/Docs/b.txt"), InsertAppend);
+        StatInto(Files, S("Bak/Docs/gone/inner.txt"), InsertAppend);
+    }
+    CFileInfoList Folders, Files;
+};
+
+TEST_F(RemoveItemsTest, TrashGetsOneItemHoldingTheFolderAndTheFiles) {
+    MakeItems();
+    auto& run = NewRun();
+
+    EXPECT_EQ(RemoveItems(run, Folders, Files, true), 1);
+
+    const fs::path trash = HomeTrashPath();
+    EXPECT_EQ(Names(trash / "files"), std::set<std::string>{"Corvane Deleted Files"});
+    EXPECT_EQ(Names(trash / "info"), std::set<std::string>{"Corvane Deleted Files.trashinfo"});
+    EXPECT_EQ(Names(trash / "files/Corvane Deleted Files"),
+              (std::set<std::string>{"gone", "a.txt", "b.txt"}));
+    EXPECT_EQ(ReadFile(trash / "files/Corvane Deleted Files/gone/inner.txt"), "inner");
+    EXPECT_EQ(Names(P("Bak/Docs")), std::set<std::string>{"kept.txt"});
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(RemoveItemsTest, PermanentRemovalDeletesEverything) {
+    MakeItems();
+
+    EXPECT_EQ(RemoveItems(NewRun(), Folders, Files, false), 1);
+
+    EXPECT_EQ(Names(P("Bak/Docs")), std::set<std::string>{"kept.txt"});
+    EXPECT_FALSE(fs::exists(HomeTrashPath() + "/files"));
+}
+
+TEST_F(RemoveItemsTest, CancelStopsBeforeTheNextItem) {
+    MakeItems();
+    auto& run = NewRun();
+    run.Cancel();
+
+    EXPECT_EQ(RemoveItems(run, Folders, Files, false), 0);
+    EXPECT_EQ(Names(P("Bak/Docs")), (std::set<std::string>{"gone", "a.txt", "b.txt", "kept.txt"}));
+}
+
+TEST_F(RemoveItemsTest, ItemsWithoutUsableTrashStayAndAreLogged) {
+    fs::permissions(Dir, fs::perms::all);
+    WriteFile(P("shared/file.txt"), "keep");
+    fs::permissions(P("shared"), fs::perms::all);
+    StatInto(Files, S("shared/file.txt"), InsertAppend);
+    fs::create_directories(HomeTrashPath()); // the owner's, 0700
+    ::chmod(HomeTrashPath().c_str(), 0700);
+    auto& run = NewRun();
+    int result = 0;
+
+    AsNobody([&] { result = RemoveItems(run, Folders, Files, true); });
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFile(P("shared/file.txt")), "keep");
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Kind, "2");
+    EXPECT_EQ(log[0].Message.rfind("Failed to move ", 0), 0u) << log[0].Message;
+}
+
+TEST_F(RemoveItemsTest, NoTrashLocationShowsTheMessageAndRemovesNothing) {
+    MakeItems();
+    const std::string home = std::getenv("HOME"), data = std::getenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+
+    const int result = RemoveItems(NewRun(), Folders, Files, true);
+
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Ui.ErrorTexts(),
+              std::vector<std::string>{"Failed to get path to temporary directory."});
+    EXPECT_EQ(Names(P("Bak/Docs")).size(), 4u);
+}
+
+// The security privilege is the per-thread right to change ownership.
+TEST(EnablePrivilege, SecurityPrivilegeFollowsTheOwnershipCapability) {
+    std::thread([] {
+        EXPECT_TRUE(EnablePrivilege("SeSecurityPrivilege", false));
+        EXPECT_FALSE(CanChangeOwnership());
+        EXPECT_TRUE(EnablePrivilege("SeSecurityPrivilege", true));
+        EXPECT_TRUE(CanChangeOwnership());
+        EXPECT_FALSE(EnablePrivilege("SeNoSuchPrivilege", true));
+    }).join();
+}
+
+} // namespace
+} // namespace corvane
