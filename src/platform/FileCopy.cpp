@@ -212,8 +212,10 @@ std::error_code CopyContent(int in, int out, off_t size) {
             break; // end of file earlier than expected, or a file system that reports nothing
         copied += moved;
     }
-    // The rest (all of it without copy_file_range, or what grew meanwhile) by read/write; both
-    // offsets stand where copy_file_range left them.
+    if (size > 0 && copied == size)
+        return {};
+    // The rest (all of it without copy_file_range, or a file whose size says nothing, as in
+    // /proc) by read/write; both offsets stand where copy_file_range left them.
     return CopyBuffered(in, out);
 }
 

@@ -134,6 +134,21 @@ TEST_F(FileCopyTest, FailedCopyKeepsPreviousTargetAndLeavesNoTemporary) {
     EXPECT_EQ(Names(P("dst")), (std::vector<std::string>{"file.txt", "link"}));
 }
 
+// Between file systems of different kinds the content goes by read and write.
+TEST_F(FileCopyTest, CopiesAcrossFileSystems) {
+    char pattern[] = "/dev/shm/corvane-copy-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string content = RandomBytes((2 << 20) + 3);
+    WriteFile(std::string(pattern) + "/far.bin", content);
+
+    EXPECT_FALSE(CopyFileItem(std::string(pattern) + "/far.bin", S("near.bin"), true));
+    EXPECT_FALSE(CopyFileItem(S("near.bin"), std::string(pattern) + "/back.bin", true));
+
+    EXPECT_EQ(ReadFile(P("near.bin")), content);
+    EXPECT_EQ(ReadFile(std::string(pattern) + "/back.bin"), content);
+    std::filesystem::remove_all(pattern);
+}
+
 TEST_F(FileCopyTest, ReportsRealFailuresAndKeepsTheTarget) {
     WriteFile(P("file.txt"), "x");
     std::filesystem::create_directories(P("folder/inner"));
