@@ -193,7 +193,7 @@ bool CXmlDocument::Parse() {
             Elements[parent.Index].FirstChild = index;
         parent.LastChild = index;
         const ElementPosition& added = Elements[index];
-        if (added.IsEmptyElement()) {
+        if (result == StartResult::EmptyElement) {
             if (parent.Index == 0)
                 return true;
             parent.Scan = static_cast<std::size_t>(added.EndRight) + 1;
@@ -231,11 +231,11 @@ CXmlDocument::StartResult CXmlDocument::ParseStartTag(std::size_t& scan, std::in
         ElementPosition& element = Elements[index];
         element.StartLeft = static_cast<std::int32_t>(left);
         element.StartRight = static_cast<std::int32_t>(right);
-        if (Text[right - 1] == '/') {
-            element.EndLeft = element.StartRight - 1;
-            element.EndRight = element.StartRight;
-        }
-        return StartResult::Element;
+        if (Text[right - 1] != '/')
+            return StartResult::Element; // end tag offsets follow once it is parsed
+        element.EndLeft = element.StartRight - 1;
+        element.EndRight = element.StartRight;
+        return StartResult::EmptyElement;
     }
 }
 
@@ -549,14 +549,17 @@ bool CXmlDocument::AddElementAt(std::int32_t parent, std::int32_t reference,
         const Token ownerName = ReadToken(static_cast<std::size_t>(owner.StartLeft) + 1);
         const std::string parentName(TokenText(ownerName));
         const std::size_t slash = static_cast<std::size_t>(owner.EndLeft);
-        const std::string replacement = ">\r\n" + element + "</" + parentName;
+        // In a tag such as <P//> a blank keeps the new ">" from following a "/" again.
+        const std::size_t blank = slash > 0 && Text[slash - 1] == '/' ? 1 : 0;
+        const std::string replacement =
+            std::string(blank, ' ') + ">\r\n" + element + "</" + parentName;
         Text.replace(slash, 1, replacement);
         ShiftOffsets(slash + 1, static_cast<std::int64_t>(replacement.size()) - 1);
         ElementPosition& expanded = Elements[parent];
-        expanded.StartRight = static_cast<std::int32_t>(slash);
-        expanded.EndLeft = static_cast<std::int32_t>(slash + 3 + element.size());
+        expanded.StartRight = static_cast<std::int32_t>(slash + blank);
+        base = slash + blank + 3;
+        expanded.EndLeft = static_cast<std::int32_t>(base + element.size());
         expanded.EndRight = static_cast<std::int32_t>(expanded.EndLeft + 2 + parentName.size());
-        base = slash + 3;
     } else {
         const std::size_t at = InsertionPoint(parent, reference, insertBefore);
         std::string inserted = element;

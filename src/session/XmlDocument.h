@@ -84,7 +84,7 @@ private:
         bool Quoted = false;
         bool Found = false;
     };
-    enum class StartResult { Element, NoMore, Failed };
+    enum class StartResult { Element, EmptyElement, NoMore, Failed };
 
     Token ReadToken(std::size_t pos) const;
     std::string_view TokenText(const Token& token) const;

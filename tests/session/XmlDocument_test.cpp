@@ -157,6 +157,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"<A></>", "End tag not completed for element A"},
                       ErrorCase{"<A></A", "End tag not completed for element A"}));
 
+// Inputs the fuzzer once found to break the engine.
+TEST(XmlDocumentTest, FuzzRegressions) {
+    // An unnamed start tag at offset 0 looked like an empty element before its end was read.
+    CXmlDocument openAtStart(std::string("<>><\0>\0>", 8));
+    EXPECT_EQ(openAtStart.NextFree(), 1);
+    EXPECT_EQ(openAtStart.ErrorText(), "Element tag not found");
+
+    // A child added to <A//> must not leave a start tag that ends in "/>" again.
+    CXmlDocument slashes("<A//>");
+    ASSERT_TRUE(slashes.FindElement("A"));
+    ASSERT_TRUE(slashes.AddChildElement("B", "1"));
+    EXPECT_EQ(slashes.GetText(), "<A/ >\r\n<B>1</B>\r\n</A>");
+    CXmlDocument reparsed(slashes.GetText());
+    EXPECT_EQ(reparsed.NextFree(), 3);
+}
+
 TEST(XmlDocumentTest, EmptyTextAndStrayEndTagFindNoElement) {
     CXmlDocument doc;
     EXPECT_FALSE(doc.SetText(""));
