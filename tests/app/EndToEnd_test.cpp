@@ -114,8 +114,9 @@ protected:
         for (int number = 0; std::getline(in, line); ++number) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            if (number == 0)
+            if (number == 0) {
                 EXPECT_EQ(line, "Corvane [LOGVERSION 002]");
+            }
             if (number < 2)
                 continue;
             std::vector<std::string> fields;
