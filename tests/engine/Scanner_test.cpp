@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,6 +146,30 @@ TEST_F(ScannerTest, StopRequestKeepsWhatWasFound) {
     CScanProgress progress;
     progress.Stop = &stop;
     EXPECT_EQ(Scan(Options("*.txt"), progress), (Names{"sub"}));
+}
+
+// Another thread watches the counters and asks for a stop while the walk runs (how far the
+// walk gets depends on timing); the list and the counters must agree, without data races.
+TEST_F(ScannerTest, StopFromAnotherThreadWhileCountersAreWatched) {
+    for (int folder = 0; folder < 20; ++folder)
+        for (int file = 0; file < 50; ++file)
+            test::WriteFile(P("f" + std::to_string(folder) + "/" + std::to_string(file)), "");
+    std::atomic<int> stop{0};
+    std::atomic<std::int32_t> files{0}, folders{0};
+    CScanProgress progress;
+    progress.Stop = &stop;
+    progress.FileCount = &files;
+    progress.FolderCount = &folders;
+    std::thread watcher([&] {
+        while (files.load() < 100 && folders.load() < 20)
+            std::this_thread::yield();
+        stop = 1;
+    });
+    CFileInfoList list;
+    const std::size_t count = ScanFolder(list, S("", true), Options("*"), progress);
+    watcher.join();
+    EXPECT_EQ(count, list.size());
+    EXPECT_EQ(count, static_cast<std::size_t>(files.load() + folders.load()));
 }
 
 TEST_F(ScannerTest, MergesIntoAnExistingSortedList) {
