@@ -22,6 +22,10 @@ std::int64_t ToTime(std::tm fields) {
     return static_cast<std::int64_t>(std::mktime(&fields));
 }
 
+std::int64_t PeriodSeconds(int condition) {
+    return condition == Hourly ? Hour : condition == Daily ? Day : Week;
+}
+
 std::tm ToLocal(std::int64_t time) {
     const std::time_t t = static_cast<std::time_t>(time);
     std::tm local{};
@@ -81,26 +85,24 @@ void ComputeEventTimes(CSchedule& schedule, std::int64_t now) {
     const std::tm fields = CandidateFields(schedule, today);
     const std::int64_t t = CandidateTime(schedule, fields);
 
+    if (schedule.Condition == Monthly) {
+        // Calendar months: the wall-clock time holds across daylight-saving changes.
+        const std::int64_t next = t > now ? t : AddMonths(fields, 1);
+        schedule.NextEvent = next;
+        schedule.PreviousEvent = AddMonths(ToLocal(next), -1);
+        return;
+    }
     // Periods are added in absolute seconds: across a daylight-saving change a daily or
     // weekly event is one hour off its wall-clock time until it is computed again.
-    std::int64_t next = t;
-    if (t <= now) {
-        switch (schedule.Condition) {
-        case Hourly: next = t + Hour; break;
-        case Daily: next = t + Day; break;
-        case Weekly: next = t + Week; break;
-        case Monthly: next = AddMonths(fields, 1); break;
-        }
-    }
-    std::int64_t previous = 0;
-    switch (schedule.Condition) {
-    case Hourly: previous = next - Hour; break;
-    case Daily: previous = next - Day; break;
-    case Weekly: previous = next - Week; break;
-    case Monthly: previous = AddMonths(ToLocal(next), -1); break;
-    }
+    const std::int64_t period = PeriodSeconds(schedule.Condition);
+    std::int64_t next = t > now ? t : t + period;
+    // An ambiguous local time (the hour repeated when summer time ends) may be read as its
+    // earlier instance; the next event must still lie after now, or it would run again at
+    // every check.
+    while (next <= now)
+        next += period;
     schedule.NextEvent = next;
-    schedule.PreviousEvent = previous;
+    schedule.PreviousEvent = next - period;
 }
 
 void ComputeEventTimes(CSchedule& schedule) {

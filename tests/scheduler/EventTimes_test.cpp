@@ -128,6 +128,26 @@ TEST_F(EventTimesTest, Conditions) {
     }
 }
 
+// Around both changes of 2026, minute by minute: the next event lies after now, at most one
+// period (plus the hour gained or lost) ahead, on a whole minute.
+TEST_F(EventTimesTest, NextEventAlwaysAfterNowAcrossChanges) {
+    for (const std::int64_t change : {Local(2026, 3, 29, 1, 0), Local(2026, 10, 25, 1, 0)}) {
+        for (std::int64_t now = change; now < change + 4 * 3600; now += 60 + 7) {
+            for (int minute = 0; minute < 60; minute += 5) {
+                for (int condition : {0, 1, 2}) {
+                    CSchedule s = Schedule(condition, 2, minute, 6);
+                    ComputeEventTimes(s, now);
+                    const std::int64_t period = condition == 0 ? 3600 : condition == 1 ? 86400 : 604800;
+                    ASSERT_GT(s.NextEvent.load(), now) << Show(now) << " " << condition << " " << minute;
+                    ASSERT_LE(s.NextEvent.load(), now + period + 3600) << Show(now) << " " << condition;
+                    ASSERT_EQ(s.NextEvent.load() - s.PreviousEvent.load(), period);
+                    ASSERT_EQ(s.NextEvent.load() % 60, 0);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(EventTimesTest, InvalidConditionNeverComesDueNorCountsAsMissed) {
     const std::int64_t now = Local(2026, 3, 10, 10, 0);
     for (int condition : {-1, 4, 1000}) {
