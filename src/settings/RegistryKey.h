@@ -76,6 +76,10 @@ class CRegistryKey {
     // Name of the direct sub-key at `index` in case-insensitive order; 259 past the end.
     long EnumKey(uint32_t index, std::string& name);
 
+    // Changes many values of the open key in one locked write (each Write* is one write of
+    // the store file): use SetDwordValue / SetStringValue on the node.
+    long ChangeValues(const std::function<void(RegistryKeyNode&)>& change);
+
     bool IsOpen() const { return Opened; }
     long LastStatus() const { return Status; }
     // Full path of the open key, e.g. "HKEY_CURRENT_USER\Software\Marrowfield\Corvane\Info".
@@ -85,7 +89,6 @@ class CRegistryKey {
 
   private:
     long OpenPath(HKey root, const std::string& subPath, bool create);
-    long ChangeValues(const std::function<void(RegistryKeyNode&)>& change);
     long Finish(long status) { return Status = status; }
 
     RegistryStore Store;

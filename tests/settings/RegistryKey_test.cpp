@@ -63,6 +63,15 @@ TEST_F(RegistryKeyTest, ValuesReadBackWithDefaultsOnEveryError) {
     EXPECT_EQ(key.ReadDword("Short", number, 0), kErrorSuccess);
     EXPECT_EQ(number, 0x6261u);
 
+    // Several values in one write.
+    EXPECT_EQ(key.ChangeValues([](RegistryKeyNode& node) {
+        SetStringValue(node, "History0", "a");
+        SetStringValue(node, "History1", "");
+    }),
+              kErrorSuccess);
+    EXPECT_EQ(key.ReadString("History0", text, "x"), kErrorSuccess);
+    EXPECT_EQ(text, "a");
+
     key.AccessMask = kKeyRead;
     EXPECT_EQ(key.WriteDword("Count", 1), kErrorAccessDenied);
     EXPECT_EQ(key.ReadDword("Count", number, 0), kErrorSuccess);
