@@ -1,4 +1,5 @@
-// The program's command line: which kind of start it asks for, and the options of an unattended run.
+// The program's command line: which kind of start it asks for, and the options of an unattended
+// run.
 #include "app/CommandLine.h"
 
 #include <locale.h>
@@ -8,7 +9,9 @@ namespace corvane {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -73,12 +76,14 @@ constexpr ValueOption ValueOptions[] = {
 };
 
 constexpr FlagOption FlagOptions[] = {
-    {'e', &CommandLineOptions::Execute},     {'q', &CommandLineOptions::AskFirst},
-    {'c', &CommandLineOptions::ReportDone},  {'d', &CommandLineOptions::MakeDefault},
+    {'e', &CommandLineOptions::Execute},      {'q', &CommandLineOptions::AskFirst},
+    {'c', &CommandLineOptions::ReportDone},   {'d', &CommandLineOptions::MakeDefault},
     {'g', &CommandLineOptions::IgnoreErrors}, {'v', &CommandLineOptions::Verbose},
 };
 
-char OptionLetter(std::string_view arg) { return IsOption(arg) ? LowerAscii(arg[1]) : '\0'; }
+char OptionLetter(std::string_view arg) {
+    return IsOption(arg) ? LowerAscii(arg[1]) : '\0';
+}
 
 } // namespace
 
@@ -89,7 +94,9 @@ bool IsOption(std::string_view arg) {
     return c >= 'a' && c <= 'z';
 }
 
-bool IsHelpRequest(std::string_view arg) { return EqualAsciiNoCase(arg, "-h") || arg == "--help"; }
+bool IsHelpRequest(std::string_view arg) {
+    return EqualAsciiNoCase(arg, "-h") || arg == "--help";
+}
 
 StartKind ClassifyStart(const std::vector<std::string>& args) {
     if (args.empty())
@@ -150,8 +157,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 bool ChooseRunSet(CommandLineOptions& options, const SessionFacts& session, std::string& message) {
     const auto count = static_cast<int32_t>(session.SetNames.size());
-    const bool activeExists = session.ActiveSet >= 0 && session.ActiveSet < count &&
-                              session.ActiveSet < static_cast<int32_t>(session.ActiveActions.size());
+    const bool activeExists =
+        session.ActiveSet >= 0 && session.ActiveSet < count &&
+        session.ActiveSet < static_cast<int32_t>(session.ActiveActions.size());
     options.RunSet = session.ActiveSet;
     // A session file may name an active set it does not have; Backup is then the default.
     options.RunAction = activeExists ? session.ActiveActions[session.ActiveSet] : 0;

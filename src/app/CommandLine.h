@@ -1,4 +1,5 @@
-// The program's command line: which kind of start it asks for, and the options of an unattended run.
+// The program's command line: which kind of start it asks for, and the options of an unattended
+// run.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,9 @@ namespace corvane {
 
 // The parsed command line. Written only during start-up, before any other thread exists.
 struct CommandLineOptions {
-    std::string SessionFile; // /f
-    std::string SetName;     // /s
-    std::string ActionName;  // /a
+    std::string SessionFile;   // /f
+    std::string SetName;       // /s
+    std::string ActionName;    // /a
     bool Execute = false;      // /e
     bool AskFirst = false;     // /q
     bool ReportDone = false;   // /c

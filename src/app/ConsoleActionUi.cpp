@@ -59,9 +59,15 @@ int ConsoleActionUi::AskAbortRetryIgnore(const std::string& text) {
     return PromptIgnore;
 }
 
-void ConsoleActionUi::ShowError(const std::string& text) { Write(text); }
-void ConsoleActionUi::ShowInformation(const std::string& text) { Write(text); }
-void ConsoleActionUi::ShowMessage(const std::string& text) { Write(text); }
+void ConsoleActionUi::ShowError(const std::string& text) {
+    Write(text);
+}
+void ConsoleActionUi::ShowInformation(const std::string& text) {
+    Write(text);
+}
+void ConsoleActionUi::ShowMessage(const std::string& text) {
+    Write(text);
+}
 
 void ConsoleActionUi::ShowCommandLineHelp(const std::string& caption, const std::string& text) {
     std::string body = text;

@@ -14,7 +14,7 @@ namespace corvane {
 // Answers: an error prompt Ignore, the media prompt Cancel, the privilege question Yes, the
 // /q question No, the file type question No. The shutdown window is cancelled at once.
 class ConsoleActionUi final : public ActionUi {
-public:
+  public:
     // `out` is where the texts go (stderr in the program). With `ignoreErrors` (/g) error
     // prompts are answered Ignore without being shown.
     explicit ConsoleActionUi(std::ostream& out, bool ignoreErrors = false);
@@ -32,7 +32,7 @@ public:
     bool AskAssociateFileType(const std::string& text) override;
     void ShowSummary(const CActionSummary& summary) override;
 
-private:
+  private:
     void Write(const std::string& text);
     void Answered(const std::string& text, const char* answer);
 

@@ -30,7 +30,9 @@ void ExplainNeedsWindow(std::ostream& err, bool hasDisplay) {
 
 } // namespace
 
-bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+bool HasDisplay() {
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
 
 int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, bool hasDisplay) {
     const StartKind kind = ClassifyStart(args);

@@ -10,7 +10,7 @@ namespace corvane {
 
 // Exit statuses of the program. The outcome of an action is never reported in them.
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitRefused = 1;    // a bad command line, session file or set name
+inline constexpr int ExitRefused = 1;     // a bad command line, session file or set name
 inline constexpr int ExitNeedsWindow = 2; // a start that needs the windows, without them
 
 // Whether DISPLAY or WAYLAND_DISPLAY names a display.

@@ -21,7 +21,9 @@ bool ConsoleSessionUi::AskYesNo(const std::string& text) {
     return false;
 }
 
-void ConsoleSessionUi::ShowMessage(const std::string& text) { Write(text); }
+void ConsoleSessionUi::ShowMessage(const std::string& text) {
+    Write(text);
+}
 
 std::optional<std::string> ConsoleSessionUi::AskSaveFileName(const FileDialogRequest& request) {
     Write(request.Title + "\n[Cancel]");

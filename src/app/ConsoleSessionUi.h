@@ -11,7 +11,7 @@ namespace corvane {
 // Never saves or replaces anything unasked: the save question is answered No, every yes/no
 // question No, and the file dialogs are cancelled.
 class ConsoleSessionUi final : public SessionUi {
-public:
+  public:
     explicit ConsoleSessionUi(std::ostream& out);
 
     Answer AskYesNoCancel(const std::string& text) override;
@@ -20,7 +20,7 @@ public:
     std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) override;
     std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override;
 
-private:
+  private:
     void Write(const std::string& text);
 
     std::mutex Mutex;

@@ -28,7 +28,9 @@ SessionFacts FactsOf(const CSession& session) {
 
 } // namespace
 
-CMainApp::CMainApp() { Session.SavedState = &SavedState; }
+CMainApp::CMainApp() {
+    Session.SavedState = &SavedState;
+}
 
 CMainApp::CMainApp(CSettings settings) : Settings(std::move(settings)) {
     Session.SavedState = &SavedState;

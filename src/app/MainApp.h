@@ -25,7 +25,7 @@ enum class StartupResult {
 };
 
 class CMainApp {
-public:
+  public:
     CMainApp();
     // With the settings of another store (tests).
     explicit CMainApp(CSettings settings);
@@ -45,13 +45,12 @@ public:
     // The start-up sequence without the window parts: reset, the first argument (session
     // file, /i, or the whole command line), the version check when `withWindows`, the
     // settings, the last session, /d. Messages and questions go through `ui` and `sessionUi`.
-    StartupResult Startup(const std::vector<std::string>& args, ActionUi& ui,
-                          SessionUi& sessionUi, bool withWindows);
+    StartupResult Startup(const std::vector<std::string>& args, ActionUi& ui, SessionUi& sessionUi,
+                          bool withWindows);
 
     // The full command-line parse: options, then the session file, the set and the action.
     // False when the program is to end (the reason was shown).
-    bool ParseCommandLine(const std::vector<std::string>& args, ActionUi& ui,
-                          SessionUi& sessionUi);
+    bool ParseCommandLine(const std::vector<std::string>& args, ActionUi& ui, SessionUi& sessionUi);
 
     // Compares the registry value "Version" with this version; on a difference writes it and
     // asks once whether .cvn files are to open with this program.
@@ -72,7 +71,7 @@ public:
     // True when the last parse ended because help was asked for (-h, --help).
     bool HelpRequested() const { return HelpAsked; }
 
-private:
+  private:
     bool HelpAsked = false;
 };
 

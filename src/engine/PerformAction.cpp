@@ -37,7 +37,9 @@ constexpr int SoundCompleted = 146;
 constexpr int SoundCancelled = 153;
 constexpr int SoundTrayShown = 164;
 
-const char* ActionName(int action) { return action == 1 ? "Restore" : "Backup"; }
+const char* ActionName(int action) {
+    return action == 1 ? "Restore" : "Backup";
+}
 
 std::string Format(const char* pattern, const std::string& a, const std::string& b = {}) {
     std::string text = pattern;
@@ -167,7 +169,9 @@ void ProgressThread(CActionRun& run) {
     }
 }
 
-int Count(const CResultList& list) { return static_cast<int>(list.Size()); }
+int Count(const CResultList& list) {
+    return static_cast<int>(list.Size());
+}
 
 void LogStatistics(const CActionRun& run, int kind, int action, const CSettings& settings) {
     const std::string elapsed = FormatElapsed(run.Elapsed.load(), "%H:%M:%S");
@@ -283,9 +287,13 @@ bool ShowsSummary(const CRunKind& kind, bool displaySummary, bool scheduledDispl
     return displaySummary;
 }
 
-std::string MediaRoot(const std::string& expandedFolder) { return DriveRoot(expandedFolder); }
+std::string MediaRoot(const std::string& expandedFolder) {
+    return DriveRoot(expandedFolder);
+}
 
-bool IsMediaPresent(const std::string& root) { return IsDrivePresent(root); }
+bool IsMediaPresent(const std::string& root) {
+    return IsDrivePresent(root);
+}
 
 std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total) {
     return std::to_string(processed * 100 / (total + 1)) + "% completed";
@@ -337,8 +345,7 @@ void PerformAction(CActionContext& c) {
     std::thread source = StartBelowNormal(SourceInfoThread, job);
     std::thread backup = StartBelowNormal(BackupInfoThread, job);
     if (ShowsRunWindow(kind, settings.DisplayInformation != 0))
-        ui.ShowFileInformation(job, kind.Scheduled || kind.CommandLine ||
-                                        settings.NoInteract != 0);
+        ui.ShowFileInformation(job, kind.Scheduled || kind.CommandLine || settings.NoInteract != 0);
     WaitWhile(ui, job.SourceRunning, job.BackupRunning);
     source.join();
     backup.join();

@@ -75,24 +75,49 @@ TEST_P(ParseTest, ScansOptions) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseTest,
     ::testing::Values(
-        ParseCase{"Complete", {"/f", "a.cvn", "/s", "Home", "/a", "backup", "/e"}, 3, "a.cvn",
-                  "Home", "backup", "e"},
-        ParseCase{"AnyCaseAndDash", {"-F", "a.cvn", "/S", "Home", "-a", "Restore", "/Q", "-c"}, 3,
-                  "a.cvn", "Home", "Restore", "qc"},
+        ParseCase{"Complete",
+                  {"/f", "a.cvn", "/s", "Home", "/a", "backup", "/e"},
+                  3,
+                  "a.cvn",
+                  "Home",
+                  "backup",
+                  "e"},
+        ParseCase{"AnyCaseAndDash",
+                  {"-F", "a.cvn", "/S", "Home", "-a", "Restore", "/Q", "-c"},
+                  3,
+                  "a.cvn",
+                  "Home",
+                  "Restore",
+                  "qc"},
         ParseCase{"AllFlags", {"/e", "/q", "/c", "/d", "/g", "/v"}, 0, "", "", "", "eqcdgv"},
         // a repeated value option counts again and its last value wins
-        ParseCase{"Repeated", {"/f", "a.cvn", "/s", "Home", "/e", "/s", "Work"}, 3, "a.cvn",
-                  "Work", "", "e"},
-        ParseCase{"TwoOnly", {"/f", "a.cvn", "/a", "restore", "/e"}, 2, "a.cvn", "", "restore",
+        ParseCase{"Repeated",
+                  {"/f", "a.cvn", "/s", "Home", "/e", "/s", "Work"},
+                  3,
+                  "a.cvn",
+                  "Work",
+                  "",
                   "e"},
+        ParseCase{
+            "TwoOnly", {"/f", "a.cvn", "/a", "restore", "/e"}, 2, "a.cvn", "", "restore", "e"},
         // a trailing value option has no value and does not count
-        ParseCase{"TrailingValueOption", {"/s", "Home", "/a", "backup", "/f"}, 2, "", "Home",
-                  "backup", ""},
-        // the value is taken whatever it looks like
-        ParseCase{"ValueLooksLikeOption", {"/f", "/e", "/s", "/v", "/a", "x"}, 3, "/e", "/v", "x",
+        ParseCase{"TrailingValueOption",
+                  {"/s", "Home", "/a", "backup", "/f"},
+                  2,
+                  "",
+                  "Home",
+                  "backup",
                   ""},
-        ParseCase{"OthersIgnored", {"/x", "/i", "word", "/ee", "/f", "/home/a.cvn"}, 1,
-                  "/home/a.cvn", "", "", ""}),
+        // the value is taken whatever it looks like
+        ParseCase{
+            "ValueLooksLikeOption", {"/f", "/e", "/s", "/v", "/a", "x"}, 3, "/e", "/v", "x", ""},
+        ParseCase{"OthersIgnored",
+                  {"/x", "/i", "word", "/ee", "/f", "/home/a.cvn"},
+                  1,
+                  "/home/a.cvn",
+                  "",
+                  "",
+                  ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CommandLineTest, HelpRequestInOptionPositionOnly) {
@@ -157,14 +182,13 @@ TEST_P(ChooseTest, PicksSetAndAction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseTest,
-    ::testing::Values(
-        ChooseCase{"ActiveSetAndItsAction", "", "", true, 1, 1, ""},
-        // the last matching name wins; the action stays that of the active set
-        ChooseCase{"NamedSetKeepsActiveAction", "HOME", "", true, 2, 1, ""},
-        ChooseCase{"ActionByName", "Work", "backup", true, 1, 0, ""},
-        ChooseCase{"UnknownActionKeeps", "Home", "sync", true, 2, 1, ""},
-        ChooseCase{"UnknownSet", "Play", "backup", false, 0, 0,
-                   "Set name 'Play' does not exist in session file."}),
+    ::testing::Values(ChooseCase{"ActiveSetAndItsAction", "", "", true, 1, 1, ""},
+                      // the last matching name wins; the action stays that of the active set
+                      ChooseCase{"NamedSetKeepsActiveAction", "HOME", "", true, 2, 1, ""},
+                      ChooseCase{"ActionByName", "Work", "backup", true, 1, 0, ""},
+                      ChooseCase{"UnknownActionKeeps", "Home", "sync", true, 2, 1, ""},
+                      ChooseCase{"UnknownSet", "Play", "backup", false, 0, 0,
+                                 "Set name 'Play' does not exist in session file."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CommandLineTest, SessionWithoutUsableActiveSetIsRefused) {
@@ -189,8 +213,9 @@ TEST(CommandLineTest, HelpTextLines) {
     const std::string text = CommandLineHelpText();
     EXPECT_EQ(text.rfind("<program> /f <file name> /s <set name> /a <action name> [options]\n", 0),
               0u);
-    EXPECT_NE(text.find("/a <action name>\tThe name of the action to be executed (backup/restore)\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("/a <action name>\tThe name of the action to be executed (backup/restore)\n"),
+        std::string::npos);
     EXPECT_NE(text.find("/v\t\t\tVerbose mode (display progress dialogs during action)\n"),
               std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);

@@ -14,8 +14,8 @@
 namespace corvane {
 namespace {
 
-using ::testing::HasSubstr;
 using ::testing::EndsWith;
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace fs = std::filesystem;
@@ -70,7 +70,7 @@ struct LogLine {
 };
 
 class EndToEndTest : public test::TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         Home = P("home");
@@ -175,7 +175,8 @@ TEST_F(EndToEndTest, BackupThenRestore) {
 }
 
 TEST_F(EndToEndTest, VerboseRunPrintsTheSummaryAndReportsDone) {
-    const ChildResult run = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v", "/c"});
+    const ChildResult run =
+        Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v", "/c"});
     ASSERT_EQ(run.Status, 0);
     EXPECT_THAT(run.Err, StartsWith("Backup Summary\nAdded: 2 files, 3 folders (13 bytes)\n"
                                     "Updated: 0 files\nDeleted: 0 files, 0 folders\n"
@@ -190,11 +191,11 @@ TEST_F(EndToEndTest, ErrorsArePromptedOrIgnoredWithG) {
     const ChildResult prompted = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"});
     EXPECT_EQ(prompted.Status, 0);
     EXPECT_THAT(prompted.Err, HasSubstr("(error: "));
-    EXPECT_THAT(prompted.Err, HasSubstr("\nBackup: " + Backup("letter.txt").string() + "\n[Ignore]"));
+    EXPECT_THAT(prompted.Err,
+                HasSubstr("\nBackup: " + Backup("letter.txt").string() + "\n[Ignore]"));
     EXPECT_EQ(test::ReadFile(Backup("photos/cat.jpg")), "meow"); // the run went on
 
-    const ChildResult ignored =
-        Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/g"});
+    const ChildResult ignored = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/g"});
     EXPECT_EQ(ignored.Status, 0);
     EXPECT_EQ(ignored.Err, "");
 
@@ -206,9 +207,9 @@ TEST_F(EndToEndTest, ErrorsArePromptedOrIgnoredWithG) {
 
 TEST_F(EndToEndTest, ExampleSessionOfTheWalkThrough) {
     const char* source = std::getenv("CORVANE_SOURCE_DIR");
-    const fs::path example = (source && *source ? fs::path(source)
-                                                : fs::path(__FILE__).parent_path() / "../..") /
-                             "examples/home.cvn";
+    const fs::path example =
+        (source && *source ? fs::path(source) : fs::path(__FILE__).parent_path() / "../..") /
+        "examples/home.cvn";
     test::WriteFile(Home / "Documents/notes.txt~", "editor backup");
 
     const ChildResult backup = Run({"/f", example.string(), "/s", "Home", "/a", "backup", "/e"});
@@ -253,15 +254,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedStart{"NoArguments", {}, 2, "no display"},
         RefusedStart{"SessionFileOnly", {"@"}, 2, "no display"},
-        RefusedStart{"TwoValueOptions", {"/f", "@", "/a", "backup", "/e"}, 1,
+        RefusedStart{"TwoValueOptions",
+                     {"/f", "@", "/a", "backup", "/e"},
+                     1,
                      "Commandline Help\n\nUsage\n<program> /f <file name>"},
         RefusedStart{"Help", {"--help"}, 0, "/g\t\t\tIgnore all errors that occur during action\n"},
-        RefusedStart{"UnknownSet", {"/f", "@", "/s", "Work", "/a", "backup", "/e"}, 1,
+        RefusedStart{"UnknownSet",
+                     {"/f", "@", "/s", "Work", "/a", "backup", "/e"},
+                     1,
                      "Set name 'Work' does not exist in session file.\n"},
-        RefusedStart{"MissingFile", {"/f", "/nowhere/x.cvn", "/s", "Home", "/a", "backup", "/e"},
-                     1, "Failed to open session '/nowhere/x.cvn'.\n"},
-        RefusedStart{"AskFirstAnsweredNo", {"/f", "@", "/s", "Home", "/a", "backup", "/e", "/q"},
-                     0, "Are you sure you want to run action?\n[No]\n"}),
+        RefusedStart{"MissingFile",
+                     {"/f", "/nowhere/x.cvn", "/s", "Home", "/a", "backup", "/e"},
+                     1,
+                     "Failed to open session '/nowhere/x.cvn'.\n"},
+        RefusedStart{"AskFirstAnsweredNo",
+                     {"/f", "@", "/s", "Home", "/a", "backup", "/e", "/q"},
+                     0,
+                     "Are you sure you want to run action?\n[No]\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

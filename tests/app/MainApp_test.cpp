@@ -19,7 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class AppUi : public test::ScriptedActionUi {
-public:
+  public:
     void ShowInformation(const std::string& text) override { Shown.push_back("info: " + text); }
     void ShowMessage(const std::string& text) override { Shown.push_back("message: " + text); }
     void ShowError(const std::string& text) override { Shown.push_back("error: " + text); }
@@ -41,7 +41,7 @@ public:
 };
 
 class MainAppTest : public test::TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         test::WriteFile(P("src/Docs/a.txt"), "alpha");
@@ -142,22 +142,24 @@ TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusalTest,
-    ::testing::Values(
-        RefusalCase{"TwoValueOptions", {"/f", "@", "/a", "restore", "/e"}, StartupResult::Refused,
-                    "help: Commandline Help"},
-        RefusalCase{"TrailingValueOption",
-                    {"/f", "@", "/s", "Home", "/e", "/a"},
-                    StartupResult::Refused,
-                    "help: Commandline Help"},
-        RefusalCase{"HelpAskedFor", {"--help"}, StartupResult::End, "help: Commandline Help"},
-        RefusalCase{"MissingSessionFile",
-                    {"/f", "@missing", "/s", "Home", "/a", "backup", "/e"},
-                    StartupResult::Refused,
-                    "message: Failed to open session '@'."},
-        RefusalCase{"UnknownSet",
-                    {"/f", "@", "/s", "Play", "/a", "backup", "/e"},
-                    StartupResult::Refused,
-                    "error: Set name 'Play' does not exist in session file."}),
+    ::testing::Values(RefusalCase{"TwoValueOptions",
+                                  {"/f", "@", "/a", "restore", "/e"},
+                                  StartupResult::Refused,
+                                  "help: Commandline Help"},
+                      RefusalCase{"TrailingValueOption",
+                                  {"/f", "@", "/s", "Home", "/e", "/a"},
+                                  StartupResult::Refused,
+                                  "help: Commandline Help"},
+                      RefusalCase{
+                          "HelpAskedFor", {"--help"}, StartupResult::End, "help: Commandline Help"},
+                      RefusalCase{"MissingSessionFile",
+                                  {"/f", "@missing", "/s", "Home", "/a", "backup", "/e"},
+                                  StartupResult::Refused,
+                                  "message: Failed to open session '@'."},
+                      RefusalCase{"UnknownSet",
+                                  {"/f", "@", "/s", "Play", "/a", "backup", "/e"},
+                                  StartupResult::Refused,
+                                  "error: Set name 'Play' does not exist in session file."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainAppTest, MakeDefaultWithoutExecuteSavesAndEnds) {
@@ -182,14 +184,13 @@ TEST_F(MainAppTest, FirstArgumentSessionFileIgnoresTheRest) {
 
 TEST_F(MainAppTest, UnopenableFirstArgumentStartsWithAMessage) {
     EXPECT_EQ(Start({S("missing.cvn")}), StartupResult::MainWindow);
-    EXPECT_THAT(Ui.Shown, ElementsAre("message: Failed to open session '" + S("missing.cvn") +
-                                      "'."));
+    EXPECT_THAT(Ui.Shown,
+                ElementsAre("message: Failed to open session '" + S("missing.cvn") + "'."));
 }
 
 TEST_F(MainAppTest, AutostartFormOpensTheLastSession) {
     CRegistryKey key;
-    ASSERT_EQ(key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName),
-              0);
+    ASSERT_EQ(key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName), 0);
     key.WriteString("LastSession", SessionFile);
     key.Close();
     EXPECT_EQ(Start({"/I", S("other.cvn")}), StartupResult::MainWindow);

@@ -36,20 +36,19 @@ TEST_P(WindowRuleTest, FileInformationAndProgress) {
     EXPECT_EQ(ShowsRunWindow({c.Scheduled, c.CommandLine, c.Verbose}, c.Setting), c.Shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowRuleTest,
-    ::testing::Values(
-        // user run: always, whatever the scheduler setting says
-        WindowRuleCase{false, false, false, false, true},
-        // command-line run: only with /v
-        WindowRuleCase{false, true, false, true, false},
-        WindowRuleCase{false, true, true, false, true},
-        // scheduled run: the setting, or a command-line run with /v
-        WindowRuleCase{true, false, false, false, false},
-        WindowRuleCase{true, false, true, false, false},
-        WindowRuleCase{true, false, false, true, true},
-        WindowRuleCase{true, true, true, false, true},
-        WindowRuleCase{true, true, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, WindowRuleTest,
+                         ::testing::Values(
+                             // user run: always, whatever the scheduler setting says
+                             WindowRuleCase{false, false, false, false, true},
+                             // command-line run: only with /v
+                             WindowRuleCase{false, true, false, true, false},
+                             WindowRuleCase{false, true, true, false, true},
+                             // scheduled run: the setting, or a command-line run with /v
+                             WindowRuleCase{true, false, false, false, false},
+                             WindowRuleCase{true, false, true, false, false},
+                             WindowRuleCase{true, false, false, true, true},
+                             WindowRuleCase{true, true, true, false, true},
+                             WindowRuleCase{true, true, false, false, false}));
 
 struct SummaryRuleCase {
     bool Scheduled, CommandLine, Verbose, DisplaySummary, ScheduledDisplaySummary;
@@ -65,16 +64,16 @@ TEST_P(SummaryRuleTest, ActionSummary) {
               c.Shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SummaryRuleTest,
-    ::testing::Values(SummaryRuleCase{false, false, false, true, false, true},
-                      SummaryRuleCase{false, false, false, false, true, false},
-                      SummaryRuleCase{false, true, false, true, true, false},
-                      SummaryRuleCase{false, true, true, false, false, true},
-                      SummaryRuleCase{true, false, false, true, false, false},
-                      SummaryRuleCase{true, false, false, false, true, true},
-                      SummaryRuleCase{true, true, true, false, false, true},
-                      SummaryRuleCase{true, false, true, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, SummaryRuleTest,
+                         ::testing::Values(SummaryRuleCase{false, false, false, true, false, true},
+                                           SummaryRuleCase{false, false, false, false, true, false},
+                                           SummaryRuleCase{false, true, false, true, true, false},
+                                           SummaryRuleCase{false, true, true, false, false, true},
+                                           SummaryRuleCase{true, false, false, true, false, false},
+                                           SummaryRuleCase{true, false, false, false, true, true},
+                                           SummaryRuleCase{true, true, true, false, false, true},
+                                           SummaryRuleCase{true, false, true, false, false,
+                                                           false}));
 
 TEST(PerformActionTest, TrayPercentageNeverReachesHundredForSmallTotals) {
     EXPECT_EQ(ProgressTooltip(1, 1), "50% completed");
@@ -95,7 +94,7 @@ TEST(PerformActionTest, MediaRootIsTheDriveRoot) {
 
 // Records every window, signal and question of a run; the windows can cancel.
 class RunUi : public test::ScriptedActionUi {
-public:
+  public:
     enum class Cancel { Never, InFileInformation, InProgress };
 
     void ShowInformation(const std::string& text) override { Add("info: " + text); }
@@ -163,7 +162,7 @@ public:
     std::vector<bool> MediaAnswers;
     bool TrayHidden = false;
 
-private:
+  private:
     void Add(const std::string& event) {
         std::lock_guard lock(EventMutex);
         EventList.push_back(event);
@@ -179,7 +178,7 @@ struct LogLine {
 };
 
 class ActionRunTest : public test::TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         Settings.LogActivate = true;
@@ -198,8 +197,7 @@ protected:
     }
 
     CActionContext Context() {
-        CActionContext context{Session, Settings, Ui, ActionRunning, ScheduledRun,
-                               CancelRequested};
+        CActionContext context{Session, Settings, Ui, ActionRunning, ScheduledRun, CancelRequested};
         return context;
     }
 
@@ -266,9 +264,8 @@ TEST_F(ActionRunTest, UserBackupRunsThroughEveryStep) {
     // the run and is reset before the summary opens.
     EXPECT_THAT(Ui.Events(),
                 ElementsAre("tooltip Getting file information...", "tray menu 178",
-                            "tray animate 83 -1", "file information", "progress 2/1",
-                            "sound 146", "tooltip Corvane", "tray menu 0", "tray stop",
-                            "summary Home added 2"));
+                            "tray animate 83 -1", "file information", "progress 2/1", "sound 146",
+                            "tooltip Corvane", "tray menu 0", "tray stop", "summary Home added 2"));
 
     // The session's own entry is untouched by the run (it works on a copy).
     EXPECT_TRUE(Session.SetAt(0).BackupAt(0).SourceFiles.empty());
@@ -407,8 +404,8 @@ TEST_F(ActionRunTest, CommandLineRunUsesItsSetAndShowsWindowsOnlyWhenVerbose) {
     EXPECT_FALSE(Ui.Saw("summary")); // DisplaySummary on, but no /v
 
     RunUi verboseUi;
-    CActionContext verbose{Session, Settings, verboseUi, ActionRunning, ScheduledRun,
-                           CancelRequested};
+    CActionContext verbose{Session,       Settings,     verboseUi,
+                           ActionRunning, ScheduledRun, CancelRequested};
     verbose.CommandLineRun = true;
     verbose.Verbose = true;
     verbose.RunSet = 1;
