@@ -20,8 +20,9 @@ bool Stat(CFileInfo& info, const std::string& path) {
     if (StatEntry(path, entry))
         return false;
     const std::size_t slash = path.rfind('/');
-    const std::string_view folder =
-        slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
+    const std::string_view folder = slash == std::string::npos
+                                        ? std::string_view()
+                                        : std::string_view(path).substr(0, slash + 1);
     Fill(info, entry, folder);
     return true;
 }

@@ -9,7 +9,9 @@
 namespace corvane {
 namespace {
 
-bool PathLess(const CFileInfo& a, const CFileInfo& b) { return a.Path < b.Path; }
+bool PathLess(const CFileInfo& a, const CFileInfo& b) {
+    return a.Path < b.Path;
+}
 
 void CheckIndex(std::size_t index, std::size_t size) {
     if (index >= size)

@@ -16,7 +16,7 @@ inline constexpr int InsertSorted = 4; // before the first record whose Path is 
 
 // Paths compare byte-wise (unsigned), case-sensitive.
 class CFileInfoList {
-public:
+  public:
     using const_iterator = std::vector<CFileInfo>::const_iterator;
 
     std::size_t size() const { return Items.size(); }
@@ -49,7 +49,7 @@ public:
 
     bool operator==(const CFileInfoList&) const = default;
 
-private:
+  private:
     std::vector<CFileInfo> Items;
 };
 

@@ -31,12 +31,12 @@ std::u32string FoldedCodePoints(std::string_view text);
 
 // An include mask prepared once for matching many names (folded with FoldedCodePoints).
 class CIncludeMask {
-public:
+  public:
     explicit CIncludeMask(std::string_view mask);
     bool MatchesAll = false; // "*" or "*.*": no need to fold names
     bool Matches(std::u32string_view foldedName) const;
 
-private:
+  private:
     std::u32string Folded;
     std::u32string WithoutDotStar;
     bool HasDotStar = false;

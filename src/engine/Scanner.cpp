@@ -38,8 +38,7 @@ struct CWalk {
     std::size_t Scan(const std::string& folder);
 };
 
-std::size_t CWalk::ScanFolders(const std::string& folder,
-                               const std::vector<CDirEntry>& entries) {
+std::size_t CWalk::ScanFolders(const std::string& folder, const std::vector<CDirEntry>& entries) {
     std::size_t count = 0;
     for (const CDirEntry& entry : entries) {
         if (!entry.IsFolder())

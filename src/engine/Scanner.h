@@ -18,7 +18,7 @@ struct CScanProgress {
     std::atomic<std::int32_t>* FileCount = nullptr;
     std::atomic<std::int32_t>* FolderCount = nullptr;
     std::atomic<std::uint64_t>* ByteTotal = nullptr;
-    std::uint64_t ClusterSize = 0;                  // 0: no size on disk
+    std::uint64_t ClusterSize = 0; // 0: no size on disk
     std::atomic<std::uint64_t>* SizeOnDisk = nullptr;
     // Folders that could not be read (missing or unreadable), as given to the walk or built
     // from it: the folder path ending in "/". Removal must not trust their absence.

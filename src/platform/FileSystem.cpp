@@ -14,7 +14,9 @@
 namespace corvane {
 namespace {
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
 
 bool IsListable(std::uint32_t mode) {
     return S_ISREG(mode) || S_ISDIR(mode) || S_ISLNK(mode);
@@ -37,8 +39,8 @@ void FillFromStatx(const struct statx& st, CDirEntry& entry) {
     entry.Created = (st.stx_mask & STATX_BTIME) ? FromStatx(st.stx_btime) : FromStatx(st.stx_ctime);
 }
 
-constexpr unsigned StatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME |
-                               STATX_MTIME | STATX_CTIME | STATX_BTIME;
+constexpr unsigned StatxMask =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
 constexpr int StatxFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
 
 bool IsDotOrDotDot(const char* name) {
@@ -99,8 +101,8 @@ std::int64_t UnixSecondsFromFileTime(std::uint64_t fileTime) {
 
 std::error_code ReadFolder(const std::string& folderPath, std::vector<CDirEntry>& entries) {
     entries.clear();
-    const int fd = open(folderPath.empty() ? "." : folderPath.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        open(folderPath.empty() ? "." : folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return LastError();
     DIR* dir = fdopendir(fd);

@@ -11,10 +11,10 @@
 namespace corvane {
 
 // Attribute bits, synthesised from the POSIX mode and name.
-inline constexpr std::uint32_t FileAttributeReadOnly = 0x01;  // owner lacks the write bit
-inline constexpr std::uint32_t FileAttributeHidden = 0x02;    // name begins with "."
-inline constexpr std::uint32_t FileAttributeDirectory = 0x10; // a folder (never a link to one)
-inline constexpr std::uint32_t FileAttributeNormal = 0x80;    // no other bit set
+inline constexpr std::uint32_t FileAttributeReadOnly = 0x01;      // owner lacks the write bit
+inline constexpr std::uint32_t FileAttributeHidden = 0x02;        // name begins with "."
+inline constexpr std::uint32_t FileAttributeDirectory = 0x10;     // a folder (never a link to one)
+inline constexpr std::uint32_t FileAttributeNormal = 0x80;        // no other bit set
 inline constexpr std::uint32_t FileAttributeReparsePoint = 0x400; // a symbolic link
 inline constexpr std::uint32_t InvalidFileAttributes = 0xFFFFFFFF;
 
@@ -27,7 +27,7 @@ inline constexpr std::uint64_t FileTimeUnixEpoch = 116'444'736'000'000'000; // 1
 struct CDirEntry {
     std::string Name;
     std::uint32_t Attributes = InvalidFileAttributes;
-    std::uint64_t Size = 0; // 0 for folders
+    std::uint64_t Size = 0;    // 0 for folders
     std::uint64_t Created = 0; // birth time where the file system keeps one, else ctime
     std::uint64_t Accessed = 0;
     std::uint64_t Written = 0;

@@ -202,8 +202,8 @@ std::string DriveTypeLabel(const std::string& path, const std::vector<CMountEntr
     if (!mount)
         return "[Invalid Drive]";
     const std::string& type = mount->FsType;
-    if (IsOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs", "ceph",
-                       "9p", "afs", "davfs", "fuse.davfs", "fuse.rclone"}))
+    if (IsOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs", "ceph", "9p",
+                       "afs", "davfs", "fuse.davfs", "fuse.rclone"}))
         return "[Network Drive]";
     if (IsOneOf(type, {"iso9660", "udf"}))
         return "[CD-ROM Drive]";

@@ -10,8 +10,8 @@
 
 namespace corvane {
 
-inline constexpr std::uint32_t VolumePersistentAcls = 0x08;    // keeps owner, group, mode, ACLs
-inline constexpr std::uint32_t VolumeFileCompression = 0x10;   // per-file compression (btrfs)
+inline constexpr std::uint32_t VolumePersistentAcls = 0x08;  // keeps owner, group, mode, ACLs
+inline constexpr std::uint32_t VolumeFileCompression = 0x10; // per-file compression (btrfs)
 
 // Flags for a statfs file-system type (f_type magic number).
 std::uint32_t VolumeFlagsForFsType(std::int64_t fsType);

@@ -14,14 +14,29 @@ struct MatchCase {
 
 TEST(MatchWildcard, Table) {
     const MatchCase cases[] = {
-        {"a*c", "abc", true},       {"a*c", "abcd", false},     {"*c*", "xcx", true},
-        {"a?c", "ac", false},       {"**", "", true},           {"*", "", true},
-        {"", "", true},             {"", "a", false},           {"a", "", false},
-        {"*.*", "Docs", false},     {"*.*", "Docs.old", true},  {"a?", "a", false},
-        {"A", "a", false},          {"*ab", "aab", true},       {"a*b*c", "axxbyyc", true},
-        {"*a*b", "xaxbxb", true},   {"*a*b", "xaxbxc", false},  {"?*?", "ab", true},
-        {"?*?", "a", false},        {"a*", "a", true},          {"abc", "abcd", false},
-        {"*.tmp ", "a.tmp", false}, {"*.tmp ", "a.tmp ", true},
+        {"a*c", "abc", true},
+        {"a*c", "abcd", false},
+        {"*c*", "xcx", true},
+        {"a?c", "ac", false},
+        {"**", "", true},
+        {"*", "", true},
+        {"", "", true},
+        {"", "a", false},
+        {"a", "", false},
+        {"*.*", "Docs", false},
+        {"*.*", "Docs.old", true},
+        {"a?", "a", false},
+        {"A", "a", false},
+        {"*ab", "aab", true},
+        {"a*b*c", "axxbyyc", true},
+        {"*a*b", "xaxbxb", true},
+        {"*a*b", "xaxbxc", false},
+        {"?*?", "ab", true},
+        {"?*?", "a", false},
+        {"a*", "a", true},
+        {"abc", "abcd", false},
+        {"*.tmp ", "a.tmp", false},
+        {"*.tmp ", "a.tmp ", true},
     };
     for (const MatchCase& c : cases)
         EXPECT_EQ(MatchWildcard(c.Pattern, c.Name), c.Expected)
@@ -66,11 +81,14 @@ TEST(SplitIncludeMasks, TrimsAndSkipsEmptyPieces) {
 
 TEST(MatchIncludeMask, Table) {
     const MatchCase cases[] = {
-        {"*.*", "Makefile", true},   {"*.*", "a.b", true},        {"*", ".hidden", true},
-        {"*.TXT", "notes.txt", true}, {"*.txt", "NOTES.TXT", true}, {"*.txt", "a.txt.bak", false},
-        {"?.txt", "ab.txt", false},  {"?.txt", "a.txt", true},    {"a?c", "ac", false},
-        {"a.*", "a", true},          {"a.*", "a.b", true},        {"a.*", "ab", false},
-        {"ä*", "Äpfel", true},       {"?", "ä", true},            {"report", "Report", true},
+        {"*.*", "Makefile", true},    {"*.*", "a.b", true},
+        {"*", ".hidden", true},       {"*.TXT", "notes.txt", true},
+        {"*.txt", "NOTES.TXT", true}, {"*.txt", "a.txt.bak", false},
+        {"?.txt", "ab.txt", false},   {"?.txt", "a.txt", true},
+        {"a?c", "ac", false},         {"a.*", "a", true},
+        {"a.*", "a.b", true},         {"a.*", "ab", false},
+        {"ä*", "Äpfel", true},        {"?", "ä", true},
+        {"report", "Report", true},
     };
     for (const MatchCase& c : cases)
         EXPECT_EQ(MatchIncludeMask(c.Pattern, c.Name), c.Expected)

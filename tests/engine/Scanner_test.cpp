@@ -20,11 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class ScannerTest : public test::TempDirTest {
-protected:
+  protected:
     // root/ a.txt B.TXT c.doc x.tmp  sub/ d.txt  sub/deep/ e.txt  skip/ f.txt  Docs.old/ g.txt
     void MakeTree() {
-        for (const char* file : {"a.txt", "B.TXT", "c.doc", "x.tmp", "sub/d.txt",
-                                 "sub/deep/e.txt", "skip/f.txt", "Docs.old/g.txt"})
+        for (const char* file : {"a.txt", "B.TXT", "c.doc", "x.tmp", "sub/d.txt", "sub/deep/e.txt",
+                                 "skip/f.txt", "Docs.old/g.txt"})
             test::WriteFile(P(file), "x");
     }
 
@@ -71,8 +71,7 @@ TEST_F(ScannerTest, IncludeMaskTable) {
         const char* Include;
         Names Expected;
     } cases[] = {
-        {"*.txt;a*", {"B.TXT", "a.txt", "a.txt", "sub", "sub/d.txt", "sub/deep",
-                      "sub/deep/e.txt"}},
+        {"*.txt;a*", {"B.TXT", "a.txt", "a.txt", "sub", "sub/d.txt", "sub/deep", "sub/deep/e.txt"}},
         {" *.doc ; ;*.tmp ", {"c.doc", "sub", "sub/deep", "x.tmp"}},
         {"", {"sub", "sub/deep"}},
         {"nothing;", {"sub", "sub/deep"}},
@@ -235,8 +234,8 @@ TEST_F(ScannerTest, UnreadableSubFolderIsReportedAndSkipped) {
         progress.UnreadFolders = &unread;
         CFileInfoList list;
         ScanFolder(list, S("", true), Options("*"), progress);
-        const bool listed = list.size() == 3 && list[0].Path == S("locked") &&
-                            list[2].Path == S("open/a.txt");
+        const bool listed =
+            list.size() == 3 && list[0].Path == S("locked") && list[2].Path == S("open/a.txt");
         const bool reported = unread == std::vector<std::string>{S("locked", true)};
         _exit(listed ? (reported ? 0 : 2) : 1);
     }

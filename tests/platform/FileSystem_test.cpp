@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileSystemTest : public test::TempDirTest {
-protected:
+  protected:
     std::map<std::string, CDirEntry> Read(const std::string& folder) {
         std::vector<CDirEntry> entries;
         EXPECT_FALSE(ReadFolder(folder, entries));
@@ -133,7 +133,7 @@ TEST(FileTime, Conversions) {
         {3600, 0, 116444772000000000}, // the time of a record never filled
         {0, 199, 116444736000000001},  // below 100 ns is dropped
         {-1, 500'000'000, 116444735995000000},
-        {-11644473600, 0, 0},          // 1601-01-01
+        {-11644473600, 0, 0}, // 1601-01-01
     };
     for (const auto& c : cases) {
         const timespec ts{static_cast<time_t>(c.Seconds), c.Nanoseconds};

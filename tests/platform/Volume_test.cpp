@@ -57,7 +57,7 @@ TEST(MountInfo, ParsesFieldsAndEscapes) {
 }
 
 class DriveTypeTest : public test::TempDirTest {
-protected:
+  protected:
     // A sysfs-like tree: sdb is removable (its partition sdb1 says nothing itself), sda is
     // fixed, sdc hangs off a USB bus.
     void SetUp() override {
