@@ -109,21 +109,26 @@ bool CLogFilter::Accepts(const CLogEntry& entry, std::int64_t now) const {
     if (!Display)
         return true;
     const int unit = Unit >= 0 && Unit <= 3 ? Unit : 1;
-    const std::int64_t threshold = now - (static_cast<std::int64_t>(Number) + 1) * UnitSeconds[unit];
+    const std::int64_t threshold =
+        now - (static_cast<std::int64_t>(Number) + 1) * UnitSeconds[unit];
     // Compared as unsigned 32-bit values, like the seconds stored in the entries.
     return static_cast<std::uint32_t>(entry.Seconds) >= static_cast<std::uint32_t>(threshold);
 }
 
 std::string LogReadStatusText(LogReadStatus status) {
     switch (status) {
-    case LogReadStatus::OpenFailed: return "Failed to open log file.";
-    case LogReadStatus::Empty: return "The log file is empty.";
-    case LogReadStatus::ReadFailed: return "Failed to read from log file.";
+    case LogReadStatus::OpenFailed:
+        return "Failed to open log file.";
+    case LogReadStatus::Empty:
+        return "The log file is empty.";
+    case LogReadStatus::ReadFailed:
+        return "Failed to read from log file.";
     case LogReadStatus::NewerVersion:
         return "This log file was created with a newer version of Corvane.\n"
                "Please download the new version to open it.";
     case LogReadStatus::Ok:
-    case LogReadStatus::Stopped: break;
+    case LogReadStatus::Stopped:
+        break;
     }
     return {};
 }

@@ -34,14 +34,14 @@ bool ParseLogLine(std::string_view line, CLogEntry& entry);
 
 // The viewer's filter (the "View Log" registry values).
 struct CLogFilter {
-    bool Error = true;       // kind 2
-    bool User = true;        // kind 0
-    bool Scheduled = true;   // kind 1
-    bool Backup = true;      // action 0
-    bool Restore = true;     // action 1
-    bool Display = false;    // age filter on
-    int Number = 6;          // index 0..29: 1 to 30 units
-    int Unit = 1;            // 0 hours, 1 days, 2 weeks, 3 months (30 days)
+    bool Error = true;     // kind 2
+    bool User = true;      // kind 0
+    bool Scheduled = true; // kind 1
+    bool Backup = true;    // action 0
+    bool Restore = true;   // action 1
+    bool Display = false;  // age filter on
+    int Number = 6;        // index 0..29: 1 to 30 units
+    int Unit = 1;          // 0 hours, 1 days, 2 weeks, 3 months (30 days)
 
     // Whether an entry passes at time `now`. Kinds other than 0..2 and actions other than
     // 0..1 always pass the kind and action boxes.

@@ -104,12 +104,23 @@ std::string FormatElapsed(std::int64_t seconds, std::string_view pattern) {
         if (++i == pattern.size())
             break;
         switch (pattern[i]) {
-        case 'D': result += std::to_string(seconds / 86400); break;
-        case 'H': result += twoDigits(seconds / 3600 % 24); break;
-        case 'M': result += twoDigits(seconds / 60 % 60); break;
-        case 'S': result += twoDigits(seconds % 60); break;
-        case '%': result += '%'; break;
-        default: break;
+        case 'D':
+            result += std::to_string(seconds / 86400);
+            break;
+        case 'H':
+            result += twoDigits(seconds / 3600 % 24);
+            break;
+        case 'M':
+            result += twoDigits(seconds / 60 % 60);
+            break;
+        case 'S':
+            result += twoDigits(seconds % 60);
+            break;
+        case '%':
+            result += '%';
+            break;
+        default:
+            break;
         }
     }
     return result;

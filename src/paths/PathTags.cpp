@@ -39,9 +39,8 @@ std::string CapitaliseFirst(const std::string& text) {
         return text;
     char upper[MB_LEN_MAX];
     std::mbstate_t outState{};
-    const std::size_t upperLength =
-        std::wcrtomb(upper, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(first))),
-                     &outState);
+    const std::size_t upperLength = std::wcrtomb(
+        upper, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(first))), &outState);
     if (upperLength == static_cast<std::size_t>(-1))
         return text;
     return std::string(upper, upperLength) + text.substr(length);

@@ -16,13 +16,11 @@ namespace corvane {
 namespace {
 
 class LogFileTest : public test::TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         Target = {true, S("corvane.log")};
-        SetLogFailureReporter([this](const std::string& text) {
-            Reported.push_back(text);
-        });
+        SetLogFailureReporter([this](const std::string& text) { Reported.push_back(text); });
     }
     void TearDown() override {
         SetLogFailureReporter({});
@@ -57,7 +55,8 @@ TEST_F(LogFileTest, SettingsChooseWhetherAndWhere) {
     EXPECT_EQ(LogEvent(settings, LogUserEvent, 0, "%s completed for '%s'", "Backup", "A"), 1);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(\d+\.-?\d+\t0\t0\tBackup completed for 'A')")))
+    EXPECT_TRUE(
+        std::regex_match(lines[2], std::regex(R"(\d+\.-?\d+\t0\t0\tBackup completed for 'A')")))
         << lines[2];
 }
 
@@ -108,7 +107,11 @@ TEST_F(LogFileTest, LineBreaksBecomeBlanksAndTabsReadBack) {
 
     std::istringstream in(test::ReadFile(P("corvane.log")));
     std::vector<CLogEntry> entries;
-    EXPECT_EQ(ReadLog(in, [&](const CLogEntry& e) { entries.push_back(e); return true; }),
+    EXPECT_EQ(ReadLog(in,
+                      [&](const CLogEntry& e) {
+                          entries.push_back(e);
+                          return true;
+                      }),
               LogReadStatus::Ok);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Message, "first  second third\tfourth");

@@ -106,7 +106,7 @@ TEST(FormatElapsedTest, Patterns) {
 }
 
 class LocalTimeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("TZ", "Europe/Berlin", 1);
         tzset();

@@ -17,7 +17,7 @@ namespace corvane {
 namespace {
 
 class PathTagsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("TZ", "Europe/Berlin", 1);
         tzset();
@@ -97,8 +97,8 @@ TEST_F(PathTagsTest, ProfileFolders) {
 TEST_F(PathTagsTest, NamesCapitalisedInLowerCaseLocale) {
     const auto locales = test::TestHome() / "locales";
     std::filesystem::create_directories(locales);
-    const std::string command = "localedef -i fr_FR -f UTF-8 " + (locales / "fr_FR.UTF-8").string() +
-                                " >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i fr_FR -f UTF-8 " + (locales / "fr_FR.UTF-8").string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "localedef (package locales) is needed";
     setenv("LOCPATH", locales.c_str(), 1);
     ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr);

@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace corvane {
 namespace {
 
 class EventTimesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (const char* tz = std::getenv("TZ"))
             SavedTz = tz;
@@ -137,9 +137,13 @@ TEST_F(EventTimesTest, NextEventAlwaysAfterNowAcrossChanges) {
                 for (int condition : {0, 1, 2}) {
                     CSchedule s = Schedule(condition, 2, minute, 6);
                     ComputeEventTimes(s, now);
-                    const std::int64_t period = condition == 0 ? 3600 : condition == 1 ? 86400 : 604800;
-                    ASSERT_GT(s.NextEvent.load(), now) << Show(now) << " " << condition << " " << minute;
-                    ASSERT_LE(s.NextEvent.load(), now + period + 3600) << Show(now) << " " << condition;
+                    const std::int64_t period = condition == 0   ? 3600
+                                                : condition == 1 ? 86400
+                                                                 : 604800;
+                    ASSERT_GT(s.NextEvent.load(), now)
+                        << Show(now) << " " << condition << " " << minute;
+                    ASSERT_LE(s.NextEvent.load(), now + period + 3600)
+                        << Show(now) << " " << condition;
                     ASSERT_EQ(s.NextEvent.load() - s.PreviousEvent.load(), period);
                     ASSERT_EQ(s.NextEvent.load() % 60, 0);
                 }
