@@ -10,24 +10,24 @@ CBackup::CBackup(const CBackup& other) { *this = other; }
 CBackup& CBackup::operator=(const CBackup& other) {
     if (this == &other)
         return *this;
-    CopyRunTimeValues(other);
+    CopyValues(other);
     SourceFiles = other.SourceFiles;
     BackupFiles = other.BackupFiles;
     return *this;
 }
 
-CBackup::CBackup(CBackup&& other) { *this = std::move(other); }
+CBackup::CBackup(CBackup&& other) noexcept { *this = std::move(other); }
 
-CBackup& CBackup::operator=(CBackup&& other) {
+CBackup& CBackup::operator=(CBackup&& other) noexcept {
     if (this == &other)
         return *this;
-    CopyRunTimeValues(other);
+    CopyValues(other);
     SourceFiles = std::move(other.SourceFiles);
     BackupFiles = std::move(other.BackupFiles);
     return *this;
 }
 
-void CBackup::CopyRunTimeValues(const CBackup& other) {
+void CBackup::CopyValues(const CBackup& other) {
     SourceFolder = other.SourceFolder;
     DestinationFolder = other.DestinationFolder;
     ExcludeFolders = other.ExcludeFolders;

@@ -19,8 +19,8 @@ public:
     CBackup(const CBackup& other);
     CBackup& operator=(const CBackup& other);
     // As the copy, but the file lists are moved.
-    CBackup(CBackup&& other);
-    CBackup& operator=(CBackup&& other);
+    CBackup(CBackup&& other) noexcept;
+    CBackup& operator=(CBackup&& other) noexcept;
 
     // The five texts equal (byte-wise) and Recursive equal; run-time members take no part.
     bool Equals(const CBackup& other) const;
@@ -56,7 +56,7 @@ public:
     CFileInfoList BackupFiles;
 
 private:
-    void CopyRunTimeValues(const CBackup& other);
+    void CopyValues(const CBackup& other);
 
     mutable std::mutex TextMutex;
     std::string FoldersColumn = "-";

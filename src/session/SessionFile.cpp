@@ -282,6 +282,7 @@ void ReadLegacySession(std::istream& in, int version, CSession& session) {
     // damaged file cannot make the reader allocate without bound.
     const std::size_t sets = std::min<std::size_t>(setCount > 0 ? setCount : 0, lines.Remaining());
     const std::size_t first = session.Sets.size();
+    session.Sets.reserve(first + sets);
     for (std::size_t i = 0; i < sets; ++i)
         session.Sets.emplace_back();
     std::vector<std::int32_t> entryCounts(sets, 0);

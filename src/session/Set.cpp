@@ -29,21 +29,28 @@ CSet& CSet::operator=(const CSet& other) {
     return *this;
 }
 
-CSet::CSet(CSet&& other) : CSet() { *this = std::move(other); }
+CSet::CSet(CSet&& other) noexcept
+    : Name(std::move(other.Name)), ActiveAction(other.ActiveAction),
+      LastDestinationFolder(std::move(other.LastDestinationFolder)), Scheduler(other.Scheduler),
+      Backups(std::move(other.Backups)) {
+    TakeEventTimes(other);
+}
 
-CSet& CSet::operator=(CSet&& other) {
+CSet& CSet::operator=(CSet&& other) noexcept {
     if (this == &other)
         return *this;
     Name = std::move(other.Name);
     ActiveAction = other.ActiveAction;
     LastDestinationFolder = std::move(other.LastDestinationFolder);
     Scheduler = other.Scheduler;
-    // Element-wise, so this set's reserved room is kept.
-    Backups.clear();
-    for (CBackup& entry : other.Backups)
-        Backups.push_back(std::move(entry));
-    other.Backups.clear();
+    TakeEventTimes(other);
+    Backups = std::move(other.Backups);
     return *this;
+}
+
+void CSet::TakeEventTimes(const CSet& other) {
+    Scheduler.NextEvent = other.Scheduler.NextEvent.load();
+    Scheduler.PreviousEvent = other.Scheduler.PreviousEvent.load();
 }
 
 bool CSet::Equals(const CSet& other) const {

@@ -22,9 +22,10 @@ public:
     // (a newly constructed copy has the default event times).
     CSet(const CSet& other);
     CSet& operator=(const CSet& other);
-    // As the copy, but the entries are moved.
-    CSet(CSet&& other);
-    CSet& operator=(CSet&& other);
+    // A move relocates the set (as in a growing or closing array): entries and the event
+    // times go along.
+    CSet(CSet&& other) noexcept;
+    CSet& operator=(CSet&& other) noexcept;
 
     // Name (case-sensitive), schedule and every entry equal; ActiveAction and
     // LastDestinationFolder take no part.
@@ -44,6 +45,9 @@ public:
     std::string LastDestinationFolder;
     CSchedule Scheduler;
     std::vector<CBackup> Backups;
+
+private:
+    void TakeEventTimes(const CSet& other);
 };
 
 } // namespace corvane

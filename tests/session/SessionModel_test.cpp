@@ -139,6 +139,21 @@ TEST(SessionModelTest, SetCopyKeepsTheTargetsEventTimes) {
     EXPECT_EQ(constructed.Scheduler.NextEvent.load(), DefaultEventTime());
 }
 
+TEST(SessionModelTest, SetsKeepTheirEventTimesWhenTheArrayGrowsOrCloses) {
+    CSession session;
+    for (int i = 0; i < 20; ++i) {
+        CSet set;
+        set.Name = std::to_string(i);
+        session.AddSet(set);
+        session.SetAt(i).Scheduler.NextEvent = 1000 + i;
+    }
+    session.RemoveSet(0);
+    for (int i = 0; i < 19; ++i) {
+        EXPECT_EQ(session.SetAt(i).Name, std::to_string(i + 1));
+        EXPECT_EQ(session.SetAt(i).Scheduler.NextEvent.load(), 1001 + i);
+    }
+}
+
 TEST(SessionModelTest, EntryCopyTakesRunTimeMembersAndFileLists) {
     CBackup entry = Entry("/src");
     entry.SetFoldersText("3");
