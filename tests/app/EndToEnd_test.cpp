@@ -225,6 +225,15 @@ TEST_F(EndToEndTest, ExampleSessionOfTheWalkThrough) {
     EXPECT_EQ(test::ReadFile(Home / "Documents/letter.txt"), "Dear Ann,");
 }
 
+TEST_F(EndToEndTest, AskFirstIsAnsweredNoWithoutADisplay) {
+    const ChildResult result =
+        Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/q", "/c"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "Are you sure you want to run action?\n[No]\n");
+    EXPECT_FALSE(fs::exists(Home / "Corvane Backups"));
+    EXPECT_FALSE(fs::exists(LogFile));
+}
+
 struct RefusedStart {
     const char* Name;
     std::vector<std::string> Args; // "@" stands for the session file
@@ -241,12 +250,15 @@ TEST_P(RefusedStartTest, ExplainsAndChangesNothing) {
             arg = SessionFile;
     }
     const std::string before = test::ReadFile(SessionFile);
+    const fs::path store = Home / ".config/Marrowfield/Corvane.reg";
+    const std::string storeBefore = test::ReadFile(store);
     const ChildResult result = Run(args);
     EXPECT_EQ(result.Status, GetParam().Status);
     EXPECT_THAT(result.Err, HasSubstr(GetParam().Err));
     EXPECT_FALSE(fs::exists(Home / "Corvane Backups"));
     EXPECT_FALSE(fs::exists(LogFile));
     EXPECT_EQ(test::ReadFile(SessionFile), before);
+    EXPECT_EQ(test::ReadFile(store), storeBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,11 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"MissingFile",
                      {"/f", "/nowhere/x.cvn", "/s", "Home", "/a", "backup", "/e"},
                      1,
-                     "Failed to open session '/nowhere/x.cvn'.\n"},
-        RefusedStart{"AskFirstAnsweredNo",
-                     {"/f", "@", "/s", "Home", "/a", "backup", "/e", "/q"},
-                     0,
-                     "Are you sure you want to run action?\n[No]\n"}),
+                     "Failed to open session '/nowhere/x.cvn'.\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
