@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,11 +35,17 @@ struct ChildResult {
 };
 
 // Runs the program with `args` under `home` (HOME and the XDG folders), no display, and
-// stdout and stderr both collected.
-ChildResult RunCorvane(const std::vector<std::string>& args, const fs::path& home) {
+// stdout and stderr both collected; `asNobody` runs it as the unprivileged user.
+ChildResult RunCorvane(const std::vector<std::string>& args, const fs::path& home,
+                       bool asNobody = false) {
     const fs::path output = home / "program-output.txt";
     const std::string program = ProgramPath();
+    std::vector<std::string> prefix;
+    if (asNobody)
+        prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
     std::vector<char*> argv;
+    for (std::string& word : prefix)
+        argv.push_back(word.data());
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -54,7 +62,7 @@ ChildResult RunCorvane(const std::vector<std::string>& args, const fs::path& hom
         const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
-        execv(program.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     ChildResult result;
@@ -232,6 +240,39 @@ TEST_F(EndToEndTest, AskFirstIsAnsweredNoWithoutADisplay) {
     EXPECT_EQ(result.Err, "Are you sure you want to run action?\n[No]\n");
     EXPECT_FALSE(fs::exists(Home / "Corvane Backups"));
     EXPECT_FALSE(fs::exists(LogFile));
+}
+
+TEST_F(EndToEndTest, WithoutTheOwnershipRightTheRunGoesOnWithoutSecurity) {
+    // The unprivileged user may not change owners, so copying security data cannot be had.
+    LogFile = Home / "corvane.log";
+    test::WriteFile(Home / ".config/Marrowfield/Corvane.reg",
+                    "Windows Registry Editor Version 5.00\r\n\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\r\n"
+                    "\"LogActivate\"=dword:00000001\r\n\"LogFileName\"=\"" +
+                        LogFile.string() +
+                        "\"\r\n\r\n"
+                        "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\Actions]\r\n"
+                        "\"BackupSecurity\"=dword:00000001\r\n");
+    const passwd* nobody = getpwnam("nobody");
+    const group* nogroup = getgrnam("nogroup");
+    ASSERT_TRUE(nobody && nogroup);
+    fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                             fs::perms::group_read | fs::perms::others_read);
+    ASSERT_EQ(lchown(Home.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    for (const auto& item : fs::recursive_directory_iterator(Home))
+        ASSERT_EQ(lchown(item.path().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+
+    const ChildResult run =
+        RunCorvane({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}, Home, true);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr("Failed to set the SE_SECURITY_NAME privilege (access "
+                                   "denied). File security data will not be copied for created "
+                                   "files and folders."));
+    EXPECT_THAT(run.Err, HasSubstr("Do you want to continue anyway?\n[Yes]\n"));
+    EXPECT_EQ(test::ReadFile(Backup("letter.txt")), "Dear Ann,");
+    const std::vector<LogLine> log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().Message, "Backup completed for 'Home'");
 }
 
 struct RefusedStart {
