@@ -41,6 +41,7 @@ const char* ActionName(int action) {
     return action == 1 ? "Restore" : "Backup";
 }
 
+// Fills the "%s" places of a message in order.
 std::string Format(const char* pattern, const std::string& a, const std::string& b = {}) {
     std::string text = pattern;
     const auto first = text.find("%s");
@@ -52,7 +53,7 @@ std::string Format(const char* pattern, const std::string& a, const std::string&
     return text;
 }
 
-// Step 1: tells the summary scans of the active set's entries to stop and waits for them.
+// Tells the summary scans of the active set's entries to stop and waits for them.
 void StopSummaryScans(CActionContext& c) {
     CSession& session = c.Session;
     if (session.ActiveSet < 0 || session.ActiveSet >= session.SetCount())
@@ -71,7 +72,7 @@ void StopSummaryScans(CActionContext& c) {
     }
 }
 
-// Step 4: a copy of the set to run, with the run's action in its ActiveAction.
+// A copy of the set to run, with the run's action in its ActiveAction.
 CSet ChooseSet(CActionContext& c, bool scheduled) {
     CSet set;
     int action = 0;
@@ -96,7 +97,7 @@ CSet ChooseSet(CActionContext& c, bool scheduled) {
     return set;
 }
 
-// Step 6: false when the user cancelled at a media prompt.
+// Waits until every entry's target root is reachable; false when the user cancelled.
 bool CheckMedia(CActionContext& c, const CSet& set) {
     for (const CBackup& entry : set.Backups) {
         const std::string& folder =
@@ -225,7 +226,7 @@ std::thread StartBelowNormal(void (*procedure)(CFileInfoJob&), CFileInfoJob& job
     });
 }
 
-// Steps 13 to 23, once the lists are in: the pass and everything after it.
+// Once the lists are in: the pass and everything after it.
 void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     const CSettings& settings = c.Settings;
     ActionUi& ui = c.Ui;
