@@ -97,12 +97,14 @@ TEST_F(ScannerTest, ExcludedFolderIsNeitherListedCountedNorEntered) {
     EXPECT_EQ(folders.load(), 3); // sub, sub/deep, skip
 }
 
+// A folder whose name matches an include mask is listed as a folder only, never as a file.
 TEST_F(ScannerTest, FlagsRecurseAndListFolders) {
     MakeTree();
+    fs::create_directory(P("dir.txt"));
     CScanOptions options = Options("*.txt");
     options.ExcludeFolders = "skip;*.old";
     options.Recurse = false;
-    EXPECT_EQ(Scan(options), (Names{"B.TXT", "a.txt", "sub"}));
+    EXPECT_EQ(Scan(options), (Names{"B.TXT", "a.txt", "dir.txt", "sub"}));
     options.ListFolders = false;
     EXPECT_EQ(Scan(options), (Names{"B.TXT", "a.txt"}));
     options.Recurse = true;
