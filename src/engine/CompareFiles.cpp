@@ -35,6 +35,10 @@ long long FileTimeToSeconds(unsigned long long fileTime) {
 int CompareFiles(CFileInfo& record, const std::string& path, int compareType) {
     CFileInfo current;
     Stat(current, path);
+    return CompareRecords(record, current, compareType);
+}
+
+int CompareRecords(CFileInfo& record, CFileInfo& current, int compareType) {
     const long long listedTime = FileTimeToSeconds(record.Written);
     const long long currentTime = FileTimeToSeconds(current.Written);
     if (listedTime < currentTime - 3)

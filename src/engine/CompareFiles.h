@@ -13,6 +13,9 @@ struct CFileInfo;
 // the checksum work is cached in `record`.
 int CompareFiles(CFileInfo& record, const std::string& path, int compareType);
 
+// The same with the file at path already looked at (`current` filled by Stat).
+int CompareRecords(CFileInfo& record, CFileInfo& current, int compareType);
+
 // Whole calendar seconds of a file time (100-ns units since 1601); times after 3000-01-01
 // 01:00:00 UTC give 0.
 long long FileTimeToSeconds(unsigned long long fileTime);

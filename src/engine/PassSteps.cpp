@@ -3,6 +3,7 @@
 
 #include "engine/ActionUi.h"
 #include "engine/CompareFiles.h"
+#include "engine/FileInfo.h"
 #include "engine/FileInfoPhase.h"
 #include "engine/FileOperations.h"
 #include "engine/RunRecords.h"
@@ -14,11 +15,6 @@
 namespace corvane {
 namespace {
 
-bool IsExistingFile(const std::string& path) {
-    CDirEntry entry;
-    return !StatEntry(path, entry) && !entry.IsFolder();
-}
-
 // The copy's attributes are cleared so that a later run can overwrite it.
 void MakeWritable(const std::string& path) {
     namespace fs = std::filesystem;
@@ -29,9 +25,11 @@ void MakeWritable(const std::string& path) {
 // One attempt; an empty error when the file is done (copied or found not to need a copy).
 std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record,
                         const std::string& target, const CFileCopyRules& rules) {
-    const bool exists = IsExistingFile(target);
+    // One look at the target serves both the existence test and the comparison.
+    CFileInfo current;
+    const bool exists = Stat(current, target) && !current.IsFolder();
     if (exists) {
-        const int c = CompareFiles(record, target, rules.CompareType);
+        const int c = CompareRecords(record, current, rules.CompareType);
         if (c == 0 || (c == 1 && rules.KeepNewerTarget))
             return {};
     }
