@@ -19,9 +19,8 @@ bool EnablePrivilege(const std::string& name, bool enable);
 // run's action, settings, the entry's volume flags and the run's CopySecurity allow it, its
 // security block. Returns the error of the failed step (empty on success). The previous
 // target survives a failed copy.
-std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry,
-                                     const std::string& from, const std::string& to,
-                                     bool failIfExists);
+std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, const std::string& from,
+                                     const std::string& to, bool failIfExists);
 
 // Creates every missing level of `folder`, recording each in run.FoldersAdded, then gives the
 // last level the security of `securitySource` and compression when the settings and volume

@@ -4,8 +4,8 @@
 
 #include <ctime>
 #include <string>
-#include <system_error>
 #include <sys/types.h>
+#include <system_error>
 
 namespace corvane {
 
