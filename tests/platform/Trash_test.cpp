@@ -13,6 +13,8 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,23 @@ std::string InfoPathLine(const fs::path& info) {
     const std::string text = ReadFile(info);
     return std::regex_search(text, match, std::regex("\nPath=([^\n]*)\n")) ? match[1].str() : "";
 }
+
+// Serialises the tests that use the trash of /dev/shm: ctest runs test processes side by side.
+class ShmTrashLock {
+  public:
+    ShmTrashLock()
+        : Fd(::open("/dev/shm/corvane-trash-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (Fd >= 0)
+            ::flock(Fd, LOCK_EX);
+    }
+    ~ShmTrashLock() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+
+  private:
+    int Fd;
+};
 
 class TrashTest : public test::TempDirTest {
   protected:
@@ -179,6 +198,7 @@ TEST_F(TrashTest, OtherFileSystemUsesItsTopFolderTrash) {
     struct stat shm, tmp;
     if (::stat("/dev/shm", &shm) != 0 || ::stat(Dir.c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
+    ShmTrashLock lock;
     const fs::path topTrash = "/dev/shm/.Trash-" + std::to_string(::getuid());
     const bool hadTopTrash = fs::exists(topTrash);
     char pattern[] = "/dev/shm/corvane-trash-XXXXXX";
@@ -208,6 +228,60 @@ TEST_F(TrashTest, OtherFileSystemUsesItsTopFolderTrash) {
     fs::remove(topTrash / "info" / (folderName + ".trashinfo"));
     if (!hadTopTrash)
         fs::remove_all(topTrash);
+    fs::remove_all(other);
+}
+
+// Which trash of a top folder is used: $topdir/.Trash/$uid only when .Trash is a sticky folder
+// and not a link, else $topdir/.Trash-$uid.
+TEST_F(TrashTest, TopFolderTrashIsChosenBySharedTrashChecks) {
+    struct stat shm, tmp;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(Dir.c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    ShmTrashLock lock;
+    const std::string uid = std::to_string(::getuid());
+    const fs::path shared = "/dev/shm/.Trash", own = "/dev/shm/.Trash-" + uid;
+    if (fs::exists(fs::symlink_status(shared)) || fs::exists(own))
+        GTEST_SKIP() << "/dev/shm already has a trash";
+    char pattern[] = "/dev/shm/corvane-trash-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path other = pattern;
+    WriteFile(other / "item", "i");
+    fs::create_directories(other / "sticky");
+    ::chmod((other / "sticky").c_str(), 01777);
+
+    struct Case {
+        const char* Name;
+        std::function<void()> Make;
+        fs::path Expected;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, own},
+        {"sticky",
+         [&] {
+             fs::create_directory(shared);
+             ::chmod(shared.c_str(), 01777);
+         },
+         shared / uid},
+        {"not sticky",
+         [&] {
+             fs::create_directory(shared);
+             ::chmod(shared.c_str(), 0777);
+         },
+         own},
+        {"link", [&] { fs::create_directory_symlink(other / "sticky", shared); }, own},
+    };
+    for (const auto& c : cases) {
+        c.Make();
+        CTrashFolder trash;
+        EXPECT_FALSE(FindTrashFor((other / "item").string(), trash)) << c.Name;
+        EXPECT_EQ(trash.Path, c.Expected.string()) << c.Name;
+        EXPECT_EQ(trash.TopDir, "/dev/shm") << c.Name;
+        EXPECT_TRUE(fs::is_directory(c.Expected / "files")) << c.Name;
+        EXPECT_TRUE(fs::is_directory(c.Expected / "info")) << c.Name;
+        fs::remove_all(shared);
+        fs::remove_all(own);
+    }
+    EXPECT_TRUE(fs::is_empty(other / "sticky")); // nothing went through the link
     fs::remove_all(other);
 }
 
