@@ -10,6 +10,7 @@ CBackup::CBackup(const CBackup& other) { *this = other; }
 CBackup& CBackup::operator=(const CBackup& other) {
     if (this == &other)
         return *this;
+    std::scoped_lock lock(TextMutex, other.TextMutex);
     CopyValues(other);
     SourceFiles = other.SourceFiles;
     BackupFiles = other.BackupFiles;
@@ -21,12 +22,19 @@ CBackup::CBackup(CBackup&& other) noexcept { *this = std::move(other); }
 CBackup& CBackup::operator=(CBackup&& other) noexcept {
     if (this == &other)
         return *this;
+    std::scoped_lock lock(TextMutex, other.TextMutex);
     CopyValues(other);
     SourceFiles = std::move(other.SourceFiles);
     BackupFiles = std::move(other.BackupFiles);
     return *this;
 }
 
+void CBackup::PublishSourceFiles(CFileInfoList&& list) {
+    std::lock_guard lock(TextMutex);
+    SourceFiles = std::move(list);
+}
+
+// Called with both entries' guards held.
 void CBackup::CopyValues(const CBackup& other) {
     SourceFolder = other.SourceFolder;
     DestinationFolder = other.DestinationFolder;
@@ -34,12 +42,9 @@ void CBackup::CopyValues(const CBackup& other) {
     IncludeFiles = other.IncludeFiles;
     ExcludeFiles = other.ExcludeFiles;
     Recursive = other.Recursive;
-    {
-        std::scoped_lock lock(TextMutex, other.TextMutex);
-        FoldersColumn = other.FoldersColumn;
-        FilesColumn = other.FilesColumn;
-        SizeColumn = other.SizeColumn;
-    }
+    FoldersColumn = other.FoldersColumn;
+    FilesColumn = other.FilesColumn;
+    SizeColumn = other.SizeColumn;
     FileCount = other.FileCount.load();
     FolderCount = other.FolderCount.load();
     TotalSize = other.TotalSize.load();

@@ -55,9 +55,14 @@ public:
     CFileInfoList SourceFiles;
     CFileInfoList BackupFiles;
 
+    // Replaces SourceFiles under the entry's guard, for a scan thread handing over its list:
+    // a copy of the entry taken meanwhile on another thread sees the old or the new list whole.
+    void PublishSourceFiles(CFileInfoList&& list);
+
 private:
     void CopyValues(const CBackup& other);
 
+    // Guards the column texts, and the file lists while the entry is copied or a list published.
     mutable std::mutex TextMutex;
     std::string FoldersColumn = "-";
     std::string FilesColumn = "-";

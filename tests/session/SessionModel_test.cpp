@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace corvane {
 namespace {
@@ -176,6 +177,36 @@ TEST(SessionModelTest, EntryCopyTakesRunTimeMembersAndFileLists) {
     EXPECT_EQ(copy.BackupVolumeFlags.load(), 0x10u);
     ASSERT_EQ(copy.SourceFiles.size(), 1u);
     EXPECT_EQ(copy.SourceFiles[0].Path, "/src/a");
+}
+
+// A scan thread writes an entry's results while the window thread copies the set (as when
+// the session is saved or a working copy is made); the copies must see whole values.
+TEST(SessionModelTest, EntryCopiesWhileAScanWritesResults) {
+    CSet set = SampleSet();
+    CBackup& entry = set.BackupAt(0);
+    std::atomic<bool> done{false};
+    std::thread scan([&] {
+        for (int i = 0; i < 2000; ++i) {
+            entry.FileCount = i;
+            entry.SetFilesText(std::to_string(i));
+            CFileInfoList list;
+            CFileInfo info;
+            info.Path = "/home/a/" + std::to_string(i);
+            list.Insert(info, InsertAppend);
+            entry.PublishSourceFiles(std::move(list));
+        }
+        done = true;
+    });
+    while (!done) {
+        const CSet copy(set);
+        const CBackup& seen = copy.BackupAt(0);
+        if (!seen.SourceFiles.empty()) {
+            EXPECT_EQ(seen.SourceFiles[0].Path.rfind("/home/a/", 0), 0u);
+        }
+        EXPECT_FALSE(seen.FilesText().empty());
+    }
+    scan.join();
+    EXPECT_EQ(CSet(set).BackupAt(0).FilesText(), "1999");
 }
 
 TEST(SessionModelTest, AssignFromCopiesNameAndActiveSetButNotSavedState) {
