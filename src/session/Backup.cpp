@@ -5,7 +5,9 @@
 
 namespace corvane {
 
-CBackup::CBackup(const CBackup& other) { *this = other; }
+CBackup::CBackup(const CBackup& other) {
+    *this = other;
+}
 
 CBackup& CBackup::operator=(const CBackup& other) {
     if (this == &other)
@@ -17,7 +19,9 @@ CBackup& CBackup::operator=(const CBackup& other) {
     return *this;
 }
 
-CBackup::CBackup(CBackup&& other) noexcept { *this = std::move(other); }
+CBackup::CBackup(CBackup&& other) noexcept {
+    *this = std::move(other);
+}
 
 CBackup& CBackup::operator=(CBackup&& other) noexcept {
     if (this == &other)

@@ -12,7 +12,7 @@
 namespace corvane {
 
 class CBackup {
-public:
+  public:
     CBackup() = default;
 
     // Copies every member, persistent and run-time, including both file lists.
@@ -59,7 +59,7 @@ public:
     // a copy of the entry taken meanwhile on another thread sees the old or the new list whole.
     void PublishSourceFiles(CFileInfoList&& list);
 
-private:
+  private:
     void CopyValues(const CBackup& other);
 
     // Guards the column texts, and the file lists while the entry is copied or a list published.

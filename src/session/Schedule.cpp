@@ -16,7 +16,9 @@ std::int64_t DefaultEventTime() {
 
 CSchedule::CSchedule() : NextEvent(DefaultEventTime()), PreviousEvent(NextEvent.load()) {}
 
-CSchedule::CSchedule(const CSchedule& other) : CSchedule() { *this = other; }
+CSchedule::CSchedule(const CSchedule& other) : CSchedule() {
+    *this = other;
+}
 
 CSchedule& CSchedule::operator=(const CSchedule& other) {
     Active = other.Active;

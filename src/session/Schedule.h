@@ -8,7 +8,7 @@
 namespace corvane {
 
 class CSchedule {
-public:
+  public:
     // All integers 0, Email empty, both event times at 2038-01-01 00:00:00 local time.
     CSchedule();
 

@@ -12,7 +12,7 @@
 namespace corvane {
 
 class ScriptedSessionUi : public SessionUi {
-public:
+  public:
     // Answers are taken from the front of each queue; an empty queue gives the default
     // (Cancel, No, no file name).
     std::deque<Answer> YesNoCancelAnswers;
@@ -42,7 +42,7 @@ public:
         return Take(OpenFileNames, std::optional<std::string>());
     }
 
-private:
+  private:
     template <typename T> static T Take(std::deque<T>& queue, T fallback) {
         if (queue.empty())
             return fallback;

@@ -128,9 +128,13 @@ bool CSession::Equals(const CSession& other) const {
     return true;
 }
 
-bool CSession::IsModified() const { return SavedState && !Equals(*SavedState); }
+bool CSession::IsModified() const {
+    return SavedState && !Equals(*SavedState);
+}
 
-void CSession::AddSet(const CSet& set) { Sets.push_back(set); }
+void CSession::AddSet(const CSet& set) {
+    Sets.push_back(set);
+}
 
 CSet& CSession::SetAt(std::ptrdiff_t index) {
     CheckIndex(index, Sets.size());
@@ -174,8 +178,8 @@ int CSession::Reset(SessionUi& ui) {
 }
 
 int CSession::AskSaveFileName(SessionUi& ui) {
-    const FileDialogRequest request{"Save Session", {{"Corvane Files (*.cvn)", "*.cvn"}}, "cvn",
-                                    false};
+    const FileDialogRequest request{
+        "Save Session", {{"Corvane Files (*.cvn)", "*.cvn"}}, "cvn", false};
     const std::optional<std::string> chosen = ui.AskSaveFileName(request);
     if (!chosen || chosen->empty())
         return SessionCancelled;

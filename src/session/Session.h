@@ -21,7 +21,7 @@ inline constexpr int SessionOk = 0;
 inline constexpr int SessionCancelled = -1;
 
 class CSession {
-public:
+  public:
     CSession() = default;
     CSession(const CSession&) = delete;
     CSession& operator=(const CSession&) = delete;
@@ -63,7 +63,7 @@ public:
     // The saved-state session, set once on the live session; not owned.
     CSession* SavedState = nullptr;
 
-private:
+  private:
     int AskSaveFileName(SessionUi& ui);
     int AskOpenFileName(SessionUi& ui);
     int ReadFile(SessionUi& ui);

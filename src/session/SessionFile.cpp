@@ -40,7 +40,9 @@ bool ParseInteger(std::string_view text, std::size_t pos, std::int32_t& value) {
     return true;
 }
 
-std::string Number(std::int32_t value) { return std::to_string(value); }
+std::string Number(std::int32_t value) {
+    return std::to_string(value);
+}
 
 void AddScheduleElements(CXmlDocument& doc, const CSchedule& schedule) {
     doc.AddChildElement("ACTIVE", Number(schedule.Active));
@@ -142,7 +144,7 @@ void ReadXmlSet(CXmlDocument& doc, CSet& set) {
 
 // The lines of a legacy file after its first, read one at a time with the fixed buffer.
 class LegacyLines {
-public:
+  public:
     explicit LegacyLines(std::istream& in) {
         std::string line;
         while (ReadBufferedLine(in, 10240, line))
@@ -175,7 +177,7 @@ public:
             ++Next;
     }
 
-private:
+  private:
     std::vector<std::string> Lines;
     std::size_t Next = 0;
 };
@@ -216,7 +218,9 @@ void ReadLegacySet(LegacyLines& lines, int version, CSet& set) {
 
 } // namespace
 
-std::string ReadOnlyMessage(const std::string& path) { return path + " is read only."; }
+std::string ReadOnlyMessage(const std::string& path) {
+    return path + " is read only.";
+}
 
 std::string ReplaceQuestion(const std::string& path) {
     return path + " already exists.\nDo you want to replace it?";
@@ -303,8 +307,8 @@ void ReadLegacySession(std::istream& in, int version, CSession& session) {
     for (std::size_t i = first; i < session.Sets.size(); ++i) {
         CSchedule& schedule = session.Sets[i].Scheduler;
         if (schedule.Active)
-            schedule.Condition = static_cast<std::int32_t>(
-                static_cast<std::uint32_t>(schedule.Condition) + 1u);
+            schedule.Condition =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(schedule.Condition) + 1u);
     }
 }
 

@@ -23,8 +23,8 @@ inline constexpr const char* SaveChangesQuestion = "Do you want to save the curr
 inline constexpr const char* NewerVersionMessage =
     "This session file was created with a newer version of Corvane.\n"
     "Please download the new version to open it.";
-std::string ReadOnlyMessage(const std::string& path);      // "%s is read only."
-std::string ReplaceQuestion(const std::string& path);      // "%s already exists.\n..."
+std::string ReadOnlyMessage(const std::string& path);       // "%s is read only."
+std::string ReplaceQuestion(const std::string& path);       // "%s already exists.\n..."
 std::string OpenFailedMessage(const std::string& fileName); // "Failed to open session '%s'."
 std::string SaveFailedMessage(const std::string& fileName); // "Failed to save session '%s'."
 

@@ -11,15 +11,15 @@ namespace corvane {
 
 // What a file dialog shows; the implementation decides how.
 struct FileDialogRequest {
-    std::string Title;                                       // "Open Session", "Save Session"
+    std::string Title;                                        // "Open Session", "Save Session"
     std::vector<std::pair<std::string, std::string>> Filters; // caption, pattern
-    std::string DefaultExtension;                            // without the dot: "cvn"
-    bool MustExist = false;                                  // only existing files accepted
+    std::string DefaultExtension;                             // without the dot: "cvn"
+    bool MustExist = false;                                   // only existing files accepted
 };
 
 // Implemented by the Qt windows, the console runner and a scripted version for tests.
 class SessionUi {
-public:
+  public:
     enum Answer { Yes, No, Cancel };
 
     virtual ~SessionUi() = default;

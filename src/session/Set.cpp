@@ -14,9 +14,13 @@ void CheckIndex(std::ptrdiff_t index, std::size_t size) {
 
 } // namespace
 
-CSet::CSet() { Backups.reserve(ReservedBackups); }
+CSet::CSet() {
+    Backups.reserve(ReservedBackups);
+}
 
-CSet::CSet(const CSet& other) : CSet() { *this = other; }
+CSet::CSet(const CSet& other) : CSet() {
+    *this = other;
+}
 
 CSet& CSet::operator=(const CSet& other) {
     if (this == &other)
@@ -64,7 +68,9 @@ bool CSet::Equals(const CSet& other) const {
     return true;
 }
 
-void CSet::AddBackup(const CBackup& entry) { Backups.push_back(entry); }
+void CSet::AddBackup(const CBackup& entry) {
+    Backups.push_back(entry);
+}
 
 CBackup& CSet::BackupAt(std::ptrdiff_t index) {
     CheckIndex(index, Backups.size());

@@ -12,7 +12,7 @@
 namespace corvane {
 
 class CSet {
-public:
+  public:
     // Entries reserved up front, so the first ones are never moved while a scan uses them.
     static constexpr std::size_t ReservedBackups = 500;
 
@@ -46,7 +46,7 @@ public:
     CSchedule Scheduler;
     std::vector<CBackup> Backups;
 
-private:
+  private:
     void TakeEventTimes(const CSet& other);
 };
 

@@ -14,16 +14,21 @@ constexpr std::string_view CdataClose = "]]>";
 // Offsets are 32-bit; texts that could overflow them are not indexed.
 constexpr std::size_t MaxTextSize = std::numeric_limits<std::int32_t>::max() / 2;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
-bool IsDelimiter(char c) { return TokenDelimiters.find(c) != std::string_view::npos; }
+bool IsDelimiter(char c) {
+    return TokenDelimiters.find(c) != std::string_view::npos;
+}
 
 // A name matches a token when the token equals the name's beginning and the name ends there
 // or goes on with one of " =/[".
 bool NameMatches(std::string_view token, std::string_view name) {
     if (token.size() > name.size() || name.compare(0, token.size(), token) != 0)
         return false;
-    return token.size() == name.size() || NameEnds.find(name[token.size()]) != std::string_view::npos;
+    return token.size() == name.size() ||
+           NameEnds.find(name[token.size()]) != std::string_view::npos;
 }
 
 struct Entity {
@@ -41,12 +46,23 @@ std::string CXmlDocument::EscapeText(std::string_view text, bool attribute) {
     result.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '<': result += "&lt;"; break;
-        case '&': result += "&amp;"; break;
-        case '>': result += "&gt;"; break;
-        case '\'': result += attribute ? "&apos;" : "'"; break;
-        case '"': result += attribute ? "&quot;" : "\""; break;
-        default: result += c;
+        case '<':
+            result += "&lt;";
+            break;
+        case '&':
+            result += "&amp;";
+            break;
+        case '>':
+            result += "&gt;";
+            break;
+        case '\'':
+            result += attribute ? "&apos;" : "'";
+            break;
+        case '"':
+            result += attribute ? "&quot;" : "\"";
+            break;
+        default:
+            result += c;
         }
     }
     return result;
@@ -337,8 +353,8 @@ std::string CXmlDocument::GetData(std::int32_t index) const {
 }
 
 bool CXmlDocument::FindElement(std::string_view name) {
-    std::int32_t i = CurrentIndex ? Elements[CurrentIndex].NextSibling
-                                  : Elements[ParentIndex].FirstChild;
+    std::int32_t i =
+        CurrentIndex ? Elements[CurrentIndex].NextSibling : Elements[ParentIndex].FirstChild;
     for (; i; i = Elements[i].NextSibling) {
         if (name.empty() || TagNameMatches(i, name)) {
             CurrentIndex = i;
@@ -355,8 +371,8 @@ bool CXmlDocument::FindChildElement(std::string_view name) {
         FindElement();
     if (!CurrentIndex)
         return false;
-    std::int32_t i = ChildIndex ? Elements[ChildIndex].NextSibling
-                                : Elements[CurrentIndex].FirstChild;
+    std::int32_t i =
+        ChildIndex ? Elements[ChildIndex].NextSibling : Elements[CurrentIndex].FirstChild;
     for (; i; i = Elements[i].NextSibling) {
         if (name.empty() || TagNameMatches(i, name)) {
             ChildIndex = i;
@@ -392,8 +408,8 @@ bool CXmlDocument::FindAttributeValue(std::int32_t index, std::string_view name,
     std::size_t pos = ReadToken(static_cast<std::size_t>(element.StartLeft) + 1).Next;
     for (;;) {
         const Token token = ReadToken(pos);
-        if (!token.Found || token.Next > tagEnd || IsSymbol(token, '/') ||
-            IsSymbol(token, '>') || IsSymbol(token, '?'))
+        if (!token.Found || token.Next > tagEnd || IsSymbol(token, '/') || IsSymbol(token, '>') ||
+            IsSymbol(token, '?'))
             return false;
         pos = token.Next;
         if (token.Quoted || !NameMatches(TokenText(token), name))
@@ -452,8 +468,8 @@ bool CXmlDocument::SetAttribute(std::string_view name, std::string_view value) {
         return true;
     }
     const ElementPosition& element = Elements[CurrentIndex];
-    const std::size_t at = static_cast<std::size_t>(
-        element.IsEmptyElement() ? element.EndLeft : element.StartRight);
+    const std::size_t at =
+        static_cast<std::size_t>(element.IsEmptyElement() ? element.EndLeft : element.StartRight);
     const std::string inserted = " " + std::string(name) + "=\"" + escaped + "\"";
     Text.insert(at, inserted);
     ShiftOffsets(at, static_cast<std::int64_t>(inserted.size()));
@@ -509,7 +525,7 @@ void CXmlDocument::Link(std::int32_t parent, std::int32_t reference, std::int32_
         return;
     }
     // Insert before `reference`; without one, first (before) or last (after) child.
-    const std::int32_t before = reference ? reference
+    const std::int32_t before = reference      ? reference
                                 : insertBefore ? Elements[parent].FirstChild
                                                : 0;
     std::int32_t* link = &Elements[parent].FirstChild;
@@ -519,9 +535,8 @@ void CXmlDocument::Link(std::int32_t parent, std::int32_t reference, std::int32_
     *link = added;
 }
 
-bool CXmlDocument::AddElementAt(std::int32_t parent, std::int32_t reference,
-                                std::string_view name, std::string_view value,
-                                bool insertBefore) {
+bool CXmlDocument::AddElementAt(std::int32_t parent, std::int32_t reference, std::string_view name,
+                                std::string_view value, bool insertBefore) {
     const std::string escaped = EscapeText(value);
     const std::string nameText(name);
     const std::string element = value.empty()

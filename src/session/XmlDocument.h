@@ -13,7 +13,7 @@ namespace corvane {
 // elements (declarations, comments, document types); no validation, no namespaces, and no
 // entities but the five predefined ones. Offsets are byte offsets into the document text.
 class CXmlDocument {
-public:
+  public:
     struct ElementPosition {
         std::int32_t StartLeft = 0;  // "<" of the start tag
         std::int32_t StartRight = 0; // ">" closing the start tag
@@ -76,7 +76,7 @@ public:
     // Replaces exactly &lt; &amp; &gt; &apos; &quot;; any other "&" stays.
     static std::string UnescapeText(std::string_view text);
 
-private:
+  private:
     struct Token {
         std::size_t Start = 0; // first character of the token's content
         std::size_t Next = 0;  // where reading continues

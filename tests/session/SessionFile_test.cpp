@@ -68,39 +68,38 @@ TEST(SessionFileTest, WrittenDocumentHasOneElementPerLine) {
     set.AddBackup(entry);
     set.Scheduler.Condition = 1;
     session.AddSet(set);
-    EXPECT_EQ(BuildSessionDocument(session),
-              "<SESSION version=\"003\">\r\n"
-              "<ACTIVESET>0</ACTIVESET>\r\n"
-              "<SET>\r\n"
-              "<NAME>A&amp;B</NAME>\r\n"
-              "<ACTIVEACTION>0</ACTIVEACTION>\r\n"
-              "<LASTDESTINATIONFOLDER/>\r\n"
-              "<BACKUP>\r\n"
-              "<SOURCEFOLDER>/s</SOURCEFOLDER>\r\n"
-              "<DESTINATIONFOLDER>/d</DESTINATIONFOLDER>\r\n"
-              "<EXCLUDEFOLDERS/>\r\n"
-              "<INCLUDEFILES/>\r\n"
-              "<EXCLUDEFILES/>\r\n"
-              "<RECURSIVE>1</RECURSIVE>\r\n"
-              "</BACKUP>\r\n"
-              "<SCHEDULER>\r\n"
-              "<ACTIVE>0</ACTIVE>\r\n"
-              "<ACTION>0</ACTION>\r\n"
-              "<CONDITION>1</CONDITION>\r\n"
-              "<HOURLYMINUTES>0</HOURLYMINUTES>\r\n"
-              "<DAILYHOUR>0</DAILYHOUR>\r\n"
-              "<DAILYMINUTE>0</DAILYMINUTE>\r\n"
-              "<WEEKLYHOUR>0</WEEKLYHOUR>\r\n"
-              "<WEEKLYMINUTE>0</WEEKLYMINUTE>\r\n"
-              "<MONTHLYHOUR>0</MONTHLYHOUR>\r\n"
-              "<MONTHLYMINUTE>0</MONTHLYMINUTE>\r\n"
-              "<WEEKDAY>0</WEEKDAY>\r\n"
-              "<MONTHDAY>0</MONTHDAY>\r\n"
-              "<SENDEMAIL>0</SENDEMAIL>\r\n"
-              "<EMAIL/>\r\n"
-              "</SCHEDULER>\r\n"
-              "</SET>\r\n"
-              "</SESSION>\r\n");
+    EXPECT_EQ(BuildSessionDocument(session), "<SESSION version=\"003\">\r\n"
+                                             "<ACTIVESET>0</ACTIVESET>\r\n"
+                                             "<SET>\r\n"
+                                             "<NAME>A&amp;B</NAME>\r\n"
+                                             "<ACTIVEACTION>0</ACTIVEACTION>\r\n"
+                                             "<LASTDESTINATIONFOLDER/>\r\n"
+                                             "<BACKUP>\r\n"
+                                             "<SOURCEFOLDER>/s</SOURCEFOLDER>\r\n"
+                                             "<DESTINATIONFOLDER>/d</DESTINATIONFOLDER>\r\n"
+                                             "<EXCLUDEFOLDERS/>\r\n"
+                                             "<INCLUDEFILES/>\r\n"
+                                             "<EXCLUDEFILES/>\r\n"
+                                             "<RECURSIVE>1</RECURSIVE>\r\n"
+                                             "</BACKUP>\r\n"
+                                             "<SCHEDULER>\r\n"
+                                             "<ACTIVE>0</ACTIVE>\r\n"
+                                             "<ACTION>0</ACTION>\r\n"
+                                             "<CONDITION>1</CONDITION>\r\n"
+                                             "<HOURLYMINUTES>0</HOURLYMINUTES>\r\n"
+                                             "<DAILYHOUR>0</DAILYHOUR>\r\n"
+                                             "<DAILYMINUTE>0</DAILYMINUTE>\r\n"
+                                             "<WEEKLYHOUR>0</WEEKLYHOUR>\r\n"
+                                             "<WEEKLYMINUTE>0</WEEKLYMINUTE>\r\n"
+                                             "<MONTHLYHOUR>0</MONTHLYHOUR>\r\n"
+                                             "<MONTHLYMINUTE>0</MONTHLYMINUTE>\r\n"
+                                             "<WEEKDAY>0</WEEKDAY>\r\n"
+                                             "<MONTHDAY>0</MONTHDAY>\r\n"
+                                             "<SENDEMAIL>0</SENDEMAIL>\r\n"
+                                             "<EMAIL/>\r\n"
+                                             "</SCHEDULER>\r\n"
+                                             "</SET>\r\n"
+                                             "</SESSION>\r\n");
 }
 
 TEST(SessionFileTest, XmlRoundTripKeepsEveryPersistentValue) {
@@ -305,15 +304,16 @@ TEST(SessionFileTest, LegacyVersion1ShiftsConditionsOfActiveSchedulesOnly) {
 
 TEST(SessionFileTest, LegacyLinesKeepDefaultsWhenKeysDoNotMatch) {
     CSession session;
-        ReadLegacy("SettingsVersion:\t2\n"
-                                        "SessionActiveSet:\t3\n"
-                                        "SessionCSetSize:\t1\n"
-                                        "SetCBackupSize:\t1\n"
-                                        "Short\n"              // shorter than its key
-                                        "SetActiveActionX:\t1\n" // key does not match
-                                        "SetLastDestinationFolder:\t\n"
-                                        "SetSchedulerActive:1\n" // no tab: still matches
-                                        "SetSchedulerAction:\tx\n", session);
+    ReadLegacy("SettingsVersion:\t2\n"
+               "SessionActiveSet:\t3\n"
+               "SessionCSetSize:\t1\n"
+               "SetCBackupSize:\t1\n"
+               "Short\n"                // shorter than its key
+               "SetActiveActionX:\t1\n" // key does not match
+               "SetLastDestinationFolder:\t\n"
+               "SetSchedulerActive:1\n" // no tab: still matches
+               "SetSchedulerAction:\tx\n",
+               session);
     EXPECT_EQ(session.ActiveSet, 3);
     ASSERT_EQ(session.SetCount(), 1);
     const CSet& set = session.SetAt(0);
@@ -328,16 +328,17 @@ TEST(SessionFileTest, LegacyLinesKeepDefaultsWhenKeysDoNotMatch) {
 
 TEST(SessionFileTest, LegacyFileEndingAfterItsFirstLineHasNoSets) {
     CSession session;
-        ReadLegacy("SettingsVersion:\t2\n", session);
+    ReadLegacy("SettingsVersion:\t2\n", session);
     EXPECT_EQ(session.SetCount(), 0);
     EXPECT_EQ(session.ActiveSet, 0);
 }
 
 TEST(SessionFileTest, HugeLegacyCountsDoNotAllocateWithoutBound) {
     CSession session;
-        ReadLegacy("SettingsVersion:\t1\nSessionActiveSet:\t0\n"
-                                        "SessionCSetSize:\t2000000000\n"
-                                        "SetCBackupSize:\t2000000000\nSetName:\tx\n", session);
+    ReadLegacy("SettingsVersion:\t1\nSessionActiveSet:\t0\n"
+               "SessionCSetSize:\t2000000000\n"
+               "SetCBackupSize:\t2000000000\nSetName:\tx\n",
+               session);
     EXPECT_LE(session.SetCount(), 2);
     for (const CSet& set : session.Sets)
         EXPECT_LE(set.BackupCount(), 1);
@@ -360,9 +361,9 @@ TEST(SessionFileTest, AsciiToLongFollowsAtol) {
         const char* Text;
         std::int32_t Value;
     };
-    for (const Case c : {Case{"12", 12}, Case{"  \t\n-7x", -7}, Case{"+3", 3}, Case{"x1", 0},
-                         Case{"", 0}, Case{"- 1", 0}, Case{"99999999999", 2147483647},
-                         Case{"-99999999999", -2147483647 - 1}})
+    for (const Case c :
+         {Case{"12", 12}, Case{"  \t\n-7x", -7}, Case{"+3", 3}, Case{"x1", 0}, Case{"", 0},
+          Case{"- 1", 0}, Case{"99999999999", 2147483647}, Case{"-99999999999", -2147483647 - 1}})
         EXPECT_EQ(AsciiToLong(c.Text), c.Value) << c.Text;
 }
 

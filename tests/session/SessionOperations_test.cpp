@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SessionOperationsTest : public test::TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         Live.SavedState = &Saved;
@@ -246,8 +246,7 @@ TEST_P(SessionLoadFailureTest, FailedLoadLeavesNoSetsAndNothingToSave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SessionLoadFailureTest,
-    ::testing::Values(LoadFailureCase{"missing", nullptr, -2},
-                      LoadFailureCase{"empty", "", -3},
+    ::testing::Values(LoadFailureCase{"missing", nullptr, -2}, LoadFailureCase{"empty", "", -3},
                       LoadFailureCase{"newer", "<SESSION version=\"004\"><SET/></SESSION>", -1},
                       LoadFailureCase{"not_xml", "plain text\r\n", 0}),
     [](const auto& info) { return std::string(info.param.Name); });

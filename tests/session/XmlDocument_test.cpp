@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DataCase{"<A><![CDATA[<b>&amp;</b>]]></A>", "<b>&amp;</b>"},
                       DataCase{"<A>  <![CDATA[x]]></A>", "x"},
                       DataCase{"<A>a<![CDATA[x]]></A>", "a<![CDATA[x]]>"},
-                      DataCase{"<A>  padded  </A>", "  padded  "},
-                      DataCase{"<A/>", ""}, DataCase{"<A></A>", ""},
+                      DataCase{"<A>  padded  </A>", "  padded  "}, DataCase{"<A/>", ""},
+                      DataCase{"<A></A>", ""},
                       DataCase{"<A>text<B/></A>", ""}, // an element with children has no text
                       DataCase{"<A>\r\n</A>", "\r\n"},
                       DataCase{"<A>a<!-- c -->b</A>", "a<!-- c -->b"}));
@@ -144,10 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"text <", "Abrupt end within tag"},
                       ErrorCase{"<  \r\n", "Abrupt end within tag"},
                       ErrorCase{"<\"A\">", "Tag starts with quote"},
-                      ErrorCase{"<!-- open", "Invalid node"},
-                      ErrorCase{"<?xml", "Invalid node"},
-                      ErrorCase{"<!", "Invalid node"},
-                      ErrorCase{"<![CDATA[ x ]>", "Invalid node"},
+                      ErrorCase{"<!-- open", "Invalid node"}, ErrorCase{"<?xml", "Invalid node"},
+                      ErrorCase{"<!", "Invalid node"}, ErrorCase{"<![CDATA[ x ]>", "Invalid node"},
                       ErrorCase{"<!DOCTYPE A [ > <A/>", "Invalid node"},
                       ErrorCase{"<A", "End of tag not found"},
                       ErrorCase{"<A></B>", "End tag does not correspond to A"},
