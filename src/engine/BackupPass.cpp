@@ -97,13 +97,16 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
     rules.KeepNewerTarget = run.Settings.BackupOverwrite.Get();
     rules.ClearReadOnly = true;
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
+    rules.TargetList = &entry.BackupFiles;
     for (std::size_t i = 0; i < entry.SourceFiles.size(); ++i) {
         CFileInfo& file = entry.SourceFiles[i];
         if (file.IsFolder())
             continue;
         if (run.Cancelled())
             return false;
-        if (!CopyListedFile(run, entry, file, MapPath(file.Path, entry.SourceFolder, root), rules))
+        const bool repeated = i > 0 && entry.SourceFiles[i - 1].Path == file.Path;
+        if (!CopyListedFile(run, entry, file, MapPath(file.Path, entry.SourceFolder, root), rules,
+                            repeated))
             return false;
     }
     return true;

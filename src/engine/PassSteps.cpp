@@ -4,6 +4,7 @@
 #include "engine/ActionUi.h"
 #include "engine/CompareFiles.h"
 #include "engine/FileInfo.h"
+#include "engine/FileInfoList.h"
 #include "engine/FileInfoPhase.h"
 #include "engine/FileOperations.h"
 #include "engine/RunRecords.h"
@@ -23,11 +24,27 @@ void MakeWritable(const std::string& path) {
 }
 
 // One attempt; an empty error when the file is done (copied or found not to need a copy).
+// The target's facts: from the run's own listing of the target side when it holds the path
+// (listing is one read per folder; a look per file costs a full path walk), else a fresh look.
+// Returns whether the target exists at all.
+bool LookAtTarget(const std::string& target, const CFileCopyRules& rules, bool fresh,
+                  CFileInfo& current) {
+    if (!fresh && rules.TargetList) {
+        const CFileInfoList& list = *rules.TargetList;
+        const std::size_t i = LowerBound(list, target);
+        if (i < list.size() && list[i].Path == target) {
+            current = list[i];
+            return true;
+        }
+    }
+    return Stat(current, target);
+}
+
 std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record,
-                        const std::string& target, const CFileCopyRules& rules) {
+                        const std::string& target, const CFileCopyRules& rules, bool fresh) {
     // One look at the target serves both the existence test and the comparison.
     CFileInfo current;
-    const bool exists = Stat(current, target) && !current.IsFolder();
+    const bool exists = LookAtTarget(target, rules, fresh, current) && !current.IsFolder();
     if (exists) {
         const int c = CompareRecords(record, current, rules.CompareType);
         if (c == 0 || (c == 1 && rules.KeepNewerTarget))
@@ -75,10 +92,10 @@ StepResult EnsureFolder(CActionRun& run, const CBackup& entry, const std::string
 }
 
 bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfo& record,
-                    const std::string& target, const CFileCopyRules& rules) {
-    for (;;) {
+                    const std::string& target, const CFileCopyRules& rules, bool repeated) {
+    for (bool fresh = repeated;; fresh = true) {
         run.SetCurrentFile(record.Path, record.Size);
-        const std::error_code error = TryCopy(run, entry, record, target, rules);
+        const std::error_code error = TryCopy(run, entry, record, target, rules, fresh);
         if (error) {
             const int answer = ReportFileError(run, error, record.Path, target);
             if (answer == PromptRetry)

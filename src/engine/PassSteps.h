@@ -9,6 +9,7 @@ namespace corvane {
 class CActionRun;
 class CBackup;
 struct CFileInfo;
+class CFileInfoList;
 
 // The backup root of an entry (expanded folders): DestinationFolder + backup name.
 std::string BackupRoot(const CBackup& entry);
@@ -36,12 +37,17 @@ struct CFileCopyRules {
     bool KeepNewerTarget = false; // BackupOverwrite / RestoreOverwrite
     bool ClearReadOnly = false;   // a backup copy of a read-only file is made writable
     int CompareType = 0;
+    // The target side as this run listed it (sorted by path), or null. A target found there
+    // is not looked at again; one missing from it, a retry and a repeated record are.
+    const CFileInfoList* TargetList = nullptr;
 };
 
 // Copies the listed file `record` to `target` when the target is missing or differs, records
 // it in the run's lists, and answers a failed copy through ReportFileError (Retry repeats).
 // Returns false after Abort.
+// `repeated`: the same path was handled just before (a file matched by two include masks), so
+// the listed target facts are stale.
 bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfo& record,
-                    const std::string& target, const CFileCopyRules& rules);
+                    const std::string& target, const CFileCopyRules& rules, bool repeated);
 
 } // namespace corvane

@@ -34,13 +34,16 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
     rules.KeepNewerTarget = run.Settings.RestoreOverwrite.Get();
     rules.ClearReadOnly = false;
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
+    rules.TargetList = &entry.SourceFiles;
     for (std::size_t i = 0; i < entry.BackupFiles.size(); ++i) {
         CFileInfo& file = entry.BackupFiles[i];
         if (file.IsFolder())
             continue;
         if (run.Cancelled())
             return false;
-        if (!CopyListedFile(run, entry, file, MapPath(file.Path, root, entry.SourceFolder), rules))
+        const bool repeated = i > 0 && entry.BackupFiles[i - 1].Path == file.Path;
+        if (!CopyListedFile(run, entry, file, MapPath(file.Path, root, entry.SourceFolder), rules,
+                            repeated))
             return false;
     }
     return true;
