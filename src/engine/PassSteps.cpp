@@ -23,7 +23,6 @@ void MakeWritable(const std::string& path) {
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
 }
 
-// One attempt; an empty error when the file is done (copied or found not to need a copy).
 // The target's facts: from the run's own listing of the target side when it holds the path
 // (listing is one read per folder; a look per file costs a full path walk), else a fresh look.
 // Returns whether the target exists at all.
@@ -40,6 +39,7 @@ bool LookAtTarget(const std::string& target, const CFileCopyRules& rules, bool f
     return Stat(current, target);
 }
 
+// One attempt; an empty error when the file is done (copied or found not to need a copy).
 std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record,
                         const std::string& target, const CFileCopyRules& rules, bool fresh) {
     // One look at the target serves both the existence test and the comparison.
