@@ -130,6 +130,12 @@ TEST_F(BackupPassTest, FileMatchedByTwoMasksIsCopiedOnceThenFoundEqual) {
     EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/apple.txt"));
     EXPECT_THAT(Names(run->FilesModified), IsEmpty());
     EXPECT_THAT(Names(run->FilesProcessed), ElementsAre("src/apple.txt", "src/apple.txt"));
+
+    // With an outdated backup the second record must see the fresh copy, not the listing.
+    WriteFile(P("src/apple.txt"), "a newer apple");
+    auto again = Run(0);
+    EXPECT_THAT(Names(again->FilesModified), ElementsAre("dst/src/apple.txt"));
+    EXPECT_EQ(2u, again->FilesProcessed.Size());
 }
 
 TEST_F(BackupPassTest, RemovalFollowsLetterCaseAndMasks) {
