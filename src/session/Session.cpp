@@ -106,7 +106,12 @@ void WriteLastSession(const std::string& fileName) {
     if (key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName) !=
         kErrorSuccess)
         return;
-    key.WriteString(LastSessionValue, fileName);
+    // The value is read by later starts in other working folders (the autostart), so a name
+    // given relative to this one is stored in full.
+    std::error_code ec;
+    const std::filesystem::path full =
+        fileName.empty() ? std::filesystem::path() : std::filesystem::absolute(fileName, ec);
+    key.WriteString(LastSessionValue, ec || full.empty() ? fileName : full.string());
 }
 
 void CSession::AssignFrom(const CSession& other) {

@@ -324,5 +324,25 @@ TEST_F(SessionOperationsTest, OpenLastSessionLoadsTheRememberedFile) {
     EXPECT_EQ(next.SetCount(), 0);
 }
 
+TEST_F(SessionOperationsTest, LastSessionRemembersTheFullPathOfARelativeName) {
+    // A name given relative to the working folder, as on a command line, must still be found
+    // by a later start in another folder (the autostart opens the last session).
+    const fs::path before = fs::current_path();
+    fs::current_path(Dir);
+    Modify();
+    Live.FileName = "relative.cvn";
+    const int saved = Live.Save(Ui);
+    fs::current_path(before);
+    ASSERT_EQ(saved, 0);
+    EXPECT_EQ(ReadLastSession(), S("relative.cvn"));
+
+    CSession savedState;
+    CSession next;
+    next.SavedState = &savedState;
+    ASSERT_EQ(next.Reset(Ui), 0);
+    next.OpenLastSession(Ui);
+    EXPECT_TRUE(next.Equals(Live));
+}
+
 } // namespace
 } // namespace corvane
