@@ -70,9 +70,11 @@ std::string MapPath(const std::string& path, const std::string& fromFolder,
     return toFolder + path.substr(std::min(fromFolder.size(), path.size()));
 }
 
+// A link to a folder counts, as it does for each level inside CreateFolderPath: otherwise the
+// existing folder behind the link would be given the other side's security and compression.
 bool IsExistingFolder(const std::string& path) {
-    CDirEntry entry;
-    return !StatEntry(path, entry) && entry.IsFolder();
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
 }
 
 StepResult EnsureFolder(CActionRun& run, const CBackup& entry, const std::string& securitySource,

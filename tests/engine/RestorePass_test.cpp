@@ -66,6 +66,22 @@ TEST_F(RestorePassTest, ReadOnlyBackupCopyStaysReadOnly) {
     EXPECT_EQ(fs::perms::owner_read, fs::status(P("src/locked.txt")).permissions());
 }
 
+// A source folder reached through a link is an existing folder: the restore creates nothing
+// there and leaves the real folder's security alone.
+TEST_F(RestorePassTest, SourceFolderBehindALinkKeepsItsSecurity) {
+    fs::create_directories(P("real"));
+    fs::permissions(P("real"), fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directory_symlink(P("real"), P("src"));
+    WriteFile(P("dst/src/a.txt"), "a");
+    fs::permissions(P("dst/src"), fs::perms::all, fs::perm_options::replace);
+    Settings.RestoreSecurity = true;
+    AddEntry();
+    auto run = Run(1);
+    EXPECT_EQ(fs::perms::owner_all, fs::status(P("real")).permissions());
+    EXPECT_THAT(Names(run->FoldersAdded), IsEmpty());
+    EXPECT_EQ("a", ReadFile(P("real/a.txt")));
+}
+
 // The prompt names the file copied from as "Source" and the one copied to as "Backup".
 TEST_F(RestorePassTest, FailedCopyIsReportedWithTheBackupFileAsSource) {
     WriteFile(P("dst/src/clash"), "file");
