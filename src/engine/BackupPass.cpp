@@ -27,8 +27,7 @@ bool BelowUnreadFolder(const std::string& sourcePath, const std::vector<std::str
 }
 
 std::string FolderForLog(const std::string& folder) {
-    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1)
-                                                     : folder;
+    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
 // Finds the backup items of one entry whose source counterpart was not listed. Items below a
@@ -73,43 +72,17 @@ bool RemovalPhase(CActionRun& run) {
 }
 
 bool CreateEntryFolders(CActionRun& run, const CBackup& entry) {
-    const std::string root = BackupRoot(entry);
-    const StepResult rootResult = EnsureFolder(run, entry, entry.SourceFolder, root);
-    if (rootResult != StepResult::Done)
-        return rootResult != StepResult::Stop;
-    for (const CFileInfo& folder : entry.SourceFiles) {
-        if (!folder.IsFolder())
-            continue;
-        if (run.Cancelled())
-            return false;
-        run.SetCurrentFolder(folder.Path);
-        const std::string target = MapPath(folder.Path, entry.SourceFolder, root);
-        if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
-            return false;
-        run.FoldersProcessed.Append(folder);
-    }
-    return true;
+    return CreateTreeFolders(run, entry, entry.SourceFiles, entry.SourceFolder, BackupRoot(entry));
 }
 
 bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
-    const std::string root = BackupRoot(entry);
     CFileCopyRules rules;
     rules.KeepNewerTarget = run.Settings.BackupOverwrite.Get();
     rules.ClearReadOnly = true;
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
     rules.TargetList = &entry.BackupFiles;
-    for (std::size_t i = 0; i < entry.SourceFiles.size(); ++i) {
-        CFileInfo& file = entry.SourceFiles[i];
-        if (file.IsFolder())
-            continue;
-        if (run.Cancelled())
-            return false;
-        const bool repeated = i > 0 && entry.SourceFiles[i - 1].Path == file.Path;
-        if (!CopyListedFile(run, entry, file, MapPath(file.Path, entry.SourceFolder, root), rules,
-                            repeated))
-            return false;
-    }
-    return true;
+    return CopyTreeFiles(run, entry, entry.SourceFiles, entry.SourceFolder, BackupRoot(entry),
+                         rules);
 }
 
 } // namespace

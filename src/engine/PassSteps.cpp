@@ -112,4 +112,40 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfo& record,
     }
 }
 
+bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
+                       const std::string& fromRoot, const std::string& toRoot) {
+    const StepResult rootResult = EnsureFolder(run, entry, fromRoot, toRoot);
+    if (rootResult != StepResult::Done)
+        return rootResult != StepResult::Stop;
+    for (const CFileInfo& folder : list) {
+        if (!folder.IsFolder())
+            continue;
+        if (run.Cancelled())
+            return false;
+        run.SetCurrentFolder(folder.Path);
+        const std::string target = MapPath(folder.Path, fromRoot, toRoot);
+        if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
+            return false;
+        run.FoldersProcessed.Append(folder);
+    }
+    return true;
+}
+
+bool CopyTreeFiles(CActionRun& run, const CBackup& entry, CFileInfoList& list,
+                   const std::string& fromRoot, const std::string& toRoot,
+                   const CFileCopyRules& rules) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        CFileInfo& file = list[i];
+        if (file.IsFolder())
+            continue;
+        if (run.Cancelled())
+            return false;
+        const bool repeated = i > 0 && list[i - 1].Path == file.Path;
+        if (!CopyListedFile(run, entry, file, MapPath(file.Path, fromRoot, toRoot), rules,
+                            repeated))
+            return false;
+    }
+    return true;
+}
+
 } // namespace corvane

@@ -51,4 +51,16 @@ struct CFileCopyRules {
 bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfo& record,
                     const std::string& target, const CFileCopyRules& rules, bool repeated);
 
+// Creates `toRoot` (security from `fromRoot`) unless it exists, then the target below `toRoot`
+// of every folder record of `list` (records below `fromRoot`, in list order), recording each
+// in FoldersProcessed. Ignore for the root skips the rest. Returns false when the pass stops.
+bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
+                       const std::string& fromRoot, const std::string& toRoot);
+
+// Brings every file record of `list` (below `fromRoot`, in list order) over to its target
+// below `toRoot` with CopyListedFile. Returns false when the pass stops.
+bool CopyTreeFiles(CActionRun& run, const CBackup& entry, CFileInfoList& list,
+                   const std::string& fromRoot, const std::string& toRoot,
+                   const CFileCopyRules& rules);
+
 } // namespace corvane

@@ -10,43 +10,17 @@ namespace corvane {
 namespace {
 
 bool CreateEntryFolders(CActionRun& run, const CBackup& entry) {
-    const std::string root = BackupRoot(entry);
-    const StepResult rootResult = EnsureFolder(run, entry, root, entry.SourceFolder);
-    if (rootResult != StepResult::Done)
-        return rootResult != StepResult::Stop;
-    for (const CFileInfo& folder : entry.BackupFiles) {
-        if (!folder.IsFolder())
-            continue;
-        if (run.Cancelled())
-            return false;
-        run.SetCurrentFolder(folder.Path);
-        const std::string target = MapPath(folder.Path, root, entry.SourceFolder);
-        if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
-            return false;
-        run.FoldersProcessed.Append(folder);
-    }
-    return true;
+    return CreateTreeFolders(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder);
 }
 
 bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
-    const std::string root = BackupRoot(entry);
     CFileCopyRules rules;
     rules.KeepNewerTarget = run.Settings.RestoreOverwrite.Get();
     rules.ClearReadOnly = false;
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
     rules.TargetList = &entry.SourceFiles;
-    for (std::size_t i = 0; i < entry.BackupFiles.size(); ++i) {
-        CFileInfo& file = entry.BackupFiles[i];
-        if (file.IsFolder())
-            continue;
-        if (run.Cancelled())
-            return false;
-        const bool repeated = i > 0 && entry.BackupFiles[i - 1].Path == file.Path;
-        if (!CopyListedFile(run, entry, file, MapPath(file.Path, root, entry.SourceFolder), rules,
-                            repeated))
-            return false;
-    }
-    return true;
+    return CopyTreeFiles(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder,
+                         rules);
 }
 
 } // namespace
