@@ -1,6 +1,7 @@
 // File copy on Linux: reflink, copy_file_range or read/write into a temporary file in the target
 // folder, then a rename over the target. Only POSIX and Linux calls belong here.
 #include "platform/FileCopy.h"
+#include "platform/PathParts.h"
 
 #include <array>
 #include <atomic>
@@ -64,15 +65,6 @@ class FdGuard {
   private:
     int Fd;
 };
-
-std::string ParentFolder(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
 
 std::string RandomSuffix() {
     std::array<unsigned char, 6> bytes{};

@@ -1,6 +1,7 @@
 // The freedesktop.org trash on Linux: home trash and top-folder trashes, .trashinfo files and
 // renames within one file system. Only POSIX and Linux calls belong here.
 #include "platform/Trash.h"
+#include "platform/PathParts.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,18 +17,6 @@ namespace {
 
 std::error_code LastError() {
     return {errno, std::system_category()};
-}
-
-std::string ParentFolder(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string LastComponent(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // An absolute path without trailing "/" (the folder is not resolved, links stay links).
@@ -82,7 +71,7 @@ bool DeviceOfNearest(std::string path, dev_t& device) {
             device = st.st_dev;
             return true;
         }
-        if (path == "/" || path.empty())
+        if (path == "/" || path == "." || path.empty())
             return false;
         path = ParentFolder(path);
     }
@@ -91,7 +80,7 @@ bool DeviceOfNearest(std::string path, dev_t& device) {
 // The highest folder above `path` that is still on `device`: the mount's top folder.
 std::string TopFolder(const std::string& path, dev_t device) {
     std::string top = ParentFolder(path);
-    while (top != "/") {
+    while (top != "/" && top != ".") {
         const std::string up = ParentFolder(top);
         struct stat st;
         if (::stat(up.c_str(), &st) != 0 || st.st_dev != device)

@@ -1,6 +1,7 @@
 // One gathering folder per file system inside that file system's trash; items are renamed into
 // it, never copied.
 #include "platform/TrashGathering.h"
+#include "platform/PathParts.h"
 
 #include <cerrno>
 
@@ -13,20 +14,6 @@ namespace {
 
 std::error_code LastError() {
     return {errno, std::system_category()};
-}
-
-std::string ParentFolder(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string LastComponent(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // "name (n).ext" for a file with an extension, else "name (n)".
