@@ -120,7 +120,18 @@ void CSession::AssignFrom(const CSession& other) {
     std::scoped_lock lock(Lock, other.Lock);
     FileName = other.FileName;
     ActiveSet = other.ActiveSet;
-    Sets = other.Sets;
+    // Event times belong to a set's position: positions that exist are assigned into (the set
+    // copy keeps their times), new ones start with the defaults. A plain vector assignment
+    // would copy-construct every set whenever the array has to grow.
+    if (Sets.size() > other.Sets.size())
+        Sets.erase(Sets.begin() + static_cast<std::ptrdiff_t>(other.Sets.size()), Sets.end());
+    Sets.reserve(other.Sets.size());
+    for (std::size_t i = 0; i < other.Sets.size(); ++i) {
+        if (i < Sets.size())
+            Sets[i] = other.Sets[i];
+        else
+            Sets.push_back(other.Sets[i]);
+    }
 }
 
 bool CSession::Equals(const CSession& other) const {

@@ -154,6 +154,38 @@ TEST(SessionModelTest, SetsKeepTheirEventTimesWhenTheArrayGrowsOrCloses) {
     }
 }
 
+// Event times belong to a set's position: committing a working copy with more sets keeps
+// the times of the positions that existed and gives the new ones the defaults.
+TEST(SessionModelTest, AssignFromKeepsEventTimesOfExistingPositions) {
+    CSession live;
+    live.AddSet(SampleSet());
+    live.SetAt(0).Scheduler.NextEvent = 1000;
+    live.SetAt(0).Scheduler.PreviousEvent = 900;
+    CSession working;
+    working.AssignFrom(live);
+    for (int i = 0; i < 3; ++i)
+        working.AddSet(SampleSet());
+    working.SetAt(0).Name = "Renamed";
+    live.AssignFrom(working);
+    ASSERT_EQ(live.SetCount(), 4);
+    EXPECT_EQ(live.SetAt(0).Name, "Renamed");
+    EXPECT_EQ(live.SetAt(0).Scheduler.NextEvent.load(), 1000);
+    EXPECT_EQ(live.SetAt(0).Scheduler.PreviousEvent.load(), 900);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(live.SetAt(i).Scheduler.NextEvent.load(), DefaultEventTime()) << i;
+    EXPECT_TRUE(live.Equals(working));
+
+    // Fewer sets: the remaining positions keep their times.
+    live.SetAt(1).Scheduler.NextEvent = 2000;
+    CSession shorter;
+    shorter.AddSet(SampleSet());
+    shorter.AddSet(SampleSet());
+    live.AssignFrom(shorter);
+    ASSERT_EQ(live.SetCount(), 2);
+    EXPECT_EQ(live.SetAt(0).Scheduler.NextEvent.load(), 1000);
+    EXPECT_EQ(live.SetAt(1).Scheduler.NextEvent.load(), 2000);
+}
+
 TEST(SessionModelTest, EntryCopyTakesRunTimeMembersAndFileLists) {
     CBackup entry = Entry("/src");
     entry.SetFoldersText("3");
