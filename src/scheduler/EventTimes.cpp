@@ -66,9 +66,16 @@ std::int64_t CandidateTime(const CSchedule& s, const std::tm& fields) {
     return t;
 }
 
-std::int64_t AddMonths(std::tm fields, int months) {
+// The same fields `months` months later (or earlier), the year carried.
+std::tm Shifted(std::tm fields, int months) {
     fields.tm_mon += months;
-    return ToTime(fields);
+    fields.tm_year += fields.tm_mon / 12;
+    fields.tm_mon %= 12;
+    if (fields.tm_mon < 0) {
+        fields.tm_mon += 12;
+        --fields.tm_year;
+    }
+    return fields;
 }
 
 } // namespace
@@ -87,9 +94,13 @@ void ComputeEventTimes(CSchedule& schedule, std::int64_t now) {
 
     if (schedule.Condition == Monthly) {
         // Calendar months: the wall-clock time holds across daylight-saving changes.
-        const std::int64_t next = t > now ? t : AddMonths(fields, 1);
-        schedule.NextEvent = next;
-        schedule.PreviousEvent = AddMonths(ToLocal(next), -1);
+        const bool thisMonth = t > now;
+        const std::tm nextFields = thisMonth ? fields : Shifted(fields, 1);
+        schedule.NextEvent = thisMonth ? t : ToTime(nextFields);
+        // From the schedule's own fields, not from NextEvent read back: a time in the hour
+        // skipped when summer time starts reads back an hour later, and a previous event an
+        // hour late would count as missed although it ran.
+        schedule.PreviousEvent = ToTime(Shifted(nextFields, -1));
         return;
     }
     // Periods are added in absolute seconds: across a daylight-saving change a daily or
@@ -101,6 +112,9 @@ void ComputeEventTimes(CSchedule& schedule, std::int64_t now) {
     // every check.
     while (next <= now)
         next += period;
+    // Read as its later instance, an hourly candidate would skip the earlier one.
+    while (schedule.Condition == Hourly && next - period > now)
+        next -= period;
     schedule.NextEvent = next;
     schedule.PreviousEvent = next - period;
 }

@@ -152,6 +152,45 @@ TEST_F(EventTimesTest, NextEventAlwaysAfterNowAcrossChanges) {
     }
 }
 
+// In the hour repeated when summer time ends, 02:30 happens twice; an hourly event must be
+// the next of them whichever instance the system reads the candidate as.
+TEST_F(EventTimesTest, HourlyInTheRepeatedHourTakesTheNearestInstance) {
+    for (const int nowIsDst : {1, 0}) {
+        for (const int primeIsDst : {1, 0}) {
+            std::tm fields{};
+            fields.tm_year = 2026 - 1900;
+            fields.tm_mon = 9;
+            fields.tm_mday = 25;
+            fields.tm_hour = 2;
+            fields.tm_min = 20;
+            fields.tm_isdst = nowIsDst;
+            const std::int64_t now = std::mktime(&fields);
+            // The C library may guess an ambiguous time from its previous conversion.
+            std::tm prime = fields;
+            prime.tm_isdst = primeIsDst;
+            std::mktime(&prime);
+            CSchedule s = Schedule(0, 0, 30);
+            ComputeEventTimes(s, now);
+            EXPECT_EQ(s.NextEvent.load(), now + 600) << Show(now) << " primed " << primeIsDst;
+            EXPECT_EQ(s.PreviousEvent.load(), now + 600 - 3600) << Show(now);
+        }
+    }
+}
+
+// Summer time starts on Sunday 2029-03-25 at 02:00, so 02:30 does not exist that day and
+// the system moves the event to 03:30. The event one month before is still 02:30, not an
+// hour later (which would make the February run count as missed).
+TEST_F(EventTimesTest, MonthlyInTheSkippedHourKeepsThePreviousWallClockTime) {
+    CSchedule s = Schedule(3, 2, 30, 24);
+    ComputeEventTimes(s, Local(2029, 3, 10, 12, 0));
+    EXPECT_EQ(Show(s.NextEvent), Show(Local(2029, 3, 25, 3, 30)));
+    EXPECT_EQ(Show(s.PreviousEvent), Show(Local(2029, 2, 25, 2, 30)));
+    // Seen from February 25th after the event: next in the skipped hour, previous today.
+    ComputeEventTimes(s, Local(2029, 2, 25, 2, 30, 5));
+    EXPECT_EQ(Show(s.NextEvent), Show(Local(2029, 3, 25, 3, 30)));
+    EXPECT_EQ(Show(s.PreviousEvent), Show(Local(2029, 2, 25, 2, 30)));
+}
+
 TEST_F(EventTimesTest, InvalidConditionNeverComesDueNorCountsAsMissed) {
     const std::int64_t now = Local(2026, 3, 10, 10, 0);
     for (int condition : {-1, 4, 1000}) {
