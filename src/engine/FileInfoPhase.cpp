@@ -152,7 +152,8 @@ void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
         entry.TotalSize.store(0);
         entry.SizeOnDisk.store(0);
     } else {
-        entry.SourceFiles = std::move(found);
+        // Under the entry's guard: the window thread may be copying the entry meanwhile.
+        entry.PublishSourceFiles(std::move(found));
         entry.ScanComplete.store(1);
     }
     entry.Scanning.store(0);

@@ -114,6 +114,25 @@ TEST_F(SummaryScanTest, CountsTheSourceAndKeepsItsList) {
     EXPECT_EQ(3u, entry.SourceFiles.size());
 }
 
+// The window thread copies entries (a save, the scheduler's set copy) while scans run: each
+// copy sees the previous list or the scan's whole list, never one half-replaced.
+TEST_F(SummaryScanTest, EntryCopiedWhileTheScanHandsOverItsList) {
+    for (int i = 0; i < 20; ++i)
+        WriteFile(P("src/f" + std::to_string(i)), "x");
+    CBackup entry;
+    entry.SourceFolder = S("src");
+    entry.IncludeFiles = "*";
+    for (int round = 0; round < 20; ++round) {
+        StartSummaryScan(entry, 4096);
+        do {
+            const CBackup copy(entry);
+            const std::size_t size = copy.SourceFiles.size();
+            EXPECT_TRUE(size == 0 || size == 20) << size;
+        } while (entry.Scanning.load() != 0);
+    }
+    EXPECT_EQ(20u, entry.SourceFiles.size());
+}
+
 TEST_F(SummaryScanTest, StoppedScanLeavesZeros) {
     WriteFile(P("src/a.txt"), "1");
     CBackup entry;
