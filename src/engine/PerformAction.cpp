@@ -10,6 +10,7 @@
 #include "log/LogFile.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
+#include "platform/FileSystem.h"
 #include "platform/SystemInfo.h"
 #include "platform/ThreadPriority.h"
 #include "platform/Volume.h"
@@ -289,10 +290,20 @@ bool ShowsSummary(const CRunKind& kind, bool displaySummary, bool scheduledDispl
 }
 
 std::string MediaRoot(const std::string& expandedFolder) {
+    // A folder that is no full path (empty, relative) lies on no drive: it is its own root,
+    // so an empty backup folder is reported instead of being taken for one below "/".
+    if (expandedFolder.empty() || expandedFolder.front() != '/')
+        return expandedFolder;
     return DriveRoot(expandedFolder);
 }
 
 bool IsMediaPresent(const std::string& root) {
+    if (root.empty())
+        return false;
+    if (root.front() != '/') {
+        CDirEntry entry;
+        return !StatEntry(root, entry);
+    }
     return IsDrivePresent(root);
 }
 

@@ -57,9 +57,11 @@ bool ShowsRunWindow(const CRunKind& kind, bool schedulerSetting);
 // Display rule of the Action Summary window.
 bool ShowsSummary(const CRunKind& kind, bool displaySummary, bool scheduledDisplaySummary);
 
-// The root whose presence the media check asks for: the drive root of `expandedFolder`.
+// The root whose presence the media check asks for: the drive root of `expandedFolder`, or
+// the folder itself when it is no full path (empty or relative).
 std::string MediaRoot(const std::string& expandedFolder);
-// Whether a media root is reachable: it exists, and a drive root is mounted.
+// Whether a media root is reachable: a drive root is mounted; a folder that is no full path
+// exists (an empty one never).
 bool IsMediaPresent(const std::string& root);
 
 // The tray tooltip of the progress thread: processed x 100 / (total + 1), unsigned.

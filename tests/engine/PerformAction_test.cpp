@@ -88,6 +88,11 @@ TEST(PerformActionTest, MediaRootIsTheDriveRoot) {
     EXPECT_EQ(MediaRoot("/home/ann/Backups"), "/");
     EXPECT_TRUE(IsMediaPresent("/"));
     EXPECT_FALSE(IsMediaPresent("/mnt/corvane-no-such-drive/"));
+    // No full path: no drive to stand on, so the folder is its own root and must exist.
+    EXPECT_EQ(MediaRoot(""), "");
+    EXPECT_FALSE(IsMediaPresent(""));
+    EXPECT_EQ(MediaRoot("corvane-no-such-folder/Backups"), "corvane-no-such-folder/Backups");
+    EXPECT_FALSE(IsMediaPresent("corvane-no-such-folder/Backups"));
 }
 
 // ---- Scripted runs ----
@@ -312,6 +317,15 @@ TEST_F(ActionRunTest, CancelAtTheMediaPromptEndsAtOnce) {
     EXPECT_THAT(Ui.Events(), ElementsAre(prompt, prompt)); // no window, the tray untouched
     EXPECT_EQ(ActionRunning.load(), 0);
     EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+}
+
+TEST_F(ActionRunTest, EmptyBackupFolderIsAskedForNotTakenForTheRoot) {
+    Session.SetAt(0).BackupAt(0).DestinationFolder = "";
+    Run(); // the scripted prompt answers Cancel
+    EXPECT_THAT(Ui.Events(), ElementsAre("media: Please make backup media available for '' "
+                                          "and click OK to continue."));
+    EXPECT_THAT(Messages(), ElementsAre("Backup started for 'Home'"));
+    EXPECT_EQ(ActionRunning.load(), 0);
 }
 
 TEST_F(ActionRunTest, CancelInTheFileInformationWindow) {
