@@ -218,7 +218,8 @@ std::uint32_t FileChecksum(CFileInfo& record, std::error_code& error) {
         record.Checksum = 0xFFFFFFFF;
         record.ChecksumBytes = 0;
     }
-    int fd = ::open(record.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // O_NONBLOCK: a fifo in the file's place must not wait for a writer.
+    int fd = ::open(record.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd >= 0) {
         FeedFile(record, fd, error);
         ::close(fd);

@@ -250,7 +250,8 @@ std::error_code PublishUnnamed(int fd, const std::string& folder, const std::str
 }
 
 std::error_code CopyRegular(const std::string& from, const std::string& to, bool failIfExists) {
-    FdGuard in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    // O_NONBLOCK: a fifo that took the file's place opens at once and is refused below.
+    FdGuard in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (in.Get() < 0)
         return LastError();
     struct stat st;
@@ -315,6 +316,8 @@ std::error_code CopyFileItem(const std::string& from, const std::string& to, boo
         return CopyLink(from, to, st, failIfExists);
     if (S_ISDIR(st.st_mode))
         return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(st.st_mode)) // a fifo, device or socket has no content to copy
+        return std::make_error_code(std::errc::not_supported);
     return CopyRegular(from, to, failIfExists);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -161,6 +162,22 @@ TEST_F(FileCopyTest, ReportsRealFailuresAndKeepsTheTarget) {
     EXPECT_TRUE(CopyFileItem(S("file.txt"), S("folder"), false));
     EXPECT_TRUE(std::filesystem::is_directory(P("folder/inner")));
     EXPECT_EQ(Names(P()), (std::vector<std::string>{"file.txt", "folder"}));
+}
+
+// A fifo that took the place of a listed file is refused at once, not read until a writer
+// comes (which would hang an unattended run).
+TEST_F(FileCopyTest, RefusesAFifoWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0644), 0);
+    std::promise<std::error_code> result;
+    auto done = result.get_future();
+    std::thread copy([&] { result.set_value(CopyFileItem(S("fifo"), S("copy"), false)); });
+    const bool finished = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!finished) // let the blocked open through so the test can end
+        ::close(::open(P("fifo").c_str(), O_WRONLY));
+    copy.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(done.get(), std::errc::not_supported);
+    EXPECT_FALSE(std::filesystem::exists(P("copy")));
 }
 
 // Runs `body` on a thread whose file-system identity is the unprivileged "nobody" (the
