@@ -323,7 +323,7 @@ TEST_F(ActionRunTest, EmptyBackupFolderIsAskedForNotTakenForTheRoot) {
     Session.SetAt(0).BackupAt(0).DestinationFolder = "";
     Run(); // the scripted prompt answers Cancel
     EXPECT_THAT(Ui.Events(), ElementsAre("media: Please make backup media available for '' "
-                                          "and click OK to continue."));
+                                         "and click OK to continue."));
     EXPECT_THAT(Messages(), ElementsAre("Backup started for 'Home'"));
     EXPECT_EQ(ActionRunning.load(), 0);
 }
