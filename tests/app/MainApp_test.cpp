@@ -198,6 +198,29 @@ TEST_F(MainAppTest, AutostartFormOpensTheLastSession) {
     EXPECT_EQ(App.Session.SetCount(), 2);
 }
 
+TEST_F(MainAppTest, PlainStartOpensTheLastSessionOnlyWhileTheSchedulerIsActive) {
+    WriteLastSession(SessionFile);
+    for (const bool scheduler : {false, true}) {
+        CSettings settings;
+        settings.SchedulerActive = scheduler;
+        ASSERT_TRUE(settings.UpdateAutostart());
+        CMainApp app;
+        EXPECT_EQ(app.Startup({}, Ui, SessionUiOut, /*withWindows=*/false),
+                  StartupResult::MainWindow);
+        EXPECT_EQ(app.Settings.SchedulerActive, scheduler);
+        if (scheduler) {
+            EXPECT_EQ(app.Session.FileName, SessionFile);
+            EXPECT_EQ(app.Session.SetCount(), 2);
+        } else {
+            EXPECT_EQ(app.Session.FileName, "");
+            ASSERT_EQ(app.Session.SetCount(), 1);
+            EXPECT_EQ(app.Session.SetAt(0).Name, "Default Set");
+        }
+        EXPECT_FALSE(app.Session.IsModified());
+    }
+    EXPECT_THAT(Ui.Shown, IsEmpty());
+}
+
 TEST_F(MainAppTest, FileTypeQuestionOncePerVersion) {
     CRegistryKey key;
     key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
