@@ -1,6 +1,8 @@
 // A session: the ordered backup sets of one session file.
 #include "session/Session.h"
 
+#include "platform/Durability.h"
+
 #include "session/SessionFile.h"
 #include "session/SessionUi.h"
 #include "settings/RegistryKey.h"
@@ -69,6 +71,9 @@ int WriteSessionFile(const std::string& fileName, const std::string& document) {
         return fail(-3);
     if (std::fwrite(document.data(), 1, document.size(), file) != document.size())
         return fail(-4);
+    // On disk before the rename, so a crash leaves the old file or the whole new one.
+    if (SyncFile(file))
+        return fail(-5);
     const int closed = std::fclose(file);
     file = nullptr;
     if (closed != 0)
@@ -78,6 +83,7 @@ int WriteSessionFile(const std::string& fileName, const std::string& document) {
     fs::rename(temporary, target, ec);
     if (ec)
         return fail(-5);
+    SyncFolder(folder.string());
     return SessionOk;
 }
 
