@@ -35,6 +35,18 @@ std::uint32_t VolumeFlagsOf(std::string path) {
     }
 }
 
+// The source side is listed with the entry's masks; folders only when it is recursive.
+CScanOptions SourceScanOptions(const CBackup& entry, int mode) {
+    CScanOptions options;
+    options.ExcludeFolders = entry.ExcludeFolders;
+    options.IncludeFiles = entry.IncludeFiles;
+    options.ExcludeFiles = entry.ExcludeFiles;
+    options.Recurse = entry.Recursive != 0;
+    options.Mode = mode;
+    options.ListFolders = entry.Recursive != 0;
+    return options;
+}
+
 void ListSourceSide(CFileInfoJob& job, std::size_t index) {
     CBackup& entry = job.Set.Backups[index];
     const std::string expanded = ExpandPathTags(job.SourceFolderTexts[index], job.ExpandTime);
@@ -49,13 +61,7 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
         unread.push_back(path);
         return;
     }
-    CScanOptions options;
-    options.ExcludeFolders = entry.ExcludeFolders;
-    options.IncludeFiles = entry.IncludeFiles;
-    options.ExcludeFiles = entry.ExcludeFiles;
-    options.Recurse = entry.Recursive != 0;
-    options.Mode = InsertSorted;
-    options.ListFolders = entry.Recursive != 0;
+    const CScanOptions options = SourceScanOptions(entry, InsertSorted);
     CScanProgress progress;
     progress.Stop = &job.CancelRequested;
     progress.FileCount = &job.SourceFileCount;
@@ -129,13 +135,7 @@ void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
         return;
     }
     const std::string path = StripTrailingSlashes(expanded) + "/";
-    CScanOptions options;
-    options.ExcludeFolders = entry.ExcludeFolders;
-    options.IncludeFiles = entry.IncludeFiles;
-    options.ExcludeFiles = entry.ExcludeFiles;
-    options.Recurse = entry.Recursive != 0;
-    options.Mode = InsertAppend;
-    options.ListFolders = entry.Recursive != 0;
+    const CScanOptions options = SourceScanOptions(entry, InsertAppend);
     CScanProgress progress;
     progress.Stop = &entry.StopScan;
     progress.FileCount = &entry.FileCount;

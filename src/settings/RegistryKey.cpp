@@ -142,8 +142,7 @@ void SetStringValue(RegistryKeyNode& key, std::string_view name, const std::stri
     RegistryTree::SetValue(key, name, kRegSz, text + '\0');
 }
 
-long CRegistryKey::ReadDword(std::string_view name, uint32_t& out, uint32_t def) {
-    out = def;
+long CRegistryKey::ReadFromStore(const std::function<long(const RegistryKeyNode*)>& read) {
     if (!Opened)
         return Finish(kErrorInvalidHandle);
     if (!(AccessMask & kKeyQueryValue))
@@ -155,23 +154,19 @@ long CRegistryKey::ReadDword(std::string_view name, uint32_t& out, uint32_t def)
     const RegistryKeyNode* key = tree.FindKey(Path);
     if (!key)
         return Finish(RegistryTree::IsRoot(Path) ? kErrorFileNotFound : kErrorKeyDeleted);
-    return Finish(ReadDwordValue(key, name, out, def));
+    return Finish(read(key));
+}
+
+long CRegistryKey::ReadDword(std::string_view name, uint32_t& out, uint32_t def) {
+    out = def;
+    return ReadFromStore(
+        [&](const RegistryKeyNode* key) { return ReadDwordValue(key, name, out, def); });
 }
 
 long CRegistryKey::ReadString(std::string_view name, std::string& out, const std::string& def) {
     out = def;
-    if (!Opened)
-        return Finish(kErrorInvalidHandle);
-    if (!(AccessMask & kKeyQueryValue))
-        return Finish(kErrorAccessDenied);
-    std::error_code error;
-    RegistryTree tree = Store.Read(&error);
-    if (error)
-        return Finish(StatusOf(error));
-    const RegistryKeyNode* key = tree.FindKey(Path);
-    if (!key)
-        return Finish(RegistryTree::IsRoot(Path) ? kErrorFileNotFound : kErrorKeyDeleted);
-    return Finish(ReadStringValue(key, name, out, def));
+    return ReadFromStore(
+        [&](const RegistryKeyNode* key) { return ReadStringValue(key, name, out, def); });
 }
 
 long CRegistryKey::WriteDword(std::string_view name, uint32_t number) {

@@ -90,6 +90,8 @@ class CRegistryKey {
   private:
     long OpenPath(HKey root, const std::string& subPath, bool create);
     long Finish(long status) { return Status = status; }
+    // Runs `read` on this key in a snapshot of the store, or returns why it cannot.
+    long ReadFromStore(const std::function<long(const RegistryKeyNode*)>& read);
 
     RegistryStore Store;
     std::string Path;
