@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -126,6 +127,8 @@ class RunUi : public test::ScriptedActionUi {
     }
     void ShowSummary(const CActionSummary& summary) override {
         Add("summary " + summary.Set.Name + " added " + std::to_string(summary.FilesAdded.size()));
+        std::lock_guard lock(EventMutex);
+        Summaries.push_back(summary);
     }
     void RunShutdown() override { Add("shutdown"); }
     void SendNotificationEmail(const CNotificationMail& mail) override {
@@ -165,6 +168,7 @@ class RunUi : public test::ScriptedActionUi {
 
     Cancel CancelAt = Cancel::Never;
     std::vector<bool> MediaAnswers;
+    std::vector<CActionSummary> Summaries; // read once the run has ended
     bool TrayHidden = false;
 
   private:
@@ -478,6 +482,90 @@ TEST_F(ActionRunTest, SummaryScansAreStoppedBeforeTheRun) {
     EXPECT_EQ(entry.StopScan.load(), 1);
     EXPECT_EQ(entry.FilesText(), "-");
     EXPECT_EQ(Messages().size(), 3u);
+}
+
+
+// Names of the records of a result list, relative to `root` and sorted.
+std::vector<std::string> RelativeNames(const CFileInfoList& list, const std::string& root) {
+    std::vector<std::string> names;
+    for (const CFileInfo& info : list)
+        names.push_back(info.Path.substr(root.size()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A set's life: a first backup, changes, a second backup that removes what left the source
+// into the trash, then a restore into an empty source folder.
+TEST_F(ActionRunTest, BackupChangeBackupIntoTheTrashThenRestoreIntoAnEmptyFolder) {
+    namespace fs = std::filesystem;
+    struct DataHome { // a trash of this test's own, the shared one back afterwards
+        std::string Saved = std::getenv("XDG_DATA_HOME");
+        ~DataHome() { setenv("XDG_DATA_HOME", Saved.c_str(), 1); }
+    } dataHome;
+    setenv("XDG_DATA_HOME", S("data").c_str(), 1);
+
+    Run();
+    ASSERT_EQ(Ui.Summaries.size(), 1u);
+    EXPECT_THAT(RelativeNames(Ui.Summaries[0].FilesAdded, S("backup/")),
+                ElementsAre("Docs/a.txt", "Docs/sub/b.txt"));
+
+    // Change the tree: one file grows, one folder goes, one folder with a file comes.
+    test::WriteFile(P("src/Docs/a.txt"), "alpha, longer");
+    fs::remove_all(P("src/Docs/sub"));
+    test::WriteFile(P("src/Docs/new/c.txt"), "charlie");
+    Settings.BackupDelete = true;
+    Settings.BackupTrash = true;
+    Run();
+
+    ASSERT_EQ(Ui.Summaries.size(), 2u);
+    const CActionSummary& second = Ui.Summaries[1];
+    const std::string backupRoot = S("backup/");
+    EXPECT_THAT(RelativeNames(second.FilesModified, backupRoot), ElementsAre("Docs/a.txt"));
+    EXPECT_THAT(RelativeNames(second.FilesAdded, backupRoot), ElementsAre("Docs/new/c.txt"));
+    EXPECT_THAT(RelativeNames(second.FoldersAdded, backupRoot), ElementsAre("Docs/new"));
+    EXPECT_THAT(RelativeNames(second.FoldersDeleted, backupRoot), ElementsAre("Docs/sub"));
+    EXPECT_THAT(RelativeNames(second.FilesDeleted, backupRoot), ElementsAre("Docs/sub/b.txt"));
+    EXPECT_EQ(test::ReadFile(P("backup/Docs/a.txt")), "alpha, longer");
+    EXPECT_EQ(test::ReadFile(P("backup/Docs/new/c.txt")), "charlie");
+    EXPECT_FALSE(fs::exists(P("backup/Docs/sub")));
+
+    // The removed folder went to the trash as one item, with the file inside it and an info
+    // file that a file manager can read.
+    std::vector<std::string> trashed;
+    for (const auto& item : fs::directory_iterator(P("data/Trash/files")))
+        trashed.push_back(item.path().filename().string());
+    ASSERT_THAT(trashed, ElementsAre("Corvane Deleted Files"));
+    EXPECT_EQ(test::ReadFile(P("data/Trash/files/Corvane Deleted Files/sub/b.txt")), "bravo!");
+    const std::string info =
+        test::ReadFile(P("data/Trash/info/Corvane Deleted Files.trashinfo"));
+    EXPECT_THAT(info, StartsWith("[Trash Info]\nPath="));
+    EXPECT_THAT(info, HasSubstr("DeletionDate="));
+
+    // Restore into an empty source folder: the backup tree comes back, nothing is removed.
+    fs::remove_all(P("src/Docs"));
+    fs::create_directories(P("src/Docs"));
+    Session.SetAt(0).ActiveAction = 1;
+    Run();
+    EXPECT_EQ(test::ReadFile(P("src/Docs/a.txt")), "alpha, longer");
+    EXPECT_EQ(test::ReadFile(P("src/Docs/new/c.txt")), "charlie");
+    EXPECT_FALSE(fs::exists(P("src/Docs/sub")));
+    EXPECT_TRUE(fs::exists(P("backup/Docs/a.txt")));
+    ASSERT_EQ(Ui.Summaries.size(), 3u);
+    EXPECT_THAT(RelativeNames(Ui.Summaries[2].FilesAdded, S("src/")),
+                ElementsAre("Docs/a.txt", "Docs/new/c.txt"));
+
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 9u);
+    EXPECT_EQ(messages[3], "Backup started for 'Home'");
+    EXPECT_THAT(messages[4], StartsWith("1 files and 1 folders added, 1 files modified, 1 files "
+                                        "and 1 folders deleted, 2 files and 1 folders processed"));
+    EXPECT_EQ(messages[5], "Backup completed for 'Home'");
+    EXPECT_EQ(messages[6], "Restore started for 'Home'");
+    EXPECT_THAT(messages[7], StartsWith("2 files and 1 folders added, 0 files modified, 0 files "
+                                        "and 0 folders deleted, 2 files and 1 folders processed"));
+    EXPECT_EQ(messages[8], "Restore completed for 'Home'");
+    for (const LogLine& line : Log())
+        EXPECT_NE(line.Kind, 2) << line.Message;
 }
 
 } // namespace
