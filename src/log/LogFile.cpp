@@ -108,25 +108,31 @@ int LogEventText(const CLogTarget& target, int kind, int action, const std::stri
     return written ? 1 : -1;
 }
 
-int LogEvent(const CLogTarget& target, int kind, int action, const char* format, ...) {
+namespace {
+
+int LogEventV(const CLogTarget& target, int kind, int action, const char* format, va_list args) {
     if (!target.Activate)
         return 1;
+    return LogEventText(target, kind, action, FormatMessage(format, args));
+}
+
+} // namespace
+
+int LogEvent(const CLogTarget& target, int kind, int action, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string message = FormatMessage(format, args);
+    const int result = LogEventV(target, kind, action, format, args);
     va_end(args);
-    return LogEventText(target, kind, action, message);
+    return result;
 }
 
 int LogEvent(const CSettings& settings, int kind, int action, const char* format, ...) {
     const CLogTarget target{settings.LogActivate.Get(), settings.LogFileName.Get()};
-    if (!target.Activate)
-        return 1;
     va_list args;
     va_start(args, format);
-    const std::string message = FormatMessage(format, args);
+    const int result = LogEventV(target, kind, action, format, args);
     va_end(args);
-    return LogEventText(target, kind, action, message);
+    return result;
 }
 
 } // namespace corvane
