@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev        # fuzz targets
   rsync util-linux                # benchmarks (rsync), unprivileged test runs (setpriv)
+  hyperfine time                  # whole-process benchmark (timings, peak memory)
   acl                             # ACL round trips in the tests (setfacl, getfacl)
   shared-mime-info desktop-file-utils
   python3
