@@ -1,10 +1,11 @@
 // The seam through which the engine asks or tells the user anything during an action run.
 #pragma once
 
-#include <chrono>
+#include "engine/RunSignal.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <thread>
 
 namespace corvane {
 
@@ -128,10 +129,11 @@ public:
     // rows show "-" now.
     virtual void SummaryScansStopped() {}
 
-    // The calling thread waits this long between two looks at a flag; a windowed
-    // implementation keeps its windows alive meanwhile.
-    virtual void Idle(int milliseconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    // The calling thread waits until `done` is true, tested again whenever `signal` is
+    // notified. A windowed implementation keeps its windows alive meanwhile, for example in a
+    // local event loop that a listener of the signal quits by a queued call.
+    virtual void WaitUntil(CRunSignal& signal, const std::function<bool()>& done) {
+        signal.Wait(done);
     }
 };
 

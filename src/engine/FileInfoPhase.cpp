@@ -93,6 +93,13 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     ScanFolder(entry.BackupFiles, path, options, progress);
 }
 
+// The scan's last touch of the entry. libstdc++'s notify only passes the address to the kernel
+// and reads nothing there, so a waiter that sees 0 and destroys the entry at once is safe.
+void EndScan(CBackup& entry) {
+    entry.Scanning.store(0);
+    entry.Scanning.notify_all();
+}
+
 } // namespace
 
 std::string BackupName(const std::string& expandedSourceFolder) {
@@ -106,6 +113,7 @@ void SourceInfoThread(CFileInfoJob& job) {
             break;
     }
     job.SourceRunning.store(0);
+    job.Changed.Notify();
 }
 
 void BackupInfoThread(CFileInfoJob& job) {
@@ -115,6 +123,7 @@ void BackupInfoThread(CFileInfoJob& job) {
             break;
     }
     job.BackupRunning.store(0);
+    job.Changed.Notify();
 }
 
 void PrepareSummaryScan(CBackup& entry) {
@@ -131,7 +140,7 @@ void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
     const std::string expanded = ExpandPathTags(entry.SourceFolder);
     if (expanded.empty()) {
         entry.ScanComplete.store(1);
-        entry.Scanning.store(0);
+        EndScan(entry);
         return;
     }
     const std::string path = StripTrailingSlashes(expanded) + "/";
@@ -156,7 +165,7 @@ void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
         entry.PublishSourceFiles(std::move(found));
         entry.ScanComplete.store(1);
     }
-    entry.Scanning.store(0);
+    EndScan(entry);
 }
 
 void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {

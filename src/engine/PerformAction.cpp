@@ -67,9 +67,10 @@ void StopSummaryScans(CActionContext& c) {
         entry.StopScan.store(1);
     }
     c.Ui.SummaryScansStopped();
+    // A scan sees its stop request between two items, so this wait is short.
     for (CBackup& entry : active.Backups) {
-        while (entry.Scanning.load() != 0)
-            c.Ui.Idle(1);
+        for (int scanning = entry.Scanning.load(); scanning != 0; scanning = entry.Scanning.load())
+            entry.Scanning.wait(scanning);
     }
 }
 
@@ -143,13 +144,7 @@ void ActionThread(CActionRun& run) {
         RestorePass(run);
     if (security)
         EnablePrivilege("SeSecurityPrivilege", false);
-    run.Running.store(0);
-}
-
-// Sleeps up to `milliseconds`, returning early once the run's worker has finished.
-void SleepWhileRunning(const CActionRun& run, int milliseconds) {
-    for (int slept = 0; slept < milliseconds && run.Running.load() != 0; slept += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    run.Finish();
 }
 
 // The progress thread: the tray's percentage and the run's elapsed time.
@@ -165,8 +160,8 @@ void ProgressThread(CActionRun& run) {
         if (run.Ui)
             run.Ui->TraySetTooltip(ProgressTooltip(processed, total));
         run.Elapsed.store(Now() - run.StartTime.load());
-        SleepWhileRunning(run, 100);
-        if (run.Running.load() == 0)
+        if (run.Changed.WaitFor(std::chrono::milliseconds(100),
+                                [&run] { return run.Running.load() == 0; }))
             break;
     }
 }
@@ -215,11 +210,6 @@ CNotificationMail MakeMail(const CActionRun& run) {
     return mail;
 }
 
-void WaitWhile(ActionUi& ui, const std::atomic<int>& a, const std::atomic<int>& b) {
-    while (a.load() != 0 || b.load() != 0)
-        ui.Idle(250);
-}
-
 std::thread StartBelowNormal(void (*procedure)(CFileInfoJob&), CFileInfoJob& job) {
     return std::thread([procedure, &job] {
         SetThreadBelowNormalPriority();
@@ -244,7 +234,7 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     std::thread progress(ProgressThread, std::ref(run));
     if (ShowsRunWindow(kind, settings.DisplayProgress != 0))
         ui.ShowProgress(run, counts, action == 0 && settings.BackupDelete != 0);
-    WaitWhile(ui, run.Running, run.Running);
+    ui.WaitUntil(run.Changed, [&run] { return run.Running.load() == 0; });
     worker.join();
     progress.join();
 
@@ -358,7 +348,7 @@ void PerformAction(CActionContext& c) {
     std::thread backup = StartBelowNormal(BackupInfoThread, job);
     if (ShowsRunWindow(kind, settings.DisplayInformation != 0))
         ui.ShowFileInformation(job, kind.Scheduled || kind.CommandLine || settings.NoInteract != 0);
-    WaitWhile(ui, job.SourceRunning, job.BackupRunning);
+    ui.WaitUntil(job.Changed, [&job] { return !job.Listing(); });
     source.join();
     backup.join();
 

@@ -98,7 +98,7 @@ struct CActionContext {
     std::function<bool(const std::string& root)> MediaPresent = IsMediaPresent;
 };
 
-// Runs the action on the calling thread, which only waits meanwhile (see ActionUi::Idle).
+// Runs the action on the calling thread, which only waits meanwhile (see ActionUi::WaitUntil).
 // Refuses with a message while another run is active. Throws std::invalid_argument, before
 // anything changed, when the chosen set or entry index is outside its array.
 void PerformAction(CActionContext& context);

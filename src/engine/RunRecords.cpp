@@ -42,6 +42,11 @@ void CActionRun::TakeFileInfo(CFileInfoJob& job) {
     UnreadableSource.resize(Set.Backups.size());
 }
 
+void CActionRun::Finish() {
+    Running.store(0);
+    Changed.Notify();
+}
+
 int CActionRun::Action() const { return Set.ActiveAction; }
 
 bool CActionRun::ErrorMessagesOn() const {

@@ -4,6 +4,7 @@
 
 #include "engine/FileInfo.h"
 #include "engine/FileInfoList.h"
+#include "engine/RunSignal.h"
 #include "session/Set.h"
 
 #include <atomic>
@@ -31,9 +32,12 @@ public:
     CFileInfoJob(const CFileInfoJob&) = delete;
     CFileInfoJob& operator=(const CFileInfoJob&) = delete;
 
-    // Both 1 from construction until the matching thread ends.
+    // Both 1 from construction until the matching thread ends; each thread notifies `Changed`
+    // after clearing its flag.
     std::atomic<int> SourceRunning{1};
     std::atomic<int> BackupRunning{1};
+    CRunSignal Changed;
+    bool Listing() const { return SourceRunning.load() != 0 || BackupRunning.load() != 0; }
 
     std::atomic<std::int32_t> SourceFileCount{0};
     std::atomic<std::int32_t> SourceFolderCount{0};
@@ -103,7 +107,10 @@ public:
     std::string CurrentFolder() const;
     std::string CurrentFile() const;
 
+    // 1 until the worker has finished; clear it through Finish, which wakes the waiters.
     std::atomic<int> Running{1};
+    CRunSignal Changed;
+    void Finish();
     std::atomic<int> Deleting{1};
     std::atomic<int> CopySecurity{1};
 

@@ -34,7 +34,6 @@ class AppUi : public test::ScriptedActionUi {
         Shown.push_back("ask: " + text);
         return false;
     }
-    void Idle(int) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
     std::vector<std::string> Shown;
     bool RunAnswer = true;

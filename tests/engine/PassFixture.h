@@ -72,7 +72,7 @@ protected:
                 BackupPass(*run);
             else
                 RestorePass(*run);
-            run->Running.store(0);
+            run->Finish();
         });
         worker.join();
         return run;

@@ -122,8 +122,7 @@ class RunUi : public test::ScriptedActionUi {
             std::to_string(counts.SourceFolders) + (deletionWait ? " (deleting)" : ""));
         if (CancelAt == Cancel::InProgress)
             run.Cancel();
-        while (run.Running.load() != 0)
-            Idle(1);
+        WaitUntil(run.Changed, [&run] { return run.Running.load() == 0; });
     }
     void ShowSummary(const CActionSummary& summary) override {
         Add("summary " + summary.Set.Name + " added " + std::to_string(summary.FilesAdded.size()));
@@ -152,8 +151,6 @@ class RunUi : public test::ScriptedActionUi {
         if (text.find('%') == std::string::npos)
             Add("tooltip " + text);
     }
-    void Idle(int) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-
     std::vector<std::string> Events() const {
         std::lock_guard lock(EventMutex);
         return EventList;
@@ -468,6 +465,41 @@ TEST_F(ActionRunTest, IndexOutsideTheSessionChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(P("corvane.log")));
 }
 
+// A window waits in its own event loop: a listener of the signal posts a wake-up into the loop,
+// which tests the condition again. Every wait of a run must end that way, none by a timer.
+class EventLoopUi : public RunUi {
+  public:
+    void WaitUntil(CRunSignal& signal, const std::function<bool()>& done) override {
+        CRunSignal::CListening listening = signal.Listen([this] {
+            std::lock_guard lock(LoopMutex);
+            ++Posted;
+            Woken.notify_one();
+        });
+        ++Waits;
+        std::unique_lock lock(LoopMutex);
+        while (!done()) {
+            Woken.wait(lock, [this] { return Posted != 0; });
+            Posted = 0;
+        }
+    }
+    int Waits = 0;
+
+  private:
+    std::mutex LoopMutex;
+    std::condition_variable Woken;
+    int Posted = 0;
+};
+
+TEST_F(ActionRunTest, WaitsEndThroughTheWindowsOwnEventLoop) {
+    EventLoopUi loopUi;
+    CActionContext context{Session, Settings, loopUi, ActionRunning, ScheduledRun, CancelRequested};
+    context.CommandLineRun = true; // no windows: the run itself waits for the listing and the pass
+    PerformAction(context);
+    EXPECT_EQ(loopUi.Waits, 2);
+    EXPECT_EQ(test::ReadFile(P("backup/Docs/a.txt")), "alpha");
+    EXPECT_EQ(Messages().back(), "Backup completed for 'Home'");
+}
+
 TEST_F(ActionRunTest, SummaryScansAreStoppedBeforeTheRun) {
     CBackup& entry = Session.SetAt(0).BackupAt(0);
     entry.SetFilesText("12");
@@ -476,6 +508,7 @@ TEST_F(ActionRunTest, SummaryScansAreStoppedBeforeTheRun) {
         while (entry.StopScan.load() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         entry.Scanning = 0;
+        entry.Scanning.notify_all();
     });
     Run();
     scan.join();
