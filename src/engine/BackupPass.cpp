@@ -30,9 +30,17 @@ std::string FolderForLog(const std::string& folder) {
     return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
+// The backup items whose source counterpart was not listed; removal records them as deleted
+// only once they are gone.
+struct COrphans {
+    CFileInfoList Folders;
+    CFileInfoList Files;
+};
+
 // Finds the backup items of one entry whose source counterpart was not listed. Items below a
 // source folder that could not be read are kept: their absence from the list proves nothing.
-bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string> unread) {
+bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string> unread,
+                 COrphans& orphans) {
     std::sort(unread.begin(), unread.end());
     for (const std::string& folder : unread)
         LogEvent(run.Settings, LogErrorEvent, run.Action(),
@@ -49,22 +57,22 @@ bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string>
             continue;
         if (BelowUnreadFolder(source, unread))
             continue;
-        (item.IsFolder() ? run.FoldersDeleted : run.FilesDeleted).Append(item);
+        (item.IsFolder() ? orphans.Folders : orphans.Files).Insert(item, InsertAppend);
     }
     return true;
 }
 
 bool RemovalPhase(CActionRun& run) {
+    COrphans orphans;
     for (std::size_t i = 0; i < run.Set.Backups.size(); ++i) {
         const std::vector<std::string> unread =
             i < run.UnreadableSource.size() ? run.UnreadableSource[i] : std::vector<std::string>{};
-        if (!FindOrphans(run, run.Set.Backups[i], unread))
+        if (!FindOrphans(run, run.Set.Backups[i], unread, orphans))
             return false;
     }
-    if (run.FoldersDeleted.Size() == 0 && run.FilesDeleted.Size() == 0)
+    if (orphans.Folders.empty() && orphans.Files.empty())
         return true;
-    if (RemoveItems(run, run.FoldersDeleted.Records(), run.FilesDeleted.Records(),
-                    run.Settings.BackupTrash.Get()) == 0) {
+    if (RemoveItems(run, orphans.Folders, orphans.Files, run.Settings.BackupTrash.Get()) == 0) {
         run.Cancel();
         return false;
     }

@@ -8,6 +8,7 @@
 #include "paths/Format.h"
 #include "platform/Compression.h"
 #include "platform/FileCopy.h"
+#include "platform/FileSystem.h"
 #include "platform/Security.h"
 #include "platform/Trash.h"
 #include "platform/TrashGathering.h"
@@ -18,7 +19,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include <sys/stat.h>
@@ -144,19 +144,64 @@ int CompressFolder(CActionRun& run, const std::string& folder) {
     return ReportStepFailure(run, "Failed to set compression for", folder, error);
 }
 
-// Removes one item for good; failures are not looked at.
-void RemovePermanently(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+// What became of one item of a removal.
+enum class Removal {
+    Gone,  // removed now, or no longer there (it went with a folder removed before it)
+    Kept,  // its removal failed and the answer was Ignore
+    Abort, // its removal failed and the answer was Abort
+};
+
+std::error_code RemoveOne(CTrashGathering& gathering, const std::string& path, bool useTrash) {
+    if (!useTrash)
+        return RemoveTree(path);
+    auto error = gathering.Add(path);
+    if (error == std::errc::no_such_file_or_directory)
+        return {};
+    return error;
 }
 
-void RemoveToTrash(CActionRun& run, CTrashGathering& gathering, const std::string& path) {
-    auto error = gathering.Add(path);
-    if (!error || error == std::errc::no_such_file_or_directory)
-        return; // also an item that went with a folder removed before it
+// "Failed to delete <path>" or "Failed to move <path> to the trash".
+std::string RemovalFailure(const std::string& path, bool useTrash) {
+    return useTrash ? "Failed to move " + path + " to the trash" : "Failed to delete " + path;
+}
+
+int ReportRemovalFailure(CActionRun& run, const std::string& path, bool useTrash,
+                         std::error_code error) {
     const int code = error.value();
-    LogError(run, Format("Failed to move %s to the trash (error: %d)",
-                         ShortenText(path, PathLogLimit).c_str(), code));
+    LogError(run, Format("%s (error: %d)",
+                         RemovalFailure(ShortenText(path, PathLogLimit), useTrash).c_str(), code));
+    return Ask(run, Format("%s.\n\n%s (error: %d).", RemovalFailure(path, useTrash).c_str(),
+                           SystemErrorText(code).c_str(), code));
+}
+
+// Whether `path` lies below one of `folders` (each ending in "/").
+bool BelowAny(const std::string& path, const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders)
+        if (path.compare(0, folder.size(), folder) == 0)
+            return true;
+    return false;
+}
+
+bool IsGone(const std::string& path) {
+    CDirEntry entry;
+    return StatEntry(path, entry) == std::errc::no_such_file_or_directory;
+}
+
+// Removes one item, asking again on Retry. An item below a folder that was kept is not tried
+// again: the folder's error already stands for it.
+Removal RemoveListedItem(CActionRun& run, CTrashGathering& gathering, const std::string& path,
+                         bool useTrash, const std::vector<std::string>& keptFolders) {
+    if (BelowAny(path, keptFolders))
+        return IsGone(path) ? Removal::Gone : Removal::Kept;
+    for (;;) {
+        const std::error_code error = RemoveOne(gathering, path, useTrash);
+        if (!error)
+            return Removal::Gone;
+        const int answer = ReportRemovalFailure(run, path, useTrash, error);
+        if (answer == PromptRetry)
+            continue;
+        return answer == PromptAbort ? Removal::Abort : Removal::Kept;
+    }
 }
 
 } // namespace
@@ -207,14 +252,25 @@ int RemoveItems(CActionRun& run, const CFileInfoList& folders, const CFileInfoLi
         return 0;
     }
     CTrashGathering gathering(DeletedFilesFolderName);
-    for (const auto* list : {&folders, &files}) {
-        for (const CFileInfo& record : *list) {
+    std::vector<std::string> keptFolders;
+    for (const bool folderList : {true, false}) {
+        const CFileInfoList& list = folderList ? folders : files;
+        CResultList& removed = folderList ? run.FoldersDeleted : run.FilesDeleted;
+        for (const CFileInfo& record : list) {
             if (run.Cancelled())
                 return 0;
-            if (useTrash)
-                RemoveToTrash(run, gathering, record.Path);
-            else
-                RemovePermanently(record.Path);
+            switch (RemoveListedItem(run, gathering, record.Path, useTrash, keptFolders)) {
+            case Removal::Gone:
+                removed.Append(record);
+                break;
+            case Removal::Kept:
+                if (folderList)
+                    keptFolders.push_back(record.Path + "/");
+                break;
+            case Removal::Abort:
+                run.Cancel();
+                return 0;
+            }
         }
     }
     return 1;

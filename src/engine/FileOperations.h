@@ -30,9 +30,12 @@ int CreateFolderPath(CActionRun& run, const CBackup& entry, const std::string& s
                      const std::string& folder);
 
 // Removes the folders, then the files, of the lists: permanently, or with `useTrash` gathered
-// into one "Corvane Deleted Files" trash item per file system. Items already gone are
-// skipped; items without a trash stay and get an error line. Returns 1 when all items were
-// handled, 0 when the run was cancelled meanwhile or the trash cannot be located.
+// into one "Corvane Deleted Files" trash item per file system. Each item is recorded in the
+// run's FoldersDeleted or FilesDeleted once it is gone (also one that went with a folder
+// removed before it). A failed removal is logged and, when error messages are on, answered
+// Abort, Retry or Ignore; an ignored item stays and is not recorded, nor is anything below
+// an ignored folder that is still there. Returns 1 when all items were handled, 0 after
+// Abort (CancelRequested is set), a cancel, or when the trash cannot be located.
 int RemoveItems(CActionRun& run, const CFileInfoList& folders, const CFileInfoList& files,
                 bool useTrash);
 

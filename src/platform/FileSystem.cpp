@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -155,6 +156,12 @@ std::error_code StatEntry(const std::string& path, CDirEntry& entry) {
     entry.Name = name;
     FillFromStatx(st, entry);
     return {};
+}
+
+std::error_code RemoveTree(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return error;
 }
 
 } // namespace corvane

@@ -48,6 +48,11 @@ std::error_code ReadFolder(const std::string& folderPath, std::vector<CDirEntry>
 // Devices, fifos and sockets are reported as not_supported.
 std::error_code StatEntry(const std::string& path, CDirEntry& entry);
 
+// Removes a file, link or folder (with everything below it) for good. An item that is not
+// there counts as removed. Returns the first error met; what could be removed before it is
+// gone.
+std::error_code RemoveTree(const std::string& path);
+
 // Attribute bits for a POSIX mode and an entry name.
 std::uint32_t AttributesFromMode(std::uint32_t mode, const std::string& name);
 

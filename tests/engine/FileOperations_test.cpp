@@ -399,6 +399,86 @@ TEST_F(RemoveItemsTest, CancelStopsBeforeTheNextItem) {
     EXPECT_EQ(Names(P("Bak/Docs")), (std::set<std::string>{"gone", "a.txt", "b.txt", "kept.txt"}));
 }
 
+// Removal as "nobody" from a backup folder it may not change: "gone" can be emptied (it is
+// open to all) but not unlinked from its read-only parent, nor can the two files.
+class FailingRemovalTest : public RemoveItemsTest {
+  protected:
+    void SetUp() override {
+        RemoveItemsTest::SetUp();
+        MakeItems();
+        fs::permissions(Dir, fs::perms::all);
+        fs::permissions(P("Bak"), fs::perms::all);
+        fs::permissions(P("Bak/Docs/gone"), fs::perms::all);
+        fs::permissions(P("Bak/Docs"), fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+    }
+    std::vector<std::string> Deleted(const CResultList& list) const {
+        std::vector<std::string> names;
+        for (const CFileInfo& record : list.Records())
+            names.push_back(record.Path.substr(Dir.string().size() + 1));
+        return names;
+    }
+};
+
+TEST_F(FailingRemovalTest, EveryFailureIsReportedAndOnlyWhatIsGoneCounts) {
+    auto& run = NewRun();
+    int result = 0;
+
+    AsNobody([&] { result = RemoveItems(run, Folders, Files, false); });
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Names(P("Bak/Docs")), (std::set<std::string>{"gone", "a.txt", "b.txt", "kept.txt"}));
+    EXPECT_FALSE(fs::exists(P("Bak/Docs/gone/inner.txt")));
+    EXPECT_TRUE(Deleted(run.FoldersDeleted).empty());
+    EXPECT_EQ(Deleted(run.FilesDeleted), std::vector<std::string>{"Bak/Docs/gone/inner.txt"});
+
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    for (const LogLine& line : log) {
+        EXPECT_EQ(line.Kind, "2");
+        EXPECT_EQ(line.Action, "0");
+    }
+    EXPECT_EQ(log[0].Message,
+              "Failed to delete " + ShortenText(S("Bak/Docs/gone"), 40) + " (error: 13)");
+    const auto prompts = Ui.PromptTexts();
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[1], "Failed to delete " + S("Bak/Docs/a.txt") + ".\n\n" +
+                              SystemErrorText(EACCES) + " (error: 13).");
+}
+
+TEST_F(FailingRemovalTest, RetryTriesAgainAndAbortStops) {
+    Ui.ScriptAnswers({PromptRetry, PromptAbort});
+    auto& run = NewRun();
+    int result = 1;
+
+    AsNobody([&] { result = RemoveItems(run, Folders, Files, false); });
+
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(run.Cancelled());
+    EXPECT_EQ(Ui.PromptTexts().size(), 2u); // the folder twice; the files were not tried
+    EXPECT_EQ(Log().size(), 2u);
+    EXPECT_EQ(run.FilesDeleted.Size(), 0u);
+    EXPECT_TRUE(fs::exists(P("Bak/Docs/a.txt")));
+}
+
+TEST_F(FailingRemovalTest, TrashFailuresAreAskedToo) {
+    fs::create_directories(HomeTrashPath()); // the owner's, 0700: no trash for "nobody"
+    ::chmod(HomeTrashPath().c_str(), 0700);
+    Ui.ScriptAnswers({PromptIgnore, PromptAbort});
+    auto& run = NewRun();
+    int result = 1;
+
+    AsNobody([&] { result = RemoveItems(run, Folders, Files, true); });
+
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(Ui.PromptTexts().size(), 2u);
+    EXPECT_EQ(Ui.PromptTexts()[1].rfind(
+                  "Failed to move " + S("Bak/Docs/a.txt") + " to the trash.\n\n", 0),
+              0u);
+    EXPECT_EQ(run.FoldersDeleted.Size() + run.FilesDeleted.Size(), 0u);
+}
+
 TEST_F(RemoveItemsTest, ItemsWithoutUsableTrashStayAndAreLogged) {
     fs::permissions(Dir, fs::perms::all);
     WriteFile(P("shared/file.txt"), "keep");
