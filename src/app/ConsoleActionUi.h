@@ -13,7 +13,7 @@ namespace corvane {
 
 // Answers: an error prompt Ignore, the media prompt Cancel, the privilege question Yes, the
 // /q question No, the file type question No. The shutdown window is cancelled at once.
-class ConsoleActionUi final : public ActionUi {
+class ConsoleActionUi final : public ActionPrompts, public ActionWindows, public ActionSignals {
   public:
     // `out` is where the texts go (stderr in the program). With `ignoreErrors` (/g) error
     // prompts are answered Ignore without being shown.

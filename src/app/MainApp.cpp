@@ -2,7 +2,6 @@
 // parsed command line and the run-state flags, and the start-up sequence up to the main window.
 #include "app/MainApp.h"
 
-#include "engine/ActionUi.h"
 #include "engine/PerformAction.h"
 #include "session/SessionUi.h"
 #include "settings/RegistryKey.h"
@@ -36,7 +35,7 @@ CMainApp::CMainApp(CSettings settings) : Settings(std::move(settings)) {
     Session.SavedState = &SavedState;
 }
 
-StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionUi& ui,
+StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionPrompts& prompts,
                                 SessionUi& sessionUi, bool withWindows) {
     // Nothing is modified yet, so this asks nothing.
     Session.Reset(sessionUi);
@@ -44,18 +43,18 @@ StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionUi& 
     const StartKind kind = ClassifyStart(args);
     switch (kind) {
     case StartKind::Help:
-        ui.ShowCommandLineHelp(CommandLineHelpCaption, CommandLineHelpText());
+        prompts.ShowCommandLineHelp(CommandLineHelpCaption, CommandLineHelpText());
         HelpAsked = true;
         return StartupResult::End;
     case StartKind::SessionFile:
         if (Session.Load(sessionUi, args.front()) < SessionCancelled)
-            ui.ShowMessage(FailedToOpen(Session.FileName));
+            prompts.ShowMessage(FailedToOpen(Session.FileName));
         break;
     case StartKind::LastSession:
         Session.OpenLastSession(sessionUi);
         break;
     case StartKind::CommandLine:
-        if (!ParseCommandLine(args, ui, sessionUi))
+        if (!ParseCommandLine(args, prompts, sessionUi))
             return HelpAsked ? StartupResult::End : StartupResult::Refused;
         break;
     case StartKind::Plain:
@@ -63,7 +62,7 @@ StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionUi& 
     }
 
     if (withWindows)
-        VersionCheck(ui);
+        VersionCheck(prompts);
     Settings.Load();
     if (kind == StartKind::Plain && Settings.SchedulerActive)
         Session.OpenLastSession(sessionUi);
@@ -78,31 +77,31 @@ StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionUi& 
     return CommandLine.Execute ? StartupResult::CommandLineRun : StartupResult::End;
 }
 
-bool CMainApp::ParseCommandLine(const std::vector<std::string>& args, ActionUi& ui,
+bool CMainApp::ParseCommandLine(const std::vector<std::string>& args, ActionPrompts& prompts,
                                 SessionUi& sessionUi) {
     const ParsedArguments parsed = ParseArguments(args);
     CommandLine = parsed.Options;
     HelpAsked = parsed.HelpRequested;
     if (!HasCompleteValueOptions(parsed)) {
-        ui.ShowCommandLineHelp(CommandLineHelpCaption, CommandLineHelpText());
+        prompts.ShowCommandLineHelp(CommandLineHelpCaption, CommandLineHelpText());
         return false;
     }
     const int loaded = Session.Load(sessionUi, CommandLine.SessionFile);
     if (loaded != SessionOk) {
         // Without a window a silent end would leave the user guessing.
         if (loaded < SessionCancelled)
-            ui.ShowMessage(FailedToOpen(Session.FileName));
+            prompts.ShowMessage(FailedToOpen(Session.FileName));
         return false;
     }
     std::string message;
     if (!ChooseRunSet(CommandLine, FactsOf(Session), message)) {
-        ui.ShowError(message);
+        prompts.ShowError(message);
         return false;
     }
     return true;
 }
 
-void CMainApp::VersionCheck(ActionUi& ui) {
+void CMainApp::VersionCheck(ActionPrompts& prompts) {
     CRegistryKey key(Settings.Store());
     key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
     std::string version;
@@ -113,20 +112,20 @@ void CMainApp::VersionCheck(ActionUi& ui) {
     }
     key.WriteString("Version", VersionText);
     key.Close();
-    if (ui.AskAssociateFileType(
+    if (prompts.AskAssociateFileType(
             "Do you want files of type .CVN to be assigned to Corvane (recommended)?"))
         Settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", true);
 }
 
-void CMainApp::RunCommandLineAction(ActionUi& ui) {
-    if (CommandLine.AskFirst && !ui.AskRunAction("Are you sure you want to run action?"))
+void CMainApp::RunCommandLineAction(ActionUi ui) {
+    if (CommandLine.AskFirst && !ui.Prompts.AskRunAction("Are you sure you want to run action?"))
         return;
     PerformAction(ui);
     if (CommandLine.ReportDone)
-        ui.ShowInformation("Action has completed!");
+        ui.Prompts.ShowInformation("Action has completed!");
 }
 
-void CMainApp::PerformAction(ActionUi& ui, int singleEntry, int singleAction,
+void CMainApp::PerformAction(ActionUi ui, int singleEntry, int singleAction,
                              const CSet* scheduledSet, int scheduledAction) {
     CActionContext context{Session, Settings, ui, ActionRunning, ScheduledRun, CancelRequested};
     context.CommandLineRun = CommandLine.Accepted;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "engine/ActionUi.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 
@@ -12,7 +13,6 @@
 
 namespace corvane {
 
-class ActionUi;
 class SessionUi;
 class CSet;
 
@@ -44,25 +44,27 @@ class CMainApp {
 
     // The start-up sequence without the window parts: reset, the first argument (session
     // file, /i, or the whole command line), the version check when `withWindows`, the
-    // settings, the last session, /d. Messages and questions go through `ui` and `sessionUi`.
-    StartupResult Startup(const std::vector<std::string>& args, ActionUi& ui, SessionUi& sessionUi,
-                          bool withWindows);
+    // settings, the last session, /d. Messages and questions go through `prompts` and
+    // `sessionUi`.
+    StartupResult Startup(const std::vector<std::string>& args, ActionPrompts& prompts,
+                          SessionUi& sessionUi, bool withWindows);
 
     // The full command-line parse: options, then the session file, the set and the action.
     // False when the program is to end (the reason was shown).
-    bool ParseCommandLine(const std::vector<std::string>& args, ActionUi& ui, SessionUi& sessionUi);
+    bool ParseCommandLine(const std::vector<std::string>& args, ActionPrompts& prompts,
+                          SessionUi& sessionUi);
 
     // Compares the registry value "Version" with this version; on a difference writes it and
     // asks once whether .cvn files are to open with this program.
-    void VersionCheck(ActionUi& ui);
+    void VersionCheck(ActionPrompts& prompts);
 
     // The command-line run after start-up: the /q question, the action, the /c message.
-    void RunCommandLineAction(ActionUi& ui);
+    void RunCommandLineAction(ActionUi ui);
 
     // One action run with the application's flags and command line (see PerformAction).
     // `singleEntry` (-1 for none) runs one entry of the active set with `singleAction`;
     // `scheduledSet` is the scheduler's copy while ScheduledRun is set.
-    void PerformAction(ActionUi& ui, int singleEntry = -1, int singleAction = 0,
+    void PerformAction(ActionUi ui, int singleEntry = -1, int singleAction = 0,
                        const CSet* scheduledSet = nullptr, int scheduledAction = 0);
 
     // The version that "Version" is compared with.

@@ -1,7 +1,7 @@
 // The file operations of an action run, with their log lines and error prompts.
 #include "engine/FileOperations.h"
 
-#include "engine/ActionUi.h"
+#include "engine/ActionPrompts.h"
 #include "engine/FileInfoList.h"
 #include "engine/RunRecords.h"
 #include "log/LogFile.h"
@@ -51,9 +51,9 @@ void LogError(const CActionRun& run, const std::string& message) {
 
 // The answer of an error prompt, or Ignore without asking when error messages are off.
 int Ask(CActionRun& run, const std::string& text) {
-    if (!run.ErrorMessagesOn() || !run.Ui)
+    if (!run.ErrorMessagesOn() || !run.Prompts)
         return PromptIgnore;
-    const int answer = run.Ui->AskAbortRetryIgnore(text);
+    const int answer = run.Prompts->AskAbortRetryIgnore(text);
     if (answer == PromptAbort || answer == PromptRetry || answer == PromptIgnore)
         return answer;
     return PromptIgnore;
@@ -247,8 +247,8 @@ int CreateFolderPath(CActionRun& run, const CBackup& entry, const std::string& s
 int RemoveItems(CActionRun& run, const CFileInfoList& folders, const CFileInfoList& files,
                 bool useTrash) {
     if (useTrash && HomeTrashPath().empty()) {
-        if (run.Ui)
-            run.Ui->ShowError("Failed to get path to temporary directory.");
+        if (run.Prompts)
+            run.Prompts->ShowError("Failed to get path to temporary directory.");
         return 0;
     }
     CTrashGathering gathering(DeletedFilesFolderName);

@@ -1,7 +1,7 @@
 // The steps the backup and restore passes share.
 #include "engine/PassSteps.h"
 
-#include "engine/ActionUi.h"
+#include "engine/ActionPrompts.h"
 #include "engine/CompareFiles.h"
 #include "engine/FileInfo.h"
 #include "engine/FileInfoList.h"

@@ -66,7 +66,7 @@ void StopSummaryScans(CActionContext& c) {
         entry.SetSizeText("-");
         entry.StopScan.store(1);
     }
-    c.Ui.SummaryScansStopped();
+    c.Ui.Signals.SummaryScansStopped();
     // A scan sees its stop request between two items, so this wait is short.
     for (CBackup& entry : active.Backups) {
         for (int scanning = entry.Scanning.load(); scanning != 0; scanning = entry.Scanning.load())
@@ -108,17 +108,17 @@ bool CheckMedia(CActionContext& c, const CSet& set) {
         while (!c.MediaPresent(root)) {
             const std::string text = Format(
                 "Please make backup media available for '%s' and click OK to continue.", root);
-            if (!c.Ui.AskMediaAvailable(text))
+            if (!c.Ui.Prompts.AskMediaAvailable(text))
                 return false;
         }
     }
     return true;
 }
 
-void ResetTray(ActionUi& ui) {
-    ui.TraySetTooltip("Corvane");
-    ui.TraySetMenu(NormalMenu);
-    ui.TrayStopAnimation();
+void ResetTray(ActionSignals& signals) {
+    signals.TraySetTooltip("Corvane");
+    signals.TraySetMenu(NormalMenu);
+    signals.TrayStopAnimation();
 }
 
 bool CopiesSecurity(const CActionRun& run) {
@@ -135,7 +135,8 @@ void ActionThread(CActionRun& run) {
     const bool security = CopiesSecurity(run);
     if (security && !EnablePrivilege("SeSecurityPrivilege", true)) {
         run.CopySecurity.store(0);
-        if (run.ErrorMessagesOn() && run.Ui && !run.Ui->AskContinueWithoutSecurity(PrivilegeText))
+        if (run.ErrorMessagesOn() && run.Prompts &&
+            !run.Prompts->AskContinueWithoutSecurity(PrivilegeText))
             run.Cancel();
     }
     if (run.Action() == 0)
@@ -148,7 +149,7 @@ void ActionThread(CActionRun& run) {
 }
 
 // The progress thread: the tray's percentage and the run's elapsed time.
-void ProgressThread(CActionRun& run) {
+void ProgressThread(CActionRun& run, ActionSignals& signals) {
     std::uint64_t total = 0;
     for (const CBackup& entry : run.Set.Backups)
         total += run.Action() == 1 ? entry.BackupFiles.size() : entry.SourceFiles.size();
@@ -157,8 +158,7 @@ void ProgressThread(CActionRun& run) {
         return;
     while (!run.Cancelled()) {
         const std::uint64_t processed = run.FilesProcessed.Size() + run.FoldersProcessed.Size();
-        if (run.Ui)
-            run.Ui->TraySetTooltip(ProgressTooltip(processed, total));
+        signals.TraySetTooltip(ProgressTooltip(processed, total));
         run.Elapsed.store(Now() - run.StartTime.load());
         if (run.Changed.WaitFor(std::chrono::milliseconds(100),
                                 [&run] { return run.Running.load() == 0; }))
@@ -220,10 +220,11 @@ std::thread StartBelowNormal(void (*procedure)(CFileInfoJob&), CFileInfoJob& job
 // Once the lists are in: the pass and everything after it.
 void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     const CSettings& settings = c.Settings;
-    ActionUi& ui = c.Ui;
+    ActionWindows& windows = c.Ui.Windows;
+    ActionSignals& signals = c.Ui.Signals;
     const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
 
-    CActionRun run(c.CancelRequested, settings, &ui, kind.Scheduled);
+    CActionRun run(c.CancelRequested, settings, &c.Ui.Prompts, kind.Scheduled);
     const CFileInfoCounts counts{job.SourceFileCount.load(), job.SourceFolderCount.load(),
                                  job.BackupFileCount.load(), job.BackupFolderCount.load()};
     run.TakeFileInfo(job);
@@ -231,36 +232,36 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     const std::string setName = run.Set.Name;
 
     std::thread worker(ActionThread, std::ref(run));
-    std::thread progress(ProgressThread, std::ref(run));
+    std::thread progress(ProgressThread, std::ref(run), std::ref(signals));
     if (ShowsRunWindow(kind, settings.DisplayProgress != 0))
-        ui.ShowProgress(run, counts, action == 0 && settings.BackupDelete != 0);
-    ui.WaitUntil(run.Changed, [&run] { return run.Running.load() == 0; });
+        windows.ShowProgress(run, counts, action == 0 && settings.BackupDelete != 0);
+    windows.WaitUntil(run.Changed, [&run] { return run.Running.load() == 0; });
     worker.join();
     progress.join();
 
     LogStatistics(run, logKind, action, settings);
     if (run.Cancelled()) {
         if (settings.PlaySound != 0)
-            ui.PlaySound(SoundCancelled);
+            signals.PlaySound(SoundCancelled);
         LogEvent(settings, logKind, action, "%s cancelled for '%s'", ActionName(action),
                  setName.c_str());
     } else {
         if (settings.PlaySound != 0)
-            ui.PlaySound(SoundCompleted);
+            signals.PlaySound(SoundCompleted);
         LogEvent(settings, logKind, action, "%s completed for '%s'", ActionName(action),
                  setName.c_str());
         if (settings.PostShutdown != 0)
-            ui.RunShutdown();
+            windows.RunShutdown();
     }
-    ResetTray(ui);
+    ResetTray(signals);
     const CActionSummary summary = MakeSummary(run);
     if (kind.Scheduled && run.Set.Scheduler.SendEmail != 0)
-        ui.SendNotificationEmail(MakeMail(run));
+        signals.SendNotificationEmail(MakeMail(run));
     c.ActionRunning.store(0);
     if (ShowsSummary(kind, settings.DisplaySummary != 0, settings.ScheduledDisplaySummary != 0))
-        ui.ShowSummary(summary);
+        windows.ShowSummary(summary);
     if (kind.Scheduled && settings.TrayHideIdle != 0)
-        ui.TrayHide();
+        signals.TrayHide();
 }
 
 } // namespace
@@ -304,7 +305,7 @@ std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total) {
 void PerformAction(CActionContext& c) {
     StopSummaryScans(c);
     if (c.ActionRunning.load() != 0) {
-        c.Ui.ShowInformation(BusyText);
+        c.Ui.Prompts.ShowInformation(BusyText);
         return;
     }
     const CRunKind kind{c.ScheduledRun.load() != 0, c.CommandLineRun, c.Verbose};
@@ -312,13 +313,14 @@ void PerformAction(CActionContext& c) {
     CSet set = ChooseSet(c, kind.Scheduled);
     int idle = 0;
     if (!c.ActionRunning.compare_exchange_strong(idle, 1)) {
-        c.Ui.ShowInformation(BusyText);
+        c.Ui.Prompts.ShowInformation(BusyText);
         return;
     }
     c.CancelRequested.store(0);
 
     const CSettings& settings = c.Settings;
-    ActionUi& ui = c.Ui;
+    ActionWindows& windows = c.Ui.Windows;
+    ActionSignals& signals = c.Ui.Signals;
     const int action = set.ActiveAction;
     const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
     LogEvent(settings, logKind, action, "%s started for '%s'", ActionName(action),
@@ -330,34 +332,35 @@ void PerformAction(CActionContext& c) {
     }
 
     if (kind.Scheduled) {
-        if (settings.TrayHideIdle != 0 && ui.TrayIsHidden()) {
-            ui.TrayShow();
+        if (settings.TrayHideIdle != 0 && signals.TrayIsHidden()) {
+            signals.TrayShow();
             if (settings.TrayPlaySound != 0)
-                ui.PlaySound(SoundTrayShown);
+                signals.PlaySound(SoundTrayShown);
         }
         if (settings.TrayBalloons != 0)
-            ui.TrayBalloon(Format("%s started for set '%s'.", ActionName(action), set.Name),
-                           "Scheduled Event Started", 10);
+            signals.TrayBalloon(Format("%s started for set '%s'.", ActionName(action), set.Name),
+                                "Scheduled Event Started", 10);
     }
-    ui.TraySetTooltip("Getting file information...");
-    ui.TraySetMenu(CancelMenu);
-    ui.TrayAnimate(83, -1);
+    signals.TraySetTooltip("Getting file information...");
+    signals.TraySetMenu(CancelMenu);
+    signals.TrayAnimate(83, -1);
 
     CFileInfoJob job(set, c.CancelRequested);
     std::thread source = StartBelowNormal(SourceInfoThread, job);
     std::thread backup = StartBelowNormal(BackupInfoThread, job);
     if (ShowsRunWindow(kind, settings.DisplayInformation != 0))
-        ui.ShowFileInformation(job, kind.Scheduled || kind.CommandLine || settings.NoInteract != 0);
-    ui.WaitUntil(job.Changed, [&job] { return !job.Listing(); });
+        windows.ShowFileInformation(job,
+                                    kind.Scheduled || kind.CommandLine || settings.NoInteract != 0);
+    windows.WaitUntil(job.Changed, [&job] { return !job.Listing(); });
     source.join();
     backup.join();
 
     if (c.CancelRequested.load() != 0) {
         LogEvent(settings, logKind, action, "%s cancelled for '%s'", ActionName(action),
                  set.Name.c_str());
-        ResetTray(ui);
+        ResetTray(signals);
         if (kind.Scheduled && settings.TrayHideIdle != 0)
-            ui.TrayHide();
+            signals.TrayHide();
         c.ActionRunning.store(0);
         return;
     }

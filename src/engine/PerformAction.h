@@ -72,7 +72,7 @@ std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total);
 struct CActionContext {
     CSession& Session;
     const CSettings& Settings;
-    ActionUi& Ui;
+    ActionUi Ui;
 
     // The application's run-state flags.
     std::atomic<int>& ActionRunning;

@@ -33,8 +33,9 @@ void CResultList::StatAppend(const std::string& path) {
 }
 
 CActionRun::CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings,
-                       ActionUi* ui, bool scheduled)
-    : CancelRequested(cancelRequested), Settings(settings), Ui(ui), Scheduled(scheduled) {}
+                       ActionPrompts* prompts, bool scheduled)
+    : CancelRequested(cancelRequested), Settings(settings), Prompts(prompts), Scheduled(scheduled) {
+}
 
 void CActionRun::TakeFileInfo(CFileInfoJob& job) {
     Set = std::move(job.Set);

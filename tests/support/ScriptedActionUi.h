@@ -1,4 +1,5 @@
-// A scripted ActionUi for tests: records every question and message and answers from a script.
+// A scripted ActionUi for tests: records every question and message and answers from a script;
+// windows and signals do what a run without windows does unless a test overrides them.
 #pragma once
 
 #include "engine/ActionUi.h"
@@ -10,8 +11,8 @@
 
 namespace corvane::test {
 
-class ScriptedActionUi : public ActionUi {
-public:
+class ScriptedActionUi : public ActionPrompts, public ActionWindows, public ActionSignals {
+  public:
     // Answers for the next error prompts, in order; when the script runs out the prompts are
     // answered with `DefaultAnswer`.
     void ScriptAnswers(std::initializer_list<int> answers) {
