@@ -38,14 +38,15 @@ TEST(RunSignalTest, WaitForReportsWhetherTheConditionHolds) {
 }
 
 // The way a window's event loop waits: a listener posts a wake-up into the loop's own queue,
-// and the loop tests the condition again for each one. No wake-up may be lost.
+// and the loop tests the condition again for each one. Every change must bring one.
 TEST(RunSignalTest, ListenerWakesAnEventLoopUntilItIsDropped) {
     CRunSignal signal;
     std::mutex mutex;
     std::condition_variable posted;
     std::deque<int> queue;
     std::atomic<int> counter{0};
-    constexpr int Changes = 200;
+    std::atomic<int> seen{0};
+    constexpr int Changes = 50;
     {
         CRunSignal::CListening listening = signal.Listen([&] {
             std::lock_guard lock(mutex);
@@ -53,26 +54,27 @@ TEST(RunSignalTest, ListenerWakesAnEventLoopUntilItIsDropped) {
             posted.notify_one();
         });
         std::thread writer([&] {
-            for (int i = 0; i < Changes; ++i) {
-                counter.fetch_add(1);
+            for (int i = 1; i <= Changes; ++i) {
+                counter.store(i);
                 signal.Notify();
+                while (seen.load() != i) // the next change only once this one was seen
+                    std::this_thread::yield();
             }
         });
         int wakeUps = 0;
-        while (counter.load() != Changes) {
+        while (seen.load() != Changes) {
             std::unique_lock lock(mutex);
             posted.wait(lock, [&] { return !queue.empty(); });
             queue.pop_front();
             ++wakeUps;
+            seen.store(counter.load());
         }
         writer.join();
-        EXPECT_LE(wakeUps, Changes);
-        EXPECT_GE(wakeUps, 1);
+        EXPECT_EQ(wakeUps, Changes);
     }
     std::lock_guard lock(mutex);
-    const std::size_t before = queue.size();
     signal.Notify(); // the listener is gone
-    EXPECT_EQ(queue.size(), before);
+    EXPECT_TRUE(queue.empty());
 }
 
 } // namespace
