@@ -2,8 +2,7 @@
 // run.
 #include "app/CommandLine.h"
 
-#include <locale.h>
-#include <wctype.h>
+#include "platform/TextCase.h"
 
 namespace corvane {
 
@@ -47,16 +46,6 @@ char32_t NextCodePoint(std::string_view text, size_t& pos) {
     }
     pos += extra + 1;
     return value;
-}
-
-// Lower case by the Unicode tables of the C.UTF-8 locale, whatever the process locale is.
-char32_t FoldCase(char32_t c) {
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (c < 0x80)
-        return static_cast<char32_t>(LowerAscii(static_cast<char>(c)));
-    if (utf8 == static_cast<locale_t>(0))
-        return c;
-    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
 }
 
 struct ValueOption {
@@ -149,7 +138,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() && j < b.size()) {
-        if (FoldCase(NextCodePoint(a, i)) != FoldCase(NextCodePoint(b, j)))
+        if (LowerCodePoint(NextCodePoint(a, i)) != LowerCodePoint(NextCodePoint(b, j)))
             return false;
     }
     return i == a.size() && j == b.size();

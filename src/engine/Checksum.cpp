@@ -3,15 +3,11 @@
 #include "engine/Checksum.h"
 
 #include "engine/FileInfo.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <memory>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -149,17 +145,12 @@ bool HasFolding() {
 
 #endif
 
-constexpr std::size_t ReadSize = 1 << 20;
-
 // Feeds the bytes of a symbolic link's target text: a link is compared by where it points.
 void FeedLink(CFileInfo& record, std::error_code& error) {
-    std::string target(static_cast<std::size_t>(record.Size) + 1, '\0');
-    ssize_t length = ::readlink(record.Path.c_str(), target.data(), target.size());
-    if (length < 0) {
-        error = {errno, std::system_category()};
+    std::string target;
+    if ((error = ReadLinkTarget(record.Path, target)))
         return;
-    }
-    const auto available = std::min<std::uint64_t>(static_cast<std::uint64_t>(length), record.Size);
+    const auto available = std::min<std::uint64_t>(target.size(), record.Size);
     if (record.ChecksumBytes < available) {
         record.Checksum = Crc32Update(record.Checksum, target.data() + record.ChecksumBytes,
                                       available - record.ChecksumBytes);
@@ -167,26 +158,14 @@ void FeedLink(CFileInfo& record, std::error_code& error) {
     }
 }
 
-void FeedFile(CFileInfo& record, int fd, std::error_code& error) {
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    const auto bufferSize = static_cast<std::size_t>(
-        std::min<std::uint64_t>(record.Size - record.ChecksumBytes, ReadSize));
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferSize]);
-    while (record.ChecksumBytes < record.Size) {
-        const auto want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(record.Size - record.ChecksumBytes, bufferSize));
-        ssize_t got = ::pread(fd, buffer.get(), want, static_cast<off_t>(record.ChecksumBytes));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = {errno, std::system_category()};
-            return;
-        }
-        if (got == 0)
-            return; // the file is shorter than listed
-        record.Checksum = Crc32Update(record.Checksum, buffer.get(), static_cast<std::size_t>(got));
-        record.ChecksumBytes += static_cast<std::uint64_t>(got);
-    }
+void FeedFile(CFileInfo& record, std::error_code& error) {
+    error = ReadFileContent(record.Path, record.ChecksumBytes, record.Size - record.ChecksumBytes,
+                            [&record](const unsigned char* data, std::size_t size) {
+                                record.Checksum = Crc32Update(record.Checksum, data, size);
+                                record.ChecksumBytes += size;
+                            });
+    if (error == std::errc::too_many_symbolic_link_levels)
+        FeedLink(record, error);
 }
 
 } // namespace
@@ -218,16 +197,7 @@ std::uint32_t FileChecksum(CFileInfo& record, std::error_code& error) {
         record.Checksum = 0xFFFFFFFF;
         record.ChecksumBytes = 0;
     }
-    // O_NONBLOCK: a fifo in the file's place must not wait for a writer.
-    int fd = ::open(record.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd >= 0) {
-        FeedFile(record, fd, error);
-        ::close(fd);
-    } else if (errno == ELOOP) {
-        FeedLink(record, error);
-    } else {
-        error = {errno, std::system_category()};
-    }
+    FeedFile(record, error);
     if (record.ChecksumBytes == record.Size) {
         record.Checksum ^= 0xFFFFFFFF;
         return record.Checksum;

@@ -16,12 +16,9 @@
 #include "session/Backup.h"
 #include "settings/Settings.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace corvane {
 namespace {
@@ -92,20 +89,15 @@ bool CompressionWanted(const CActionRun& run, const CBackup& entry) {
     return false;
 }
 
-bool IsExistingFolder(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Creates the missing levels of `folder` (ending in "/"); 1 or a prompt answer.
 int CreateLevels(CActionRun& run, const std::string& folder) {
     for (auto slash = folder.find('/'); slash != std::string::npos;
          slash = folder.find('/', slash + 1)) {
         const std::string level = folder.substr(0, slash + 1);
-        if (IsExistingFolder(level))
+        if (IsFolder(level))
             continue;
         const std::string path = level.substr(0, level.size() - 1);
-        if (::mkdir(path.c_str(), 0777) == 0) {
+        if (!CreateFolder(path)) {
             run.FoldersAdded.StatAppend(path);
             continue;
         }

@@ -2,11 +2,7 @@
 // in-memory include-mask matching that stands in for a wildcard folder search.
 #include "engine/Masks.h"
 
-#include <clocale>
-#include <cwctype>
-
-#include <locale.h>
-#include <wctype.h>
+#include "platform/TextCase.h"
 
 namespace corvane {
 namespace {
@@ -47,22 +43,6 @@ bool Match(std::basic_string_view<Char> pattern, std::basic_string_view<Char> na
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Lower-casing that does not depend on the process locale: C.UTF-8 where the C library has
-// it, plain ASCII otherwise.
-locale_t CaseLocale() {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    return locale;
-}
-
-char32_t LowerCodePoint(char32_t c) {
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-    const locale_t locale = CaseLocale();
-    if (!locale)
-        return c;
-    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
 }
 
 // Decodes one UTF-8 sequence at `i`; an invalid byte is returned as itself with the top bit

@@ -11,17 +11,8 @@
 #include "platform/FileSystem.h"
 #include "session/Backup.h"
 
-#include <filesystem>
-
 namespace corvane {
 namespace {
-
-// The copy's attributes are cleared so that a later run can overwrite it.
-void MakeWritable(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
-}
 
 // The target's facts: from the run's own listing of the target side when it holds the path
 // (listing is one read per folder; a look per file costs a full path walk), else a fresh look.
@@ -52,9 +43,12 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
     }
     if (auto error = CopyFileWithSecurity(run, entry, record.Path, target, !exists))
         return error;
+    // The backup side holds plain copies: a copy of a read-only file gets its owner's write
+    // bit back, so it carries no read-only attribute. (Replacing it later would not need the
+    // bit, as a copy goes in under a temporary name and a rename.)
     if (rules.ClearReadOnly && (record.Attributes & FileAttributeReadOnly) &&
         !(record.Attributes & FileAttributeReparsePoint))
-        MakeWritable(target);
+        AddOwnerWrite(target);
     (exists ? run.FilesModified : run.FilesAdded).StatAppend(target);
     return {};
 }
@@ -70,17 +64,13 @@ std::string MapPath(const std::string& path, const std::string& fromFolder,
     return toFolder + path.substr(std::min(fromFolder.size(), path.size()));
 }
 
-// A link to a folder counts, as it does for each level inside CreateFolderPath: otherwise the
-// existing folder behind the link would be given the other side's security and compression.
-bool IsExistingFolder(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_directory(path, ignored);
-}
-
 StepResult EnsureFolder(CActionRun& run, const CBackup& entry, const std::string& securitySource,
                         const std::string& folder) {
     for (;;) {
-        if (IsExistingFolder(folder))
+        // A link to a folder counts, as it does for each level inside CreateFolderPath:
+        // otherwise the existing folder behind the link would be given the other side's
+        // security and compression.
+        if (IsFolder(folder))
             return StepResult::Done;
         const int answer = CreateFolderPath(run, entry, securitySource, folder);
         if (answer == PromptRetry)

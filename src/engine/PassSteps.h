@@ -18,9 +18,6 @@ std::string BackupRoot(const CBackup& entry);
 std::string MapPath(const std::string& path, const std::string& fromFolder,
                     const std::string& toFolder);
 
-// Whether `path` is a folder or a link to one.
-bool IsExistingFolder(const std::string& path);
-
 // What the passes do after asking CreateFolderPath or ReportFileError.
 enum class StepResult {
     Done,    // success, or failure answered Ignore

@@ -1,6 +1,7 @@
 // Log file writer: header on a new file, one flushed line per entry, safe on any thread.
 #include "log/LogFile.h"
 
+#include "platform/FileContent.h"
 #include "platform/SystemInfo.h"
 #include "settings/Settings.h"
 
@@ -73,16 +74,9 @@ std::string EntryLine(int kind, int action, const std::string& message) {
 bool Append(const std::string& fileName, int kind, int action, const std::string& message,
             bool& written) {
     std::lock_guard lock(AppendMutex());
-    std::FILE* file = std::fopen(fileName.c_str(), "ae");
-    if (!file)
-        return false;
-    std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) < 1)
-        text = LogFileHeader();
-    text += EntryLine(kind, action, message);
-    written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fclose(file) == 0 && written;
-    return true;
+    bool opened = false;
+    written = !AppendToFile(fileName, LogFileHeader(), EntryLine(kind, action, message), opened);
+    return opened;
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // Log reader: header check, entry parsing and the viewer's age, kind and action filter.
 #include "log/LogReader.h"
 
+#include "platform/FileContent.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <fstream>
 
 namespace corvane {
 namespace {
@@ -155,10 +156,11 @@ LogReadStatus ReadLog(std::istream& in, const LogEntrySink& sink) {
 }
 
 LogReadStatus ReadLogFile(const std::string& path, const LogEntrySink& sink) {
-    std::ifstream in(path, std::ios::binary);
+    std::error_code error;
+    const std::unique_ptr<std::istream> in = OpenInputFile(path, error);
     if (!in)
         return LogReadStatus::OpenFailed;
-    return ReadLog(in, sink);
+    return ReadLog(*in, sink);
 }
 
 } // namespace corvane

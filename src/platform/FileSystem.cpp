@@ -1,11 +1,14 @@
-// Linux implementation of folder reading and single-path metadata: one directory read per
-// folder, statx on the directory descriptor (lstat semantics), attribute bits synthesised
-// from the mode and name. Only POSIX/Linux calls belong here.
+// Linux implementation of folder reading, single-path metadata and the file operations the
+// engine needs: one directory read per folder, statx on the directory descriptor (lstat
+// semantics), attribute bits synthesised from the mode and name. Only POSIX/Linux calls and
+// std::filesystem belong here.
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -158,10 +161,81 @@ std::error_code StatEntry(const std::string& path, CDirEntry& entry) {
     return {};
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::error_code CreateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) != 0)
+        return LastError();
+    return {};
+}
+
 std::error_code RemoveTree(const std::string& path) {
     std::error_code error;
     std::filesystem::remove_all(path, error);
     return error;
+}
+
+std::error_code AddOwnerWrite(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
+    return error;
+}
+
+std::error_code ReadFileContent(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                                const ContentSink& sink) {
+    // O_NONBLOCK: a fifo in the file's place must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return LastError();
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    constexpr std::uint64_t ReadSize = 1 << 20;
+    const auto bufferSize = static_cast<std::size_t>(std::min(length, ReadSize));
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferSize]);
+    std::error_code result;
+    for (std::uint64_t done = 0; done < length;) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length - done, bufferSize));
+        const ssize_t got = ::pread(fd, buffer.get(), want, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result = LastError();
+            break;
+        }
+        if (got == 0)
+            break; // the file is shorter than asked for
+        sink(buffer.get(), static_cast<std::size_t>(got));
+        done += static_cast<std::uint64_t>(got);
+    }
+    ::close(fd);
+    return result;
+}
+
+std::error_code ReadLinkTarget(const std::string& path, std::string& target) {
+    std::string text(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+        if (length < 0)
+            return LastError();
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            target = std::move(text);
+            return {};
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty())
+        return path;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.string();
 }
 
 } // namespace corvane

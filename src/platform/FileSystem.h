@@ -1,9 +1,12 @@
 // File-system access for the engine: reading a folder once, the metadata of single paths,
-// synthesised attribute bits and conversions between file times and POSIX times.
+// making and removing items, reading file content, synthesised attribute bits and
+// conversions between file times and POSIX times.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -52,6 +55,32 @@ std::error_code StatEntry(const std::string& path, CDirEntry& entry);
 // there counts as removed. Returns the first error met; what could be removed before it is
 // gone.
 std::error_code RemoveTree(const std::string& path);
+
+// Whether `path` is a folder or a link to one.
+bool IsFolder(const std::string& path);
+
+// Makes the folder `path` (its parent must exist), with the mode 0777 less the umask.
+std::error_code CreateFolder(const std::string& path);
+
+// Gives the owner the write bit on `path` (following a link).
+std::error_code AddOwnerWrite(const std::string& path);
+
+// Called with each piece of content read, in file order.
+using ContentSink = std::function<void(const unsigned char* data, std::size_t size)>;
+
+// Reads the file at `path` from `offset` on, at most `length` bytes, in large sequential reads
+// handed to `sink`; stops early, without an error, at the end of the file. A symbolic link is
+// not followed: too_many_symbolic_link_levels (read its target with ReadLinkTarget). A fifo
+// in the file's place does not make the call wait.
+std::error_code ReadFileContent(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                                const ContentSink& sink);
+
+// The target text of the symbolic link at `path`.
+std::error_code ReadLinkTarget(const std::string& path, std::string& target);
+
+// `path` made absolute against the current folder (no link resolved); unchanged when it is
+// empty, already absolute or the current folder cannot be had.
+std::string AbsolutePath(const std::string& path);
 
 // Attribute bits for a POSIX mode and an entry name.
 std::uint32_t AttributesFromMode(std::uint32_t mode, const std::string& name);

@@ -43,7 +43,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 CTrashGathering::CTrashGathering(std::string folderName) : FolderName(std::move(folderName)) {}
 
-std::error_code CTrashGathering::FolderFor(dev_t device, const std::string& itemPath,
+std::error_code CTrashGathering::FolderFor(std::uint64_t device, const std::string& itemPath,
                                            std::string& folder) {
     if (auto found = Gathered.find(device); found != Gathered.end()) {
         folder = found->second;
@@ -73,7 +73,7 @@ std::error_code CTrashGathering::Add(const std::string& path) {
     if (::lstat(item.c_str(), &st) != 0)
         return LastError();
     std::string folder;
-    if (auto error = FolderFor(st.st_dev, item, folder))
+    if (auto error = FolderFor(static_cast<std::uint64_t>(st.st_dev), item, folder))
         return error;
     const std::string name = LastComponent(item);
     const bool isFolder = S_ISDIR(st.st_mode);

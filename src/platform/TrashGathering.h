@@ -4,15 +4,15 @@
 
 #include "platform/Trash.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <system_error>
-#include <sys/types.h>
 
 namespace corvane {
 
 class CTrashGathering {
-public:
+  public:
     // `folderName` is the name of each gathering folder ("Corvane Deleted Files").
     explicit CTrashGathering(std::string folderName);
 
@@ -23,14 +23,16 @@ public:
     // the item is gone; the trash's error when no trash can be had (the item stays).
     std::error_code Add(const std::string& path);
 
-    // The gathering folders made so far (paths under some trash's files/).
-    std::map<dev_t, std::string> Folders() const { return Gathered; }
+    // The gathering folders made so far (paths under some trash's files/), by the device
+    // number of their file system.
+    std::map<std::uint64_t, std::string> Folders() const { return Gathered; }
 
-private:
-    std::error_code FolderFor(dev_t device, const std::string& itemPath, std::string& folder);
+  private:
+    std::error_code FolderFor(std::uint64_t device, const std::string& itemPath,
+                              std::string& folder);
 
     std::string FolderName;
-    std::map<dev_t, std::string> Gathered;
+    std::map<std::uint64_t, std::string> Gathered;
 };
 
 } // namespace corvane

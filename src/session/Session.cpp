@@ -1,17 +1,13 @@
 // A session: the ordered backup sets of one session file.
 #include "session/Session.h"
 
-#include "platform/Durability.h"
+#include "platform/FileContent.h"
+#include "platform/FileSystem.h"
 
 #include "session/SessionFile.h"
 #include "session/SessionUi.h"
 #include "settings/RegistryKey.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 
 namespace corvane {
@@ -22,77 +18,19 @@ void CheckIndex(std::ptrdiff_t index, std::size_t size) {
         throw std::invalid_argument("set index out of range");
 }
 
-std::string RandomSuffix() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
-    return text;
-}
-
 // Writes the declaration line and `document` to `fileName` through a temporary file in the
 // same folder that is renamed over it, so a failed save leaves the previous file whole.
 int WriteSessionFile(const std::string& fileName, const std::string& document) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(fileName);
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec)
-            target = resolved; // replace the file the link names, not the link
-    }
-    const fs::file_status existing = fs::status(target, ec);
-    const bool exists = fs::exists(existing);
-    // A read-only file is not replaced.
-    if (exists && !fs::is_directory(existing) &&
-        (existing.permissions() & fs::perms::owner_write) == fs::perms::none)
+    CReplacingFile file;
+    if (file.Open(fileName)) // also a read-only file, which is not replaced
         return -2;
-
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string prefix = "." + target.filename().string() + ".corvane-save-";
-    fs::path temporary;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-        temporary = folder / (prefix + RandomSuffix());
-        file = std::fopen(temporary.c_str(), "wbx");
-        if (!file && errno != EEXIST)
-            break;
-    }
-    if (!file)
-        return -2;
-    const auto fail = [&](int code) {
-        if (file)
-            std::fclose(file);
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return code;
-    };
-    if (std::fwrite(SessionDeclarationLine.data(), 1, SessionDeclarationLine.size(), file) !=
-        SessionDeclarationLine.size())
-        return fail(-3);
-    if (std::fwrite(document.data(), 1, document.size(), file) != document.size())
-        return fail(-4);
-    // On disk before the rename, so a crash leaves the old file or the whole new one.
-    if (SyncFile(file))
-        return fail(-5);
-    const int closed = std::fclose(file);
-    file = nullptr;
-    if (closed != 0)
-        return fail(-5);
-    if (exists)
-        fs::permissions(temporary, existing.permissions(), ec);
-    fs::rename(temporary, target, ec);
-    if (ec)
-        return fail(-5);
-    SyncFolder(folder.string());
+    if (file.Write(SessionDeclarationLine))
+        return -3;
+    if (file.Write(document))
+        return -4;
+    if (file.Commit())
+        return -5;
     return SessionOk;
-}
-
-bool IsReadOnlyFile(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    return !ec && !std::filesystem::is_directory(status) &&
-           (status.permissions() & std::filesystem::perms::owner_write) ==
-               std::filesystem::perms::none;
 }
 
 } // namespace
@@ -114,10 +52,7 @@ void WriteLastSession(const std::string& fileName) {
         return;
     // The value is read by later starts in other working folders (the autostart), so a name
     // given relative to this one is stored in full.
-    std::error_code ec;
-    const std::filesystem::path full =
-        fileName.empty() ? std::filesystem::path() : std::filesystem::absolute(fileName, ec);
-    key.WriteString(LastSessionValue, ec || full.empty() ? fileName : full.string());
+    key.WriteString(LastSessionValue, AbsolutePath(fileName));
 }
 
 void CSession::AssignFrom(const CSession& other) {
@@ -205,7 +140,8 @@ int CSession::AskSaveFileName(SessionUi& ui) {
     const std::optional<std::string> chosen = ui.AskSaveFileName(request);
     if (!chosen || chosen->empty())
         return SessionCancelled;
-    if (std::ifstream(*chosen).is_open()) {
+    std::error_code error;
+    if (OpenInputFile(*chosen, error)) {
         if (IsReadOnlyFile(*chosen)) {
             ui.ShowMessage(ReadOnlyMessage(*chosen));
             return SessionCancelled;
@@ -271,33 +207,30 @@ int CSession::Load(SessionUi& ui, std::optional<std::string> path) {
 }
 
 int CSession::ReadFile(SessionUi& ui) {
-    std::ifstream first(FileName, std::ios::binary);
-    if (!first.is_open())
+    std::error_code error;
+    std::unique_ptr<std::istream> first = OpenInputFile(FileName, error);
+    if (!first)
         return -2;
     std::string line;
-    if (!ReadBufferedLine(first, 1024, line))
+    if (!ReadBufferedLine(*first, 1024, line))
         return -3;
     if (const int version = LegacyVersion(line)) {
         std::lock_guard lock(Lock);
-        ReadLegacySession(first, version, *this);
+        ReadLegacySession(*first, version, *this);
         MarkSaved();
         return SessionOk;
     }
-    first.close();
+    first.reset();
 
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in.is_open())
+    std::unique_ptr<std::istream> in = OpenInputFile(FileName, error);
+    if (!in)
         return -4;
     std::string content;
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
+    while (in->read(buffer, sizeof buffer) || in->gcount() > 0)
+        content.append(buffer, static_cast<std::size_t>(in->gcount()));
+    if (in->bad())
         return -5;
-    in.clear();
-    in.close();
-    if (in.fail())
-        return -6;
 
     if (ReadXmlSession(content, *this) > SessionVersion) {
         ui.ShowMessage(NewerVersionMessage);

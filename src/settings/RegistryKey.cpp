@@ -2,7 +2,6 @@
 // the store file.
 #include "settings/RegistryKey.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
