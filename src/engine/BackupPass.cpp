@@ -48,12 +48,13 @@ bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string>
                  FolderForLog(folder).c_str());
 
     const std::string root = BackupRoot(entry);
+    const auto sources = entry.SourceFiles();
     for (const CFileInfo& item : entry.BackupFiles) {
         if (run.Cancelled())
             return false;
         const std::string source = MapPath(item.Path, root, entry.SourceFolder);
-        const std::size_t i = LowerBound(entry.SourceFiles, source);
-        if (i < entry.SourceFiles.size() && entry.SourceFiles[i].Path == source)
+        const std::size_t i = LowerBound(*sources, source);
+        if (i < sources->size() && (*sources)[i].Path == source)
             continue;
         if (BelowUnreadFolder(source, unread))
             continue;
@@ -80,7 +81,8 @@ bool RemovalPhase(CActionRun& run) {
 }
 
 bool CreateEntryFolders(CActionRun& run, const CBackup& entry) {
-    return CreateTreeFolders(run, entry, entry.SourceFiles, entry.SourceFolder, BackupRoot(entry));
+    return CreateTreeFolders(run, entry, *entry.SourceFiles(), entry.SourceFolder,
+                             BackupRoot(entry));
 }
 
 bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
@@ -89,7 +91,7 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
     rules.ClearReadOnly = true;
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
     rules.TargetList = &entry.BackupFiles;
-    return CopyTreeFiles(run, entry, entry.SourceFiles, entry.SourceFolder, BackupRoot(entry),
+    return CopyTreeFiles(run, entry, entry.EditSourceFiles(), entry.SourceFolder, BackupRoot(entry),
                          rules);
 }
 

@@ -9,7 +9,7 @@
 #include "session/Backup.h"
 
 #include <system_error>
-#include <thread>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -53,7 +53,7 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
     entry.SourceFolder = StripTrailingSlashes(expanded);
     const std::string path = entry.SourceFolder + "/";
     entry.SourceVolumeFlags.store(VolumeFlagsOf(path));
-    entry.SourceFiles.clear();
+    entry.PublishSourceFiles({});
 
     std::vector<std::string>& unread = job.UnreadableSource[index];
     if (expanded.empty()) {
@@ -68,13 +68,15 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
     progress.FolderCount = &job.SourceFolderCount;
     progress.ByteTotal = &job.SourceBytes;
     progress.UnreadFolders = &unread;
-    ScanFolder(entry.SourceFiles, path, options, progress);
+    CFileInfoList found;
+    ScanFolder(found, path, options, progress);
+    entry.PublishSourceFiles(std::move(found));
 }
 
 void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     CBackup& entry = job.Set.Backups[index];
-    entry.DestinationFolder = StripTrailingSlashes(ExpandPathTags(entry.DestinationFolder,
-                                                                  job.ExpandTime));
+    entry.DestinationFolder =
+        StripTrailingSlashes(ExpandPathTags(entry.DestinationFolder, job.ExpandTime));
     const std::string source = ExpandPathTags(job.SourceFolderTexts[index], job.ExpandTime);
     const std::string path = entry.DestinationFolder + BackupName(source) + "/";
     entry.BackupVolumeFlags.store(VolumeFlagsOf(path));
@@ -137,14 +139,18 @@ void PrepareSummaryScan(CBackup& entry) {
 }
 
 void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
-    const std::string expanded = ExpandPathTags(entry.SourceFolder);
+    RunSummaryScan(entry, entry.SourceFolder, SourceScanOptions(entry, InsertAppend), clusterBytes);
+}
+
+void RunSummaryScan(CBackup& entry, const std::string& sourceFolder, const CScanOptions& options,
+                    std::uint64_t clusterBytes) {
+    const std::string expanded = ExpandPathTags(sourceFolder);
     if (expanded.empty()) {
         entry.ScanComplete.store(1);
         EndScan(entry);
         return;
     }
     const std::string path = StripTrailingSlashes(expanded) + "/";
-    const CScanOptions options = SourceScanOptions(entry, InsertAppend);
     CScanProgress progress;
     progress.Stop = &entry.StopScan;
     progress.FileCount = &entry.FileCount;
@@ -169,11 +175,16 @@ void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
 }
 
 void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
+    // The previous scan ends before the flags are reset, or its stop would reach the new one.
+    entry.StopScanThread();
     PrepareSummaryScan(entry);
-    std::thread([&entry, clusterBytes] {
+    // What the scan reads of the entry is copied here, on the thread that edits the entry.
+    entry.StartScanThread([&entry, source = entry.SourceFolder,
+                           options = SourceScanOptions(entry, InsertAppend),
+                           clusterBytes](std::stop_token) {
         SetThreadBelowNormalPriority();
-        RunSummaryScan(entry, clusterBytes);
-    }).detach();
+        RunSummaryScan(entry, source, options, clusterBytes);
+    });
 }
 
 } // namespace corvane

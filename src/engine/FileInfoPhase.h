@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/RunRecords.h"
+#include "engine/Scanner.h"
 
 #include <cstdint>
 #include <string>
@@ -20,14 +21,17 @@ void BackupInfoThread(CFileInfoJob& job);
 // "/Root [Fixed Drive]" style for a root (see FolderDisplayName).
 std::string BackupName(const std::string& expandedSourceFolder);
 
-// Starts the summary scan of `entry` on a detached thread at below-normal priority and returns
-// at once. The entry must outlive the scan: before destroying it, set StopScan and wait until
-// Scanning is 0. `clusterBytes` is CSettings::ClusterBytes() (2^ClusterSize x 512).
+// Starts the summary scan of `entry` on the entry's own thread at below-normal priority and
+// returns at once; a scan still running is stopped first. The scan works on the source folder
+// and masks as they are now. `clusterBytes` is CSettings::ClusterBytes() (2^ClusterSize x 512).
 void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes);
 
 // The scan itself on the calling thread, after the flags and numbers were reset (what the
-// detached thread runs). Clears Scanning last.
+// entry's scan thread runs). Clears Scanning last. The first form reads the folder and masks
+// from the entry; the second takes them as copied when the scan was started.
 void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes);
+void RunSummaryScan(CBackup& entry, const std::string& sourceFolder, const CScanOptions& options,
+                    std::uint64_t clusterBytes);
 
 // Resets the scan flags and numbers of `entry` for a new summary scan (Scanning = 1).
 void PrepareSummaryScan(CBackup& entry);

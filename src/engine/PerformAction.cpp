@@ -64,7 +64,7 @@ void StopSummaryScans(CActionContext& c) {
         entry.SetFoldersText("-");
         entry.SetFilesText("-");
         entry.SetSizeText("-");
-        entry.StopScan.store(1);
+        entry.RequestScanStop();
     }
     c.Ui.Signals.SummaryScansStopped();
     // A scan sees its stop request between two items, so this wait is short.
@@ -152,7 +152,7 @@ void ActionThread(CActionRun& run) {
 void ProgressThread(CActionRun& run, ActionSignals& signals) {
     std::uint64_t total = 0;
     for (const CBackup& entry : run.Set.Backups)
-        total += run.Action() == 1 ? entry.BackupFiles.size() : entry.SourceFiles.size();
+        total += run.Action() == 1 ? entry.BackupFiles.size() : entry.SourceFiles()->size();
     run.StartTime.store(Now());
     if (run.Running.load() == 0)
         return;

@@ -18,7 +18,8 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
     rules.KeepNewerTarget = run.Settings.RestoreOverwrite.Get();
     rules.ClearReadOnly = false;
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
-    rules.TargetList = &entry.SourceFiles;
+    const auto targets = entry.SourceFiles();
+    rules.TargetList = targets.get();
     return CopyTreeFiles(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder,
                          rules);
 }

@@ -6,19 +6,32 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 namespace corvane {
 
+// The entry owns its summary scan thread: a move, a copy over the entry and its destruction
+// first ask that thread to stop and wait for it, so a scan never outlives or loses its entry.
+// The persistent members are changed only by the thread that edits the session (under the
+// session's Lock); a scan copies what it reads of them when it starts.
 class CBackup {
   public:
     CBackup() = default;
+    ~CBackup();
 
-    // Copies every member, persistent and run-time, including both file lists.
+    // Copies every member, persistent and run-time, except the scan itself: the copy of an
+    // entry whose scan is running looks like a stopped scan (no numbers, StopScan set, column
+    // texts "-"), never like one that runs. The copy shares the source list, which is never
+    // changed in place.
     CBackup(const CBackup& other);
+    // Stops this entry's scan first.
     CBackup& operator=(const CBackup& other);
-    // As the copy, but the file lists are moved.
+    // Stop the scan of `other` (and of this entry) first; the file lists are moved.
     CBackup(CBackup&& other) noexcept;
     CBackup& operator=(CBackup&& other) noexcept;
 
@@ -52,21 +65,43 @@ class CBackup {
     std::atomic<std::uint32_t> SourceVolumeFlags{0};
     std::atomic<std::uint32_t> BackupVolumeFlags{0};
 
-    CFileInfoList SourceFiles;
+    // The source tree as the last summary scan or source listing found it. The list is never
+    // changed once published, so the snapshot stays whole while a scan hands over a new one.
+    std::shared_ptr<const CFileInfoList> SourceFiles() const;
+    // Replaces the source list; a copy of the entry taken meanwhile on another thread sees
+    // the old or the new list whole.
+    void PublishSourceFiles(CFileInfoList&& list);
+    // The source list to change in place (a pass keeps checksums in its records), made the
+    // entry's own first if copies share it. Only for the thread that alone uses the entry,
+    // such as an action run on its copy of the set.
+    CFileInfoList& EditSourceFiles();
+
     CFileInfoList BackupFiles;
 
-    // Replaces SourceFiles under the entry's guard, for a scan thread handing over its list:
-    // a copy of the entry taken meanwhile on another thread sees the old or the new list whole.
-    void PublishSourceFiles(CFileInfoList&& list);
+    // Runs `scan` on a thread this entry owns, after stopping and joining the previous one.
+    // The token is stop-requested by RequestScanStop, StopScanThread, a move, a copy over the
+    // entry and its destruction; a request also sets StopScan, which the folder scanner polls.
+    void StartScanThread(std::function<void(std::stop_token)> scan);
+    // Asks a running scan to stop (StopScan = 1) and returns at once.
+    void RequestScanStop();
+    // Asks the scan to stop and waits until its thread has ended.
+    void StopScanThread();
 
   private:
+    // Called with both entries' guards held.
     void CopyValues(const CBackup& other);
 
-    // Guards the column texts, and the file lists while the entry is copied or a list published.
+    // Guards the column texts and the source list, and the file lists while the entry is
+    // copied.
     mutable std::mutex TextMutex;
     std::string FoldersColumn = "-";
     std::string FilesColumn = "-";
     std::string SizeColumn = "-";
+    std::shared_ptr<CFileInfoList> SourceList;
+
+    // Guards ScanThread (the handle, not what the scan writes). The scan thread never takes it.
+    std::mutex ScanControl;
+    std::jthread ScanThread;
 };
 
 } // namespace corvane

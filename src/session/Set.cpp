@@ -14,9 +14,7 @@ void CheckIndex(std::ptrdiff_t index, std::size_t size) {
 
 } // namespace
 
-CSet::CSet() {
-    Backups.reserve(ReservedBackups);
-}
+CSet::CSet() = default;
 
 CSet::CSet(const CSet& other) : CSet() {
     *this = other;

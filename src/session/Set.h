@@ -6,16 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace corvane {
 
 class CSet {
   public:
-    // Entries reserved up front, so the first ones are never moved while a scan uses them.
-    static constexpr std::size_t ReservedBackups = 500;
-
     CSet();
     // Copies Name, ActiveAction, LastDestinationFolder, the schedule's persistent values and
     // all entries. The schedule's NextEvent and PreviousEvent of the target stay as they were
@@ -44,7 +41,9 @@ class CSet {
     std::int32_t ActiveAction = 0; // 0 Backup, 1 Restore
     std::string LastDestinationFolder;
     CSchedule Scheduler;
-    std::vector<CBackup> Backups;
+    // Appending never moves the entries already there, so their summary scans go on; a move
+    // of an entry (removing one before it) stops its scan.
+    std::deque<CBackup> Backups;
 
   private:
     void TakeEventTimes(const CSet& other);

@@ -36,7 +36,7 @@ TEST_F(FileInfoPhaseTest, SourceSideIsMaskedAndBackupSideComplete) {
     const CBackup& listed = job->Set.Backups[0];
     EXPECT_EQ(S("src"), listed.SourceFolder);
     EXPECT_EQ(S("dst"), listed.DestinationFolder);
-    EXPECT_THAT(Paths(listed.SourceFiles, S("src", true)), ElementsAre("a.txt"));
+    EXPECT_THAT(Paths(*listed.SourceFiles(), S("src", true)), ElementsAre("a.txt"));
     EXPECT_THAT(Paths(listed.BackupFiles, S("dst/src", true)),
                 ElementsAre("old.tmp", "sub", "sub/deep", "sub/deep/d.txt"));
     EXPECT_EQ(1, job->SourceFileCount.load());
@@ -55,7 +55,7 @@ TEST_F(FileInfoPhaseTest, SourceSideIsMaskedAndBackupSideComplete) {
 TEST_F(FileInfoPhaseTest, MissingSourceListsNothingAndIsRecordedAsUnread) {
     AddEntry("missing", "dst");
     auto job = List(0);
-    EXPECT_TRUE(job->Set.Backups[0].SourceFiles.empty());
+    EXPECT_TRUE(job->Set.Backups[0].SourceFiles()->empty());
     EXPECT_THAT(job->UnreadableSource[0], ElementsAre(S("missing", true)));
 }
 
@@ -70,7 +70,7 @@ TEST_F(FileInfoPhaseTest, PathTagsAreExpandedOnBothSides) {
     Set.AddBackup(entry);
     auto job = List(0);
     EXPECT_EQ(S("src"), job->Set.Backups[0].SourceFolder);
-    EXPECT_EQ(1u, job->Set.Backups[0].SourceFiles.size());
+    EXPECT_EQ(1u, job->Set.Backups[0].SourceFiles()->size());
     EXPECT_EQ(1u, job->Set.Backups[0].BackupFiles.size());
 }
 
@@ -84,7 +84,7 @@ TEST_F(FileInfoPhaseTest, CancelStopsBeforeFurtherEntries) {
     EXPECT_EQ(0, job->SourceRunning.load());
     EXPECT_EQ(0, job->BackupRunning.load());
     EXPECT_EQ("two", fs::path(job->Set.Backups[1].SourceFolder).filename());
-    EXPECT_TRUE(job->Set.Backups[1].SourceFiles.empty());
+    EXPECT_TRUE(job->Set.Backups[1].SourceFiles()->empty());
 }
 
 TEST(BackupNameTest, LastComponentOrTheRootName) {
@@ -111,7 +111,7 @@ TEST_F(SummaryScanTest, CountsTheSourceAndKeepsItsList) {
     EXPECT_EQ(1, entry.FolderCount.load());
     EXPECT_EQ(4098u, entry.TotalSize.load());
     EXPECT_EQ(4096u + 8192u, entry.SizeOnDisk.load());
-    EXPECT_EQ(3u, entry.SourceFiles.size());
+    EXPECT_EQ(3u, entry.SourceFiles()->size());
 }
 
 // The window thread copies entries (a save, the scheduler's set copy) while scans run: each
@@ -126,11 +126,11 @@ TEST_F(SummaryScanTest, EntryCopiedWhileTheScanHandsOverItsList) {
         StartSummaryScan(entry, 4096);
         do {
             const CBackup copy(entry);
-            const std::size_t size = copy.SourceFiles.size();
+            const std::size_t size = copy.SourceFiles()->size();
             EXPECT_TRUE(size == 0 || size == 20) << size;
         } while (entry.Scanning.load() != 0);
     }
-    EXPECT_EQ(20u, entry.SourceFiles.size());
+    EXPECT_EQ(20u, entry.SourceFiles()->size());
 }
 
 TEST_F(SummaryScanTest, StoppedScanLeavesZeros) {
@@ -138,7 +138,9 @@ TEST_F(SummaryScanTest, StoppedScanLeavesZeros) {
     CBackup entry;
     entry.SourceFolder = S("src");
     entry.IncludeFiles = "*.*";
-    entry.SourceFiles.Insert(CFileInfo{}, InsertAppend);
+    CFileInfoList previous;
+    previous.Insert(CFileInfo{}, InsertAppend);
+    entry.PublishSourceFiles(std::move(previous));
     PrepareSummaryScan(entry);
     entry.StopScan = 1;
     RunSummaryScan(entry, 4096);
@@ -147,7 +149,7 @@ TEST_F(SummaryScanTest, StoppedScanLeavesZeros) {
     EXPECT_EQ(0, entry.FileCount.load());
     EXPECT_EQ(0u, entry.TotalSize.load());
     EXPECT_EQ(0u, entry.SizeOnDisk.load());
-    EXPECT_EQ(1u, entry.SourceFiles.size()); // the previous list stays
+    EXPECT_EQ(1u, entry.SourceFiles()->size()); // the previous list stays
 }
 
 } // namespace

@@ -274,7 +274,7 @@ TEST_F(ActionRunTest, UserBackupRunsThroughEveryStep) {
                             "tooltip Corvane", "tray menu 0", "tray stop", "summary Home added 2"));
 
     // The session's own entry is untouched by the run (it works on a copy).
-    EXPECT_TRUE(Session.SetAt(0).BackupAt(0).SourceFiles.empty());
+    EXPECT_TRUE(Session.SetAt(0).BackupAt(0).SourceFiles()->empty());
     EXPECT_EQ(Session.SetAt(0).BackupAt(0).SourceFolder, S("src/Docs"));
 }
 

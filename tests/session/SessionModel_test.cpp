@@ -34,10 +34,9 @@ TEST(SessionModelTest, Defaults) {
     EXPECT_EQ(entry.FoldersText(), "-");
     EXPECT_EQ(entry.FilesText(), "-");
     EXPECT_EQ(entry.SizeText(), "-");
-    EXPECT_TRUE(entry.SourceFiles.empty());
+    EXPECT_TRUE(entry.SourceFiles()->empty());
 
     const CSet set;
-    EXPECT_EQ(set.Backups.capacity(), CSet::ReservedBackups);
     EXPECT_EQ(set.BackupCount(), 0);
     EXPECT_EQ(set.Scheduler.NextEvent.load(), DefaultEventTime());
     EXPECT_EQ(set.Scheduler.PreviousEvent.load(), DefaultEventTime());
@@ -49,15 +48,18 @@ TEST(SessionModelTest, Defaults) {
     EXPECT_EQ(session.SavedState, nullptr);
 }
 
-TEST(SessionModelTest, FirstFiveHundredEntriesAreNeverMoved) {
+// Adding entries never moves the ones there (their scans would have to stop), beyond 500 too.
+TEST(SessionModelTest, AddedEntriesNeverMoveTheOthers) {
     CSet set;
     set.AddBackup(Entry("/first"));
     const CBackup* first = &set.Backups.front();
-    for (int i = 1; i < 500; ++i)
+    for (int i = 1; i < 600; ++i)
         set.AddBackup(Entry("/e"));
     EXPECT_EQ(&set.Backups.front(), first);
-    const CSet copy(set);
-    EXPECT_GE(copy.Backups.capacity(), CSet::ReservedBackups);
+    CSet copy(set);
+    const CBackup* copied = &copy.Backups.front();
+    copy.AddBackup(Entry("/e"));
+    EXPECT_EQ(&copy.Backups.front(), copied);
 }
 
 // Which changes make a session differ from its saved state.
@@ -196,7 +198,9 @@ TEST(SessionModelTest, EntryCopyTakesRunTimeMembersAndFileLists) {
     entry.BackupVolumeFlags = 0x10;
     CFileInfo info;
     info.Path = "/src/a";
-    entry.SourceFiles.Insert(info, InsertAppend);
+    CFileInfoList list;
+    list.Insert(info, InsertAppend);
+    entry.PublishSourceFiles(std::move(list));
     const CBackup copy(entry);
     EXPECT_TRUE(copy.Equals(entry));
     EXPECT_EQ(copy.FoldersText(), "3");
@@ -206,8 +210,8 @@ TEST(SessionModelTest, EntryCopyTakesRunTimeMembersAndFileLists) {
     EXPECT_EQ(copy.TotalSize.load(), 4096u);
     EXPECT_EQ(copy.ScanComplete.load(), 1);
     EXPECT_EQ(copy.BackupVolumeFlags.load(), 0x10u);
-    ASSERT_EQ(copy.SourceFiles.size(), 1u);
-    EXPECT_EQ(copy.SourceFiles[0].Path, "/src/a");
+    ASSERT_EQ(copy.SourceFiles()->size(), 1u);
+    EXPECT_EQ((*copy.SourceFiles())[0].Path, "/src/a");
 }
 
 // A scan thread writes an entry's results while the window thread copies the set (as when
@@ -231,8 +235,9 @@ TEST(SessionModelTest, EntryCopiesWhileAScanWritesResults) {
     while (!done) {
         const CSet copy(set);
         const CBackup& seen = copy.BackupAt(0);
-        if (!seen.SourceFiles.empty()) {
-            EXPECT_EQ(seen.SourceFiles[0].Path.rfind("/home/a/", 0), 0u);
+        const auto files = seen.SourceFiles();
+        if (!files->empty()) {
+            EXPECT_EQ((*files)[0].Path.rfind("/home/a/", 0), 0u);
         }
         EXPECT_FALSE(seen.FilesText().empty());
     }
