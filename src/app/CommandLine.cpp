@@ -134,6 +134,10 @@ int32_t ActionFromName(std::string_view name, int32_t current) {
     return current;
 }
 
+bool IsActionName(std::string_view name) {
+    return EqualAsciiNoCase(name, "backup") || EqualAsciiNoCase(name, "restore");
+}
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
     size_t i = 0;
     size_t j = 0;
@@ -170,8 +174,15 @@ bool ChooseRunSet(CommandLineOptions& options, const SessionFacts& session, std:
         message = "Failed to open session '" + session.FileName + "'.";
         return false;
     }
-    if (!options.ActionName.empty())
+    if (!options.ActionName.empty()) {
+        // A typo must not run the other direction: "restor" is refused, not taken as the
+        // set's own action.
+        if (!IsActionName(options.ActionName)) {
+            message = "Action name '" + options.ActionName + "' is neither backup nor restore.";
+            return false;
+        }
         options.RunAction = ActionFromName(options.ActionName, options.RunAction);
+    }
     options.Accepted = true;
     return true;
 }

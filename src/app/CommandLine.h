@@ -60,13 +60,16 @@ inline bool HasCompleteValueOptions(const ParsedArguments& parsed) {
 
 // "backup" -> 0, "restore" -> 1 (any case); any other text keeps `current`.
 int32_t ActionFromName(std::string_view name, int32_t current);
+// Whether `name` is "backup" or "restore" in any letter case.
+bool IsActionName(std::string_view name);
 
 // Case-insensitive comparison of two UTF-8 texts, letter by letter (not only ASCII).
 bool EqualNoCase(std::string_view a, std::string_view b);
 
 // Chooses RunSet and RunAction from a loaded session, described by its set names, its
 // ActiveSet and the ActiveAction of every set. Returns false with the message to show when the
-// command line cannot run (an unknown set name, or no set to run at all).
+// command line cannot run (an unknown set name, an action name other than backup or restore,
+// or no set to run at all).
 struct SessionFacts {
     std::vector<std::string> SetNames;
     std::vector<int32_t> ActiveActions;

@@ -55,8 +55,7 @@ int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, b
         break;
     }
     ui.SetIgnoreErrors(app.CommandLine.IgnoreErrors);
-    app.RunCommandLineAction(ui);
-    return ExitOk;
+    return app.RunCommandLineAction(ui) ? ExitOk : ExitRefused;
 }
 
 } // namespace corvane

@@ -117,12 +117,15 @@ void CMainApp::VersionCheck(ActionPrompts& prompts) {
         Settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", true);
 }
 
-void CMainApp::RunCommandLineAction(ActionUi ui) {
+bool CMainApp::RunCommandLineAction(ActionUi ui) {
     if (CommandLine.AskFirst && !ui.Prompts.AskRunAction("Are you sure you want to run action?"))
-        return;
+        return true;
     PerformAction(ui);
+    if (!IsKnownAction(CommandLine.RunAction))
+        return false; // refused by the run, which said why
     if (CommandLine.ReportDone)
         ui.Prompts.ShowInformation("Action has completed!");
+    return true;
 }
 
 void CMainApp::PerformAction(ActionUi ui, int singleEntry, int singleAction,

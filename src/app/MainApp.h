@@ -59,7 +59,8 @@ class CMainApp {
     void VersionCheck(ActionPrompts& prompts);
 
     // The command-line run after start-up: the /q question, the action, the /c message.
-    void RunCommandLineAction(ActionUi ui);
+    // False when the run was refused because the set's action is neither Backup nor Restore.
+    bool RunCommandLineAction(ActionUi ui);
 
     // One action run with the application's flags and command line (see PerformAction).
     // `singleEntry` (-1 for none) runs one entry of the active set with `singleAction`;

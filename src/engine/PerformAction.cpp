@@ -99,6 +99,17 @@ CSet ChooseSet(CActionContext& c, bool scheduled) {
     return set;
 }
 
+// A damaged or hand-edited session file can hold any number as a set's action; running such
+// a set as something else (or as nothing, reported as completed) would mislead.
+void RefuseUnknownAction(CActionContext& c, const CSet& set) {
+    const std::string text = "Set '" + set.Name + "' was not run: its action " +
+                             std::to_string(set.ActiveAction) + " is neither Backup nor Restore.";
+    // The log's action field knows only Backup and Restore.
+    LogEventText(CLogTarget{c.Settings.LogActivate.Get(), c.Settings.LogFileName.Get()},
+                 LogErrorEvent, 0, text);
+    c.Ui.Prompts.ShowError(text);
+}
+
 // Waits until every entry's target root is reachable; false when the user cancelled.
 bool CheckMedia(CActionContext& c, const CSet& set) {
     for (const CBackup& entry : set.Backups) {
@@ -266,6 +277,10 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
 
 } // namespace
 
+bool IsKnownAction(std::int32_t action) {
+    return action == 0 || action == 1;
+}
+
 bool ShowsRunWindow(const CRunKind& kind, bool schedulerSetting) {
     if (kind.Scheduled)
         return schedulerSetting || (kind.CommandLine && kind.Verbose);
@@ -311,6 +326,10 @@ void PerformAction(CActionContext& c) {
     const CRunKind kind{c.ScheduledRun.load() != 0, c.CommandLineRun, c.Verbose};
     // Chosen before the flags change, so a bad index leaves no run marked as active.
     CSet set = ChooseSet(c, kind.Scheduled);
+    if (!IsKnownAction(set.ActiveAction)) {
+        RefuseUnknownAction(c, set);
+        return;
+    }
     int idle = 0;
     if (!c.ActionRunning.compare_exchange_strong(idle, 1)) {
         c.Ui.Prompts.ShowInformation(BusyText);

@@ -51,6 +51,9 @@ struct CRunKind {
     bool Verbose = false;     // /v
 };
 
+// Whether `action` is 0 (Backup) or 1 (Restore); a run of any other action is refused.
+bool IsKnownAction(std::int32_t action);
+
 // Display rule of the File Information and progress windows; `schedulerSetting` is
 // DisplayInformation or DisplayProgress.
 bool ShowsRunWindow(const CRunKind& kind, bool schedulerSetting);
@@ -99,8 +102,10 @@ struct CActionContext {
 };
 
 // Runs the action on the calling thread, which only waits meanwhile (see ActionUi::WaitUntil).
-// Refuses with a message while another run is active. Throws std::invalid_argument, before
-// anything changed, when the chosen set or entry index is outside its array.
+// Refuses with a message while another run is active, and with an error message and an error
+// line in the log when the chosen action is neither Backup nor Restore. Throws
+// std::invalid_argument, before anything changed, when the chosen set or entry index is outside its
+// array.
 void PerformAction(CActionContext& context);
 
 } // namespace corvane

@@ -94,12 +94,17 @@ int LogEventText(const CLogTarget& target, int kind, int action, const std::stri
     if (!target.Activate)
         return 1;
     bool written = false;
+    // Reported outside the lock: the message box may wait for the user.
     if (!Append(target.FileName, kind, action, message, written)) {
-        // Reported outside the lock: the message box may wait for the user.
         ReportFailure("Failed to create log file.");
         return -1;
     }
-    return written ? 1 : -1;
+    if (!written) {
+        // A full disk or a failing device: the entry is lost, which the user must learn.
+        ReportFailure("Failed to write log file.");
+        return -1;
+    }
+    return 1;
 }
 
 namespace {

@@ -24,8 +24,9 @@ struct CLogTarget {
 // Appends one entry "seconds.ticks<TAB>kind<TAB>action<TAB>message" to the log file, writing
 // the two header lines first when the file is missing or empty. Line breaks inside the
 // message are written as blanks. Returns 1 when written or when logging is off (the message
-// is then not even formatted), -1 when the file could not be opened (after reporting
-// "Failed to create log file." through the failure reporter). Safe on any thread.
+// is then not even formatted), -1 when the file could not be opened or the entry not written
+// whole (after reporting "Failed to create log file." or "Failed to write log file." through
+// the failure reporter). Safe on any thread.
 int LogEvent(const CLogTarget& target, int kind, int action, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 int LogEvent(const CSettings& settings, int kind, int action, const char* format, ...)
@@ -34,9 +35,9 @@ int LogEvent(const CSettings& settings, int kind, int action, const char* format
 // The same with an already formatted message.
 int LogEventText(const CLogTarget& target, int kind, int action, const std::string& message);
 
-// Shows the text "Failed to create log file." to the user (an error message box in the
-// windows, stderr in the console). Called on the thread that logged. The default writes to
-// stderr. Passing an empty function restores the default.
+// Shows the text "Failed to create log file." or "Failed to write log file." to the user (an error
+// message box in the windows, stderr in the console). Called on the thread that logged. The default
+// writes to stderr. Passing an empty function restores the default.
 using LogFailureReporter = std::function<void(const std::string& text)>;
 void SetLogFailureReporter(LogFailureReporter reporter);
 

@@ -225,10 +225,8 @@ int OpenUnnamed(const std::string& folder) {
     return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
-// Gives an unnamed temporary file a name: the target itself (failIfExists) or a temporary
-// name then the rename.
-std::error_code PublishUnnamed(int fd, const std::string& folder, const std::string& to,
-                               bool failIfExists) {
+// Gives an unnamed temporary file a temporary name in `folder`.
+std::error_code NameUnnamed(int fd, const std::string& folder, std::string& temporary) {
     const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
     // Through /proc, which needs no capability; AT_EMPTY_PATH where /proc is missing.
     auto linkTo = [&](const std::string& name) {
@@ -238,12 +236,10 @@ std::error_code PublishUnnamed(int fd, const std::string& folder, const std::str
             return -1;
         return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
     };
-    if (failIfExists)
-        return linkTo(to) == 0 ? std::error_code{} : LastError();
     for (int attempt = 0;; ++attempt) {
-        const std::string temporary = TemporaryName(folder);
+        temporary = TemporaryName(folder);
         if (linkTo(temporary) == 0)
-            return Publish(temporary, to, false);
+            return {};
         if (errno != EEXIST || attempt > 100)
             return LastError();
     }
@@ -285,7 +281,7 @@ std::error_code CopyRegular(const std::string& from, const std::string& to, bool
     }
     auto fail = [&](std::error_code error) {
         out.Reset();
-        if (!unnamed)
+        if (!temporary.empty())
             ::unlink(temporary.c_str());
         return error;
     };
@@ -297,10 +293,12 @@ std::error_code CopyRegular(const std::string& from, const std::string& to, bool
     if (auto error = RunHook(unnamed ? "/proc/self/fd/" + std::to_string(out.Get()) : temporary))
         return fail(error);
     if (unnamed) {
-        auto error = PublishUnnamed(out.Get(), folder, to, failIfExists);
-        out.Reset();
-        return error;
+        if (auto error = NameUnnamed(out.Get(), folder, temporary)) {
+            temporary.clear();
+            return fail(error);
+        }
     }
+    // A failed close can be a delayed write error (network file systems): the copy failed.
     if (auto error = out.Close())
         return fail(error);
     return Publish(temporary, to, failIfExists);

@@ -186,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // the last matching name wins; the action stays that of the active set
                       ChooseCase{"NamedSetKeepsActiveAction", "HOME", "", true, 2, 1, ""},
                       ChooseCase{"ActionByName", "Work", "backup", true, 1, 0, ""},
-                      ChooseCase{"UnknownActionKeeps", "Home", "sync", true, 2, 1, ""},
+                      ChooseCase{"ActionNameInAnyCase", "Work", "ReStOrE", true, 1, 1, ""},
+                      // a typo never runs the set's own action in its place
+                      ChooseCase{"UnknownActionRefused", "Home", "restor", false, 0, 0,
+                                 "Action name 'restor' is neither backup nor restore."},
                       ChooseCase{"UnknownSet", "Play", "backup", false, 0, 0,
                                  "Set name 'Play' does not exist in session file."}),
     [](const auto& info) { return std::string(info.param.Name); });

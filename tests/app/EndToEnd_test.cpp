@@ -275,6 +275,70 @@ TEST_F(EndToEndTest, WithoutTheOwnershipRightTheRunGoesOnWithoutSecurity) {
     EXPECT_EQ(log.back().Message, "Backup completed for 'Home'");
 }
 
+TEST_F(EndToEndTest, DamagedActionInTheFileIsRefusedUnlessSlashAGivesOne) {
+    std::string text = test::ReadFile(SessionFile);
+    text.replace(text.find("<ACTIVEACTION>0"), 15, "<ACTIVEACTION>5");
+    test::WriteFile(SessionFile, text);
+
+    const ChildResult refused = Run({"/f", SessionFile, "/s", "Home", "/e", "/c", "/s", "Home"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err, "Set 'Home' was not run: its action 5 is neither Backup nor Restore.\n");
+    EXPECT_FALSE(fs::exists(Home / "Corvane Backups"));
+    std::vector<LogLine> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Kind, "2");
+    EXPECT_EQ(log[0].Message,
+              "Set 'Home' was not run: its action 5 is neither Backup nor Restore.");
+
+    const ChildResult backup = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"});
+    EXPECT_EQ(backup.Status, 0) << backup.Err;
+    EXPECT_EQ(test::ReadFile(Backup("letter.txt")), "Dear Ann,");
+}
+
+// A backup item that "nobody" may not remove (its folder is read-only) is reported, and the
+// log counts only what was really deleted.
+TEST_F(EndToEndTest, FailedRemovalIsReportedAndNotCounted) {
+    ASSERT_EQ(Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}).Status, 0);
+    LogFile = Home / "corvane.log";
+    test::WriteFile(Home / ".config/Marrowfield/Corvane.reg",
+                    "Windows Registry Editor Version 5.00\r\n\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\r\n"
+                    "\"LogActivate\"=dword:00000001\r\n\"LogFileName\"=\"" +
+                        LogFile.string() +
+                        "\"\r\n\r\n"
+                        "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\Actions]\r\n"
+                        "\"BackupDelete\"=dword:00000001\r\n\"BackupTrash\"=dword:00000000\r\n");
+    test::WriteFile(Backup("old.txt"), "orphan");
+    test::WriteFile(Backup("photos/older.jpg"), "orphan too");
+    const passwd* nobody = getpwnam("nobody");
+    const group* nogroup = getgrnam("nogroup");
+    ASSERT_TRUE(nobody && nogroup);
+    fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                             fs::perms::group_read | fs::perms::others_read);
+    ASSERT_EQ(lchown(Home.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    for (const auto& item : fs::recursive_directory_iterator(Home))
+        ASSERT_EQ(lchown(item.path().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    fs::permissions(Backup(""),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    const ChildResult run =
+        RunCorvane({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}, Home, true);
+    fs::permissions(Backup(""), fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr("Failed to delete " + Backup("old.txt").string() + ".\n\n"));
+    EXPECT_TRUE(fs::exists(Backup("old.txt")));
+    EXPECT_FALSE(fs::exists(Backup("photos/older.jpg")));
+
+    const std::vector<LogLine> log = Log();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1].Kind, "2");
+    EXPECT_THAT(log[1].Message, StartsWith("Failed to delete "));
+    EXPECT_THAT(log[1].Message, EndsWith("old.txt (error: 13)"));
+    EXPECT_THAT(log[2].Message, HasSubstr("1 files and 0 folders deleted"));
+    EXPECT_EQ(log[3].Message, "Backup completed for 'Home'");
+}
+
 struct RefusedStart {
     const char* Name;
     std::vector<std::string> Args; // "@" stands for the session file
@@ -316,6 +380,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"/f", "@", "/s", "Work", "/a", "backup", "/e"},
                      1,
                      "Set name 'Work' does not exist in session file.\n"},
+        RefusedStart{"UnknownAction",
+                     {"/f", "@", "/s", "Home", "/a", "restor", "/e"},
+                     1,
+                     "Action name 'restor' is neither backup nor restore.\n"},
         RefusedStart{"MissingFile",
                      {"/f", "/nowhere/x.cvn", "/s", "Home", "/a", "backup", "/e"},
                      1,

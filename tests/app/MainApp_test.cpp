@@ -158,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"UnknownSet",
                                   {"/f", "@", "/s", "Play", "/a", "backup", "/e"},
                                   StartupResult::Refused,
-                                  "error: Set name 'Play' does not exist in session file."}),
+                                  "error: Set name 'Play' does not exist in session file."},
+                      RefusalCase{"UnknownAction",
+                                  {"/f", "@", "/s", "Home", "/a", "restor", "/e", "/d"},
+                                  StartupResult::Refused,
+                                  "error: Action name 'restor' is neither backup nor restore."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainAppTest, MakeDefaultWithoutExecuteSavesAndEnds) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -301,6 +302,53 @@ TEST_F(ActionRunTest, SecondRunWhileOneIsActiveIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
 }
 
+// A set's action from a damaged file, the command line's or the scheduler's: anything but 0
+// or 1 is refused by name, logged as an error, and nothing else happens.
+TEST_F(ActionRunTest, UnknownActionIsRefusedAndNothingRuns) {
+    CSet schedulerCopy = Session.SetAt(0);
+    struct Case {
+        const char* Name;
+        std::function<void(CActionContext&)> Choose;
+        int Action;
+    };
+    const Case cases[] = {
+        {"active action", [&](CActionContext&) { Session.SetAt(0).ActiveAction = 2; }, 2},
+        {"command line",
+         [&](CActionContext& c) {
+             Session.SetAt(0).ActiveAction = 0;
+             c.CommandLineRun = true;
+             c.RunAction = -1;
+         },
+         -1},
+        {"schedule",
+         [&](CActionContext& c) {
+             ScheduledRun = 1;
+             c.ScheduledSet = &schedulerCopy;
+             c.ScheduledAction = 7;
+         },
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(P("corvane.log"));
+        RunUi ui;
+        CActionContext context{Session, Settings, ui, ActionRunning, ScheduledRun, CancelRequested};
+        c.Choose(context);
+        PerformAction(context);
+
+        const std::string text = "Set 'Home' was not run: its action " + std::to_string(c.Action) +
+                                 " is neither Backup nor Restore.";
+        EXPECT_EQ(ui.ErrorTexts(), std::vector<std::string>{text});
+        const std::vector<LogLine> log = Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].Kind, 2);
+        EXPECT_EQ(log[0].Message, text);
+        EXPECT_TRUE(ui.Events().empty()); // no window, no tray, no sound
+        EXPECT_EQ(ActionRunning.load(), 0);
+        EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+    }
+}
+
 TEST_F(ActionRunTest, CancelAtTheMediaPromptEndsAtOnce) {
     std::vector<std::string> asked;
     CActionContext context = Context();
@@ -517,7 +565,6 @@ TEST_F(ActionRunTest, SummaryScansAreStoppedBeforeTheRun) {
     EXPECT_EQ(Messages().size(), 3u);
 }
 
-
 // Names of the records of a result list, relative to `root` and sorted.
 std::vector<std::string> RelativeNames(const CFileInfoList& list, const std::string& root) {
     std::vector<std::string> names;
@@ -569,8 +616,7 @@ TEST_F(ActionRunTest, BackupChangeBackupIntoTheTrashThenRestoreIntoAnEmptyFolder
         trashed.push_back(item.path().filename().string());
     ASSERT_THAT(trashed, ElementsAre("Corvane Deleted Files"));
     EXPECT_EQ(test::ReadFile(P("data/Trash/files/Corvane Deleted Files/sub/b.txt")), "bravo!");
-    const std::string info =
-        test::ReadFile(P("data/Trash/info/Corvane Deleted Files.trashinfo"));
+    const std::string info = test::ReadFile(P("data/Trash/info/Corvane Deleted Files.trashinfo"));
     EXPECT_THAT(info, StartsWith("[Trash Info]\nPath="));
     EXPECT_THAT(info, HasSubstr("DeletionDate="));
 

@@ -127,6 +127,14 @@ TEST_F(LogFileTest, UnopenablePathReportsEveryTime) {
     EXPECT_FALSE(std::filesystem::exists(P("missing")));
 }
 
+// /dev/full opens and takes the write into its buffer, then fails on the flush: a lost entry
+// is reported, not passed over.
+TEST_F(LogFileTest, EntryThatCannotBeWrittenIsReported) {
+    Target.FileName = "/dev/full";
+    EXPECT_EQ(LogEvent(Target, LogErrorEvent, 0, "lost"), -1);
+    EXPECT_EQ(Reported, std::vector<std::string>{"Failed to write log file."});
+}
+
 TEST_F(LogFileTest, ConcurrentWritersKeepLinesWhole) {
     constexpr int threads = 4, perThread = 250;
     std::vector<std::thread> workers;
