@@ -70,8 +70,11 @@ StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionProm
     if (!CommandLine.Accepted)
         return StartupResult::MainWindow;
     if (CommandLine.MakeDefault) {
-        Session.ActiveSet = CommandLine.RunSet;
-        Session.SetAt(CommandLine.RunSet).ActiveAction = CommandLine.RunAction;
+        {
+            std::lock_guard lock(Session.Lock);
+            Session.ActiveSet = CommandLine.RunSet;
+            Session.SetAt(CommandLine.RunSet).ActiveAction = CommandLine.RunAction;
+        }
         Session.Save(sessionUi); // a failure here is not reported
     }
     return CommandLine.Execute ? StartupResult::CommandLineRun : StartupResult::End;

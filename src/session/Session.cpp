@@ -45,14 +45,14 @@ std::string ReadLastSession() {
     return value;
 }
 
-void WriteLastSession(const std::string& fileName) {
+long WriteLastSession(const std::string& fileName) {
     CRegistryKey key;
-    if (key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName) !=
-        kErrorSuccess)
-        return;
+    if (const long status =
+            key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName))
+        return status;
     // The value is read by later starts in other working folders (the autostart), so a name
     // given relative to this one is stored in full.
-    key.WriteString(LastSessionValue, AbsolutePath(fileName));
+    return key.WriteString(LastSessionValue, AbsolutePath(fileName));
 }
 
 void CSession::AssignFrom(const CSession& other) {
@@ -76,6 +76,7 @@ void CSession::AssignFrom(const CSession& other) {
 }
 
 bool CSession::Equals(const CSession& other) const {
+    std::scoped_lock lock(Lock, other.Lock);
     if (Sets.size() != other.Sets.size())
         return false;
     for (std::size_t i = 0; i < Sets.size(); ++i) {
@@ -90,22 +91,41 @@ bool CSession::IsModified() const {
 }
 
 void CSession::AddSet(const CSet& set) {
+    std::lock_guard lock(Lock);
     Sets.push_back(set);
 }
 
 CSet& CSession::SetAt(std::ptrdiff_t index) {
+    std::lock_guard lock(Lock);
     CheckIndex(index, Sets.size());
     return Sets[static_cast<std::size_t>(index)];
 }
 
 const CSet& CSession::SetAt(std::ptrdiff_t index) const {
+    std::lock_guard lock(Lock);
     CheckIndex(index, Sets.size());
     return Sets[static_cast<std::size_t>(index)];
 }
 
 void CSession::RemoveSet(std::ptrdiff_t index) {
+    std::lock_guard lock(Lock);
     CheckIndex(index, Sets.size());
     Sets.erase(Sets.begin() + index);
+}
+
+std::ptrdiff_t CSession::SetCount() const {
+    std::lock_guard lock(Lock);
+    return static_cast<std::ptrdiff_t>(Sets.size());
+}
+
+std::string CSession::CurrentFileName() const {
+    std::lock_guard lock(Lock);
+    return FileName;
+}
+
+std::string CSession::SavePath() const {
+    std::lock_guard lock(Lock);
+    return SaveTarget;
 }
 
 void CSession::MarkSaved() {
@@ -134,7 +154,7 @@ int CSession::Reset(SessionUi& ui) {
     return SessionOk;
 }
 
-int CSession::AskSaveFileName(SessionUi& ui) {
+int CSession::AskSaveFileName(SessionUi& ui, std::string& path) {
     const FileDialogRequest request{
         "Save Session", {{"Corvane Files (*.cvn)", "*.cvn"}}, "cvn", false};
     const std::optional<std::string> chosen = ui.AskSaveFileName(request);
@@ -149,7 +169,7 @@ int CSession::AskSaveFileName(SessionUi& ui) {
         if (!ui.AskYesNo(ReplaceQuestion(*chosen)))
             return SessionCancelled;
     }
-    FileName = *chosen;
+    path = *chosen;
     return SessionOk;
 }
 
@@ -168,23 +188,33 @@ int CSession::AskOpenFileName(SessionUi& ui) {
 }
 
 int CSession::Save(SessionUi& ui) {
-    if (FileName.empty()) {
-        if (const int chosen = AskSaveFileName(ui))
+    std::string path = CurrentFileName();
+    if (path.empty()) {
+        if (const int chosen = AskSaveFileName(ui, path))
             return chosen;
     }
-    // Held until the saved state is refreshed, so it matches what was written.
-    std::lock_guard lock(Lock);
-    if (const int written = WriteSessionFile(FileName, BuildSessionDocument(*this)))
-        return written;
-    MarkSaved();
-    WriteLastSession(FileName);
-    return SessionOk;
+    return SaveTo(path);
 }
 
 int CSession::SaveAs(SessionUi& ui) {
-    if (const int chosen = AskSaveFileName(ui))
+    std::string path;
+    if (const int chosen = AskSaveFileName(ui, path))
         return chosen;
-    return Save(ui);
+    return SaveTo(path);
+}
+
+int CSession::SaveTo(const std::string& path) {
+    // Held until the saved state is refreshed, so it matches what was written.
+    std::lock_guard lock(Lock);
+    SaveTarget = path;
+    if (const int written = WriteSessionFile(path, BuildSessionDocument(*this)))
+        return written;
+    FileName = path;
+    MarkSaved();
+    // The file is written; a registry that cannot remember it only costs the next start
+    // its last session.
+    WriteLastSession(FileName);
+    return SessionOk;
 }
 
 int CSession::Load(SessionUi& ui, std::optional<std::string> path) {
@@ -207,8 +237,9 @@ int CSession::Load(SessionUi& ui, std::optional<std::string> path) {
 }
 
 int CSession::ReadFile(SessionUi& ui) {
+    const std::string path = CurrentFileName();
     std::error_code error;
-    std::unique_ptr<std::istream> first = OpenInputFile(FileName, error);
+    std::unique_ptr<std::istream> first = OpenInputFile(path, error);
     if (!first)
         return -2;
     std::string line;
@@ -222,7 +253,7 @@ int CSession::ReadFile(SessionUi& ui) {
     }
     first.reset();
 
-    std::unique_ptr<std::istream> in = OpenInputFile(FileName, error);
+    std::unique_ptr<std::istream> in = OpenInputFile(path, error);
     if (!in)
         return -4;
     std::string content;

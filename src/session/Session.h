@@ -15,11 +15,14 @@ namespace corvane {
 class SessionUi;
 
 // Results of Reset, Load, Save and SaveAs: 0 success, -1 cancelled or already explained,
-// below -1 a file error (the caller shows "Failed to open session '%s'." or
-// "Failed to save session '%s'." with FileName).
+// below -1 a file error (the caller shows "Failed to open session '%s'." with FileName or
+// "Failed to save session '%s'." with SavePath()).
 inline constexpr int SessionOk = 0;
 inline constexpr int SessionCancelled = -1;
 
+// Lock covers every change: the session's own operations take it, and code that changes a
+// set or entry through SetAt or Sets holds it around the change. A thread other than the one
+// that edits the session holds it while it reads.
 class CSession {
   public:
     CSession() = default;
@@ -39,7 +42,7 @@ class CSession {
     CSet& SetAt(std::ptrdiff_t index);
     const CSet& SetAt(std::ptrdiff_t index) const;
     void RemoveSet(std::ptrdiff_t index);
-    std::ptrdiff_t SetCount() const { return static_cast<std::ptrdiff_t>(Sets.size()); }
+    std::ptrdiff_t SetCount() const;
 
     // The new-session operation: may ask whether to save the current session (a failed or
     // cancelled save is returned and nothing changes), then one empty set "Default Set".
@@ -50,12 +53,15 @@ class CSession {
     // Writes FileName (asking for one when empty). The file is written under a temporary name
     // and renamed; the session counts as saved and "LastSession" is written only after that.
     int Save(SessionUi& ui);
-    // Asks for a file name, then Save.
+    // Asks for a file name and writes the session there as Save does. FileName becomes the
+    // new name only once the file is written; a failed write keeps the old one.
     int SaveAs(SessionUi& ui);
+    // The path the last Save or SaveAs wrote or tried to write, for the failure message.
+    std::string SavePath() const;
     // Loads the file named by the registry value "LastSession", if any; the result is ignored.
     void OpenLastSession(SessionUi& ui);
 
-    // Held while the session is reset, loaded, saved or assigned into.
+    // Held while the session is changed (see above), reset, loaded, saved or assigned into.
     mutable std::recursive_mutex Lock;
     std::string FileName; // full path of the session file; empty when never saved or loaded
     std::int32_t ActiveSet = 0;
@@ -63,18 +69,26 @@ class CSession {
     // The saved-state session, set once on the live session; not owned.
     CSession* SavedState = nullptr;
 
+    // FileName, read under Lock.
+    std::string CurrentFileName() const;
+
   private:
-    int AskSaveFileName(SessionUi& ui);
+    // The chosen path goes to `path`; FileName is not changed.
+    int AskSaveFileName(SessionUi& ui, std::string& path);
+    int SaveTo(const std::string& path);
     int AskOpenFileName(SessionUi& ui);
     int ReadFile(SessionUi& ui);
     void MarkSaved();
+
+    std::string SaveTarget;
 };
 
 // The registry value, under the key "Software\\<maker>\\<product>\\Info", that remembers the
 // last session file.
 inline constexpr const char* LastSessionValue = "LastSession";
-// Reads and writes that value; reading an absent value gives an empty text.
+// Reads and writes that value; reading an absent value gives an empty text, writing returns
+// the registry status.
 std::string ReadLastSession();
-void WriteLastSession(const std::string& fileName);
+long WriteLastSession(const std::string& fileName);
 
 } // namespace corvane

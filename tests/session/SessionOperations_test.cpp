@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,6 +176,56 @@ TEST_F(SessionOperationsTest, FailedRenameKeepsTheSessionUnsaved) {
     EXPECT_EQ(ReadLastSession(), "");
     EXPECT_TRUE(fs::is_directory(P("work.cvn/inside")));
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"work.cvn"}); // no temporary file left
+}
+
+// A name chosen for a write that fails is not taken: the session keeps pointing at the file
+// it was last written to (or at none), and the failure message can name the chosen path.
+TEST_F(SessionOperationsTest, FailedSaveAsKeepsTheOldFileName) {
+    Modify();
+    Live.FileName = S("work.cvn");
+    ASSERT_EQ(Live.Save(Ui), 0);
+    Modify("Changed");
+    Ui.SaveFileNames = {S("missing/other.cvn")};
+    EXPECT_EQ(Live.SaveAs(Ui), -2);
+    EXPECT_EQ(Live.FileName, S("work.cvn"));
+    EXPECT_EQ(Live.SavePath(), S("missing/other.cvn"));
+    EXPECT_EQ(ReadLastSession(), S("work.cvn"));
+    EXPECT_TRUE(Live.IsModified());
+
+    CSession fresh;
+    fresh.AddSet(CSet());
+    Ui.SaveFileNames = {S("missing/new.cvn")};
+    EXPECT_EQ(fresh.Save(Ui), -2);
+    EXPECT_EQ(fresh.FileName, "");
+}
+
+// Another thread (the scheduler's) reads the session under its Lock while the window thread
+// adds, removes, saves, saves under another name and loads; every change holds the Lock, so
+// the reader sees whole states (ThreadSanitizer checks that no change skips it).
+TEST_F(SessionOperationsTest, ReaderUnderTheLockWhileTheSessionChanges) {
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done) {
+            std::lock_guard lock(Live.Lock);
+            std::size_t names = 0;
+            for (const CSet& set : Live.Sets)
+                names += set.Name.size() + set.Backups.size();
+            EXPECT_TRUE(Live.FileName.empty() || Live.FileName.ends_with(".cvn"));
+            EXPECT_GE(names, 0u);
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        Modify("Set " + std::to_string(round));
+        Live.RemoveSet(0);
+        Ui.SaveFileNames = {S(round % 2 ? "a.cvn" : "b.cvn")};
+        Ui.YesNoAnswers = {true}; // replace it
+        EXPECT_EQ(Live.SaveAs(Ui), 0);
+        Modify("Later");
+        EXPECT_EQ(Live.Save(Ui), 0);
+        EXPECT_EQ(Live.Load(Ui, S("a.cvn")), round == 0 ? -2 : 0);
+    }
+    done = true;
+    reader.join();
 }
 
 TEST_F(SessionOperationsTest, SaveIntoAFolderWithoutWriteAccessKeepsTheOldFile) {
