@@ -7,6 +7,7 @@
 #include "engine/BackupPass.h"
 #include "engine/FileInfoPhase.h"
 #include "engine/RunRecords.h"
+#include "platform/Services.h"
 #include "session/Set.h"
 #include "settings/Settings.h"
 
@@ -102,12 +103,13 @@ std::size_t CorvaneBackup(const corvane::CSettings& settings, const fs::path& so
     entry.IncludeFiles = "*.*";
     set.AddBackup(entry);
     std::atomic<int> cancel{0};
-    corvane::CFileInfoJob job(set, cancel);
+    const corvane::CServices services = corvane::SystemServices();
+    corvane::CFileInfoJob job(set, cancel, services.Clock.Now());
     std::thread sourceSide(corvane::SourceInfoThread, std::ref(job));
     std::thread backupSide(corvane::BackupInfoThread, std::ref(job));
     sourceSide.join();
     backupSide.join();
-    corvane::CActionRun run(cancel, settings, nullptr, false);
+    corvane::CActionRun run(cancel, settings, nullptr, false, services);
     run.TakeFileInfo(job);
     corvane::BackupPass(run);
     return run.FilesAdded.Size() + run.FilesModified.Size();

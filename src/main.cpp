@@ -1,5 +1,6 @@
 // Program entry point: hands the command line to the application object.
 #include "app/ConsoleRunner.h"
+#include "platform/Services.h"
 
 #include <clocale>
 #include <iostream>
@@ -9,5 +10,6 @@
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return corvane::RunWithoutWindows(args, std::cerr, corvane::HasDisplay());
+    const corvane::CServices services = corvane::SystemServices();
+    return corvane::RunWithoutWindows(args, std::cerr, corvane::HasDisplay(), services);
 }

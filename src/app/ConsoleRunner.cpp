@@ -34,13 +34,14 @@ bool HasDisplay() {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
-int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, bool hasDisplay) {
+int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, bool hasDisplay,
+                      const CServices& services) {
     const StartKind kind = ClassifyStart(args);
     if (kind != StartKind::CommandLine && kind != StartKind::Help) {
         ExplainNeedsWindow(err, hasDisplay);
         return ExitNeedsWindow;
     }
-    CMainApp app;
+    CMainApp app(services);
     ConsoleActionUi ui(err);
     ConsoleSessionUi sessionUi(err);
     switch (app.Startup(args, ui, sessionUi, /*withWindows=*/false)) {

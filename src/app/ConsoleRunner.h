@@ -8,6 +8,8 @@
 
 namespace corvane {
 
+struct CServices;
+
 // Exit statuses of the program. The outcome of an action is never reported in them.
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitRefused = 1;     // a bad command line, session file or set name
@@ -20,6 +22,7 @@ bool HasDisplay();
 // every message and question goes to `err`, each question answered at once. A command-line
 // run (/e) runs its action here. Any start that needs the main window prints why and gives
 // ExitNeedsWindow; `hasDisplay` only chooses the explanation.
-int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, bool hasDisplay);
+int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, bool hasDisplay,
+                      const CServices& services);
 
 } // namespace corvane

@@ -27,11 +27,11 @@ SessionFacts FactsOf(const CSession& session) {
 
 } // namespace
 
-CMainApp::CMainApp() {
-    Session.SavedState = &SavedState;
-}
+CMainApp::CMainApp(const CServices& services)
+    : CMainApp(services, CSettings(services.Registry, services.ProgramPath)) {}
 
-CMainApp::CMainApp(CSettings settings) : Settings(std::move(settings)) {
+CMainApp::CMainApp(const CServices& services, CSettings settings)
+    : Services(services), Settings(std::move(settings)) {
     Session.SavedState = &SavedState;
 }
 
@@ -133,7 +133,8 @@ bool CMainApp::RunCommandLineAction(ActionUi ui) {
 
 void CMainApp::PerformAction(ActionUi ui, int singleEntry, int singleAction,
                              const CSet* scheduledSet, int scheduledAction) {
-    CActionContext context{Session, Settings, ui, ActionRunning, ScheduledRun, CancelRequested};
+    CActionContext context{Session,      Settings,       ui, Services, ActionRunning,
+                           ScheduledRun, CancelRequested};
     context.CommandLineRun = CommandLine.Accepted;
     context.Verbose = CommandLine.Verbose;
     context.RunSet = CommandLine.RunSet;

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/ActionUi.h"
+#include "platform/Services.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 
@@ -26,9 +27,13 @@ enum class StartupResult {
 
 class CMainApp {
   public:
-    CMainApp();
+    // The services must outlive the application object; the settings use their store and
+    // program path.
+    explicit CMainApp(const CServices& services);
     // With the settings of another store (tests).
-    explicit CMainApp(CSettings settings);
+    CMainApp(const CServices& services, CSettings settings);
+
+    const CServices& Services;
     CMainApp(const CMainApp&) = delete;
     CMainApp& operator=(const CMainApp&) = delete;
 

@@ -10,8 +10,7 @@
 #include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/Security.h"
-#include "platform/Trash.h"
-#include "platform/TrashGathering.h"
+#include "platform/Services.h"
 #include "platform/Volume.h"
 #include "session/Backup.h"
 #include "settings/Settings.h"
@@ -143,7 +142,7 @@ enum class Removal {
     Abort, // its removal failed and the answer was Abort
 };
 
-std::error_code RemoveOne(CTrashGathering& gathering, const std::string& path, bool useTrash) {
+std::error_code RemoveOne(CTrashBatch& gathering, const std::string& path, bool useTrash) {
     if (!useTrash)
         return RemoveTree(path);
     auto error = gathering.Add(path);
@@ -181,7 +180,7 @@ bool IsGone(const std::string& path) {
 
 // Removes one item, asking again on Retry. An item below a folder that was kept is not tried
 // again: the folder's error already stands for it.
-Removal RemoveListedItem(CActionRun& run, CTrashGathering& gathering, const std::string& path,
+Removal RemoveListedItem(CActionRun& run, CTrashBatch& gathering, const std::string& path,
                          bool useTrash, const std::vector<std::string>& keptFolders) {
     if (BelowAny(path, keptFolders))
         return IsGone(path) ? Removal::Gone : Removal::Kept;
@@ -238,12 +237,14 @@ int CreateFolderPath(CActionRun& run, const CBackup& entry, const std::string& s
 
 int RemoveItems(CActionRun& run, const CFileInfoList& folders, const CFileInfoList& files,
                 bool useTrash) {
-    if (useTrash && HomeTrashPath().empty()) {
+    CTrash& trash = run.Services.Trash;
+    if (useTrash && !trash.Available()) {
         if (run.Prompts)
             run.Prompts->ShowError("Failed to get path to temporary directory.");
         return 0;
     }
-    CTrashGathering gathering(DeletedFilesFolderName);
+    const std::unique_ptr<CTrashBatch> batch = trash.StartBatch(DeletedFilesFolderName);
+    CTrashBatch& gathering = *batch;
     std::vector<std::string> keptFolders;
     for (const bool folderList : {true, false}) {
         const CFileInfoList& list = folderList ? folders : files;

@@ -11,7 +11,6 @@
 #include "paths/Format.h"
 #include "paths/PathTags.h"
 #include "platform/FileSystem.h"
-#include "platform/SystemInfo.h"
 #include "platform/ThreadPriority.h"
 #include "platform/Volume.h"
 #include "session/Session.h"
@@ -115,7 +114,7 @@ bool CheckMedia(CActionContext& c, const CSet& set) {
     for (const CBackup& entry : set.Backups) {
         const std::string& folder =
             set.ActiveAction == 1 ? entry.SourceFolder : entry.DestinationFolder;
-        const std::string root = MediaRoot(ExpandPathTags(folder));
+        const std::string root = MediaRoot(ExpandPathTags(folder, c.Services.Clock));
         while (!c.MediaPresent(root)) {
             const std::string text = Format(
                 "Please make backup media available for '%s' and click OK to continue.", root);
@@ -164,13 +163,14 @@ void ProgressThread(CActionRun& run, ActionSignals& signals) {
     std::uint64_t total = 0;
     for (const CBackup& entry : run.Set.Backups)
         total += run.Action() == 1 ? entry.BackupFiles.size() : entry.SourceFiles()->size();
-    run.StartTime.store(Now());
+    const CClock& clock = run.Services.Clock;
+    run.StartTime.store(clock.Now());
     if (run.Running.load() == 0)
         return;
     while (!run.Cancelled()) {
         const std::uint64_t processed = run.FilesProcessed.Size() + run.FoldersProcessed.Size();
         signals.TraySetTooltip(ProgressTooltip(processed, total));
-        run.Elapsed.store(Now() - run.StartTime.load());
+        run.Elapsed.store(clock.Now() - run.StartTime.load());
         if (run.Changed.WaitFor(std::chrono::milliseconds(100),
                                 [&run] { return run.Running.load() == 0; }))
             break;
@@ -235,7 +235,7 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     ActionSignals& signals = c.Ui.Signals;
     const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
 
-    CActionRun run(c.CancelRequested, settings, &c.Ui.Prompts, kind.Scheduled);
+    CActionRun run(c.CancelRequested, settings, &c.Ui.Prompts, kind.Scheduled, c.Services);
     const CFileInfoCounts counts{job.SourceFileCount.load(), job.SourceFolderCount.load(),
                                  job.BackupFileCount.load(), job.BackupFolderCount.load()};
     run.TakeFileInfo(job);
@@ -364,7 +364,7 @@ void PerformAction(CActionContext& c) {
     signals.TraySetMenu(CancelMenu);
     signals.TrayAnimate(83, -1);
 
-    CFileInfoJob job(set, c.CancelRequested);
+    CFileInfoJob job(set, c.CancelRequested, c.Services.Clock.Now());
     std::thread source = StartBelowNormal(SourceInfoThread, job);
     std::thread backup = StartBelowNormal(BackupInfoThread, job);
     if (ShowsRunWindow(kind, settings.DisplayInformation != 0))

@@ -4,6 +4,7 @@
 
 #include "engine/ActionUi.h"
 #include "engine/FileInfoList.h"
+#include "platform/Services.h"
 #include "session/Set.h"
 
 #include <atomic>
@@ -76,6 +77,7 @@ struct CActionContext {
     CSession& Session;
     const CSettings& Settings;
     ActionUi Ui;
+    const CServices& Services;
 
     // The application's run-state flags.
     std::atomic<int>& ActionRunning;

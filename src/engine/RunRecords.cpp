@@ -1,7 +1,6 @@
 // The file-information job and the run context of one action run.
 #include "engine/RunRecords.h"
 
-#include "platform/SystemInfo.h"
 #include "settings/Settings.h"
 
 #include <utility>
@@ -18,9 +17,10 @@ std::vector<std::string> SourceTexts(const CSet& set) {
 
 } // namespace
 
-CFileInfoJob::CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested)
+CFileInfoJob::CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested,
+                           std::int64_t expandTime)
     : Set(set), UnreadableSource(set.Backups.size()), SourceFolderTexts(SourceTexts(set)),
-      ExpandTime(Now()), CancelRequested(cancelRequested) {}
+      ExpandTime(expandTime), CancelRequested(cancelRequested) {}
 
 void CResultList::Append(const CFileInfo& record) {
     List.Insert(record, InsertAppend);
@@ -33,9 +33,9 @@ void CResultList::StatAppend(const std::string& path) {
 }
 
 CActionRun::CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings,
-                       ActionPrompts* prompts, bool scheduled)
-    : CancelRequested(cancelRequested), Settings(settings), Prompts(prompts), Scheduled(scheduled) {
-}
+                       ActionPrompts* prompts, bool scheduled, const CServices& services)
+    : CancelRequested(cancelRequested), Settings(settings), Prompts(prompts), Scheduled(scheduled),
+      Services(services) {}
 
 void CActionRun::TakeFileInfo(CFileInfoJob& job) {
     Set = std::move(job.Set);

@@ -17,6 +17,7 @@ namespace corvane {
 
 class CSettings;
 class ActionPrompts;
+struct CServices;
 
 // Source folders (full paths ending in "/") that could not be listed, per entry of a set:
 // removal never touches backup items below them.
@@ -27,7 +28,8 @@ using UnreadableFolderLists = std::vector<std::vector<std::string>>;
 // counters while they grow.
 class CFileInfoJob {
 public:
-    CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested);
+    // `expandTime` is the clock reading both threads expand path tags with.
+    CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested, std::int64_t expandTime);
 
     CFileInfoJob(const CFileInfoJob&) = delete;
     CFileInfoJob& operator=(const CFileInfoJob&) = delete;
@@ -82,62 +84,63 @@ private:
 // The run context of one action run.
 class CActionRun {
 public:
-  // `scheduled` picks the error-message setting (ScheduledDisplayError or DisplayError);
-  // `prompts` may be null, which answers every question with its default (Ignore for
-  // errors).
-  CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings, ActionPrompts* prompts,
-             bool scheduled);
+    // `scheduled` picks the error-message setting (ScheduledDisplayError or DisplayError);
+    // `prompts` may be null, which answers every question with its default (Ignore for
+    // errors). The services (trash, clock) must outlive the run.
+    CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings,
+               ActionPrompts* prompts, bool scheduled, const CServices& services);
 
-  CActionRun(const CActionRun&) = delete;
-  CActionRun& operator=(const CActionRun&) = delete;
+    CActionRun(const CActionRun&) = delete;
+    CActionRun& operator=(const CActionRun&) = delete;
 
-  // Moves the job's set (with its filled lists) and its unreadable-folder lists in here.
-  // Call after both listing threads have ended and before the worker starts.
-  void TakeFileInfo(CFileInfoJob& job);
+    // Moves the job's set (with its filled lists) and its unreadable-folder lists in here.
+    // Call after both listing threads have ended and before the worker starts.
+    void TakeFileInfo(CFileInfoJob& job);
 
-  // 0 Backup, 1 Restore: the set's ActiveAction.
-  int Action() const;
-  // Whether failures are shown to the user (else they count as Ignore).
-  bool ErrorMessagesOn() const;
-  bool Cancelled() const { return CancelRequested.load() != 0; }
-  void Cancel() { CancelRequested.store(1); }
+    // 0 Backup, 1 Restore: the set's ActiveAction.
+    int Action() const;
+    // Whether failures are shown to the user (else they count as Ignore).
+    bool ErrorMessagesOn() const;
+    bool Cancelled() const { return CancelRequested.load() != 0; }
+    void Cancel() { CancelRequested.store(1); }
 
-  // Current item, for the progress window.
-  void SetCurrentFolder(const std::string& path);
-  void SetCurrentFile(const std::string& path, std::uint64_t size);
-  std::string CurrentFolder() const;
-  std::string CurrentFile() const;
+    // Current item, for the progress window.
+    void SetCurrentFolder(const std::string& path);
+    void SetCurrentFile(const std::string& path, std::uint64_t size);
+    std::string CurrentFolder() const;
+    std::string CurrentFile() const;
 
-  // 1 until the worker has finished; clear it through Finish, which wakes the waiters.
-  std::atomic<int> Running{1};
-  CRunSignal Changed;
-  void Finish();
-  std::atomic<int> Deleting{1};
-  std::atomic<int> CopySecurity{1};
+    // 1 until the worker has finished; clear it through Finish, which wakes the waiters.
+    std::atomic<int> Running{1};
+    CRunSignal Changed;
+    void Finish();
+    std::atomic<int> Deleting{1};
+    std::atomic<int> CopySecurity{1};
 
-  CResultList FilesProcessed;
-  CResultList FoldersProcessed;
-  CResultList FilesDeleted;
-  CResultList FoldersDeleted;
-  CResultList FoldersAdded;
-  CResultList FilesAdded;
-  CResultList FilesModified;
+    CResultList FilesProcessed;
+    CResultList FoldersProcessed;
+    CResultList FilesDeleted;
+    CResultList FoldersDeleted;
+    CResultList FoldersAdded;
+    CResultList FilesAdded;
+    CResultList FilesModified;
 
-  std::atomic<std::uint64_t> CurrentFileSize{0};
-  // Seconds since StartTime, kept by the progress thread.
-  std::atomic<std::int64_t> Elapsed{0};
-  // Calendar seconds when the progress thread started.
-  std::atomic<std::int64_t> StartTime{0};
+    std::atomic<std::uint64_t> CurrentFileSize{0};
+    // Seconds since StartTime, kept by the progress thread.
+    std::atomic<std::int64_t> Elapsed{0};
+    // Calendar seconds when the progress thread started.
+    std::atomic<std::int64_t> StartTime{0};
 
-  // The run's set with its entries' SourceFiles and BackupFiles; fixed while the worker runs.
-  CSet Set;
-  // Per entry of `Set`: source folders that could not be listed.
-  UnreadableFolderLists UnreadableSource;
+    // The run's set with its entries' SourceFiles and BackupFiles; fixed while the worker runs.
+    CSet Set;
+    // Per entry of `Set`: source folders that could not be listed.
+    UnreadableFolderLists UnreadableSource;
 
-  std::atomic<int>& CancelRequested;
-  const CSettings& Settings;
-  ActionPrompts* Prompts;
-  const bool Scheduled;
+    std::atomic<int>& CancelRequested;
+    const CSettings& Settings;
+    ActionPrompts* Prompts;
+    const bool Scheduled;
+    const CServices& Services;
 
 private:
     mutable std::mutex CurrentMutex;

@@ -2,6 +2,8 @@
 // reading of the clock.
 #include "paths/PathTags.h"
 
+#include "platform/Clock.h"
+
 #include "paths/Format.h"
 #include "platform/SystemInfo.h"
 
@@ -87,6 +89,10 @@ std::string ExpandPathTags(const std::string& text) {
 
 std::string ExpandPathTags(const std::string& text, std::int64_t now) {
     return Expand(text, [now] { return now; });
+}
+
+std::string ExpandPathTags(const std::string& text, const CClock& clock) {
+    return Expand(text, [&clock] { return clock.Now(); });
 }
 
 } // namespace corvane

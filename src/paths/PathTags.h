@@ -7,6 +7,8 @@
 
 namespace corvane {
 
+class CClock;
+
 // Expands %NAME% environment variables first, then the tags <COMPUTER>, <USER>, <YEAR>,
 // <MONTH>, <MONTHNAME>, <DAY>, <WEEKDAY>, <WEEKNUMBER>, <HOUR12>, <AMPM>, <HOUR24>,
 // <MINUTE>, <PROFILE>, <USERPROFILE> and <COMMONPROFILE> in that order (exact, case-sensitive
@@ -16,5 +18,8 @@ std::string ExpandPathTags(const std::string& text);
 
 // The same with the current time given (seconds since 1970 UTC).
 std::string ExpandPathTags(const std::string& text, std::int64_t now);
+
+// The same reading `clock`, only when a time tag is there.
+std::string ExpandPathTags(const std::string& text, const CClock& clock);
 
 } // namespace corvane

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <vector>
 
 #include <limits.h>
@@ -15,12 +14,6 @@
 
 namespace corvane {
 namespace {
-
-std::mutex OverrideGuard;
-std::string& ProgramPathOverride() {
-    static std::string path;
-    return path;
-}
 
 // The passwd entry of the effective user, copied out of the reentrant call.
 bool PasswdEntry(std::string& name, std::string& home) {
@@ -106,11 +99,6 @@ std::string ExpandEnvironment(std::string_view text) {
 }
 
 std::string ProgramPath() {
-    {
-        std::lock_guard lock(OverrideGuard);
-        if (!ProgramPathOverride().empty())
-            return ProgramPathOverride();
-    }
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
         ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -120,11 +108,6 @@ std::string ProgramPath() {
             return std::string(buffer.data(), static_cast<size_t>(length));
         buffer.resize(buffer.size() * 2);
     }
-}
-
-void SetProgramPathOverride(std::string path) {
-    std::lock_guard lock(OverrideGuard);
-    ProgramPathOverride() = std::move(path);
 }
 
 OsVersionInfo OsVersion() {

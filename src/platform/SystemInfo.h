@@ -29,12 +29,8 @@ std::string CommonProfileFolder();
 // scan goes on after its closing "%"; a "%" without a closing one stays as it is.
 std::string ExpandEnvironment(std::string_view text);
 
-// Full path of the running program (/proc/self/exe), or the override set below.
+// Full path of the running program (/proc/self/exe).
 std::string ProgramPath();
-
-// Makes ProgramPath return `path` (tests use it to play another copy of the program);
-// an empty path restores the real one.
-void SetProgramPathOverride(std::string path);
 
 struct OsVersionInfo {
     uint32_t Major = 0;

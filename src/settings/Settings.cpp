@@ -148,7 +148,10 @@ static const std::array<FlagField, 8> kSchedulerFlags = {{
 
 CSettings::CSettings() : CSettings(RegistryStore::UserStore()) {}
 
-CSettings::CSettings(RegistryStore store) : RegStore(std::move(store)) {
+CSettings::CSettings(RegistryStore store) : CSettings(std::move(store), corvane::ProgramPath()) {}
+
+CSettings::CSettings(RegistryStore store, std::string programPath)
+    : RegStore(std::move(store)), Program(std::move(programPath)) {
     OsVersionInfo version = OsVersion();
     IsWinNT = true;
     OsMajorVersion = version.Major;
@@ -182,8 +185,6 @@ void CSettings::Load() {
     LoadScheduler(tree.FindKey(SchedulerKey()), server, port);
     SchedulerActive = IsAutostartPresent();
     SMTPPassword = DecodePassword(SMTPPassword);
-    DialogDefaults::TooltipDelay = TooltipDelay;
-    DialogDefaults::AlphaBlending = AlphaBlending;
 }
 
 void CSettings::LoadMailDefaults(const RegistryTree& tree, std::string& server,
@@ -259,14 +260,14 @@ void CSettings::Save() {
 }
 
 bool CSettings::IsFileTypeAssociated(const std::string& extension) const {
-    return IsFileTypeDefault(extension, MimeTypeFor(extension), ProgramPath());
+    return IsFileTypeDefault(extension, MimeTypeFor(extension), Program);
 }
 
 bool CSettings::SetFileTypeAssociation(const std::string& extension, int /*iconIndex*/,
                                        const std::string& progId, const std::string& description,
                                        bool associate) const {
     FileTypeInfo type{extension, MimeTypeFor(extension), DesktopIdFor(progId), description,
-                      ProgramPath()};
+                      Program};
     if (associate && type.ProgramPath.empty())
         return false;
     std::error_code error = associate ? InstallFileType(type) : RemoveFileType(type);
@@ -275,14 +276,13 @@ bool CSettings::SetFileTypeAssociation(const std::string& extension, int /*iconI
 }
 
 bool CSettings::IsAutostartPresent() const {
-    return AutostartEntryRuns(ProgramPath());
+    return AutostartEntryRuns(Program);
 }
 
 bool CSettings::UpdateAutostart() const {
     if (!SchedulerActive)
         return !RemoveAutostartEntry();
-    std::string program = ProgramPath();
-    return !program.empty() && !WriteAutostartEntry(program);
+    return !Program.empty() && !WriteAutostartEntry(Program);
 }
 
 std::string CSettings::EncodePassword(const std::string& password) const {

@@ -24,16 +24,13 @@ constexpr uint32_t kDefaultPasswordMask = 0x9D;
 // The session file type as the desktop knows it.
 constexpr const char* kSessionMimeType = "application/x-corvane-session";
 
-// Values that every window reads when it shows tooltips and fades; Load publishes them.
-struct DialogDefaults {
-    static inline std::atomic<uint32_t> TooltipDelay{500};
-    static inline std::atomic<bool> AlphaBlending{false};
-};
-
 class CSettings {
   public:
-    CSettings(); // the current user's store
+    // The current user's store; this program (ProgramPath()).
+    CSettings();
     explicit CSettings(RegistryStore store);
+    // `programPath` is what the autostart entry and the session file type start.
+    CSettings(RegistryStore store, std::string programPath);
 
     // System facts, filled on construction.
     SettingValue<bool> IsWinNT;
@@ -102,7 +99,7 @@ class CSettings {
                                 const std::string& progId, const std::string& description,
                                 bool associate) const;
 
-    // The autostart entry exists and starts this program (ProgramPath()).
+    // The autostart entry exists and starts this program (`programPath`).
     bool IsAutostartPresent() const;
     // Writes the autostart entry ("<program path>" /i) when SchedulerActive, else removes it.
     bool UpdateAutostart() const;
@@ -119,6 +116,7 @@ class CSettings {
     uint64_t ClusterBytes() const;
 
     const RegistryStore& Store() const { return RegStore; }
+    const std::string& ProgramPath() const { return Program; }
 
   private:
     void LoadMailDefaults(const RegistryTree& tree, std::string& server, uint32_t& port) const;
@@ -127,6 +125,7 @@ class CSettings {
     void LoadScheduler(const RegistryKeyNode* key, const std::string& server, uint32_t port);
 
     RegistryStore RegStore;
+    std::string Program;
 };
 
 } // namespace corvane

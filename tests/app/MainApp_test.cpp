@@ -6,6 +6,7 @@
 #include "settings/RegistryKey.h"
 #include "support/ScriptedActionUi.h"
 #include "support/TestEnv.h"
+#include "support/TestServices.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -72,7 +73,8 @@ class MainAppTest : public test::TempDirTest {
     std::ostringstream Console;
     ConsoleSessionUi SessionUiOut{Console};
     AppUi Ui;
-    CMainApp App;
+    CServices Services = test::TestServices();
+    CMainApp App{Services};
     std::string SessionFile;
     std::string SavedText;
 };
@@ -204,10 +206,10 @@ TEST_F(MainAppTest, AutostartFormOpensTheLastSession) {
 TEST_F(MainAppTest, PlainStartOpensTheLastSessionOnlyWhileTheSchedulerIsActive) {
     WriteLastSession(SessionFile);
     for (const bool scheduler : {false, true}) {
-        CSettings settings;
+        CSettings settings(Services.Registry, Services.ProgramPath);
         settings.SchedulerActive = scheduler;
         ASSERT_TRUE(settings.UpdateAutostart());
-        CMainApp app;
+        CMainApp app(Services);
         EXPECT_EQ(app.Startup({}, Ui, SessionUiOut, /*withWindows=*/false),
                   StartupResult::MainWindow);
         EXPECT_EQ(app.Settings.SchedulerActive, scheduler);

@@ -8,6 +8,7 @@
 #include "session/Session.h"
 #include "settings/Settings.h"
 #include "support/TestEnv.h"
+#include "support/TestServices.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -174,10 +175,11 @@ TEST(ActionUiRelayTest, EveryCallRunsOnTheUiThreadWithItsArgumentsAndAnswer) {
     CSet set;
     set.Name = "k";
     std::atomic<int> cancel{0};
-    CFileInfoJob job(set, cancel);
+    CFileInfoJob job(set, cancel, 0);
     relay.ShowFileInformation(job, true);
     CSettings settings;
-    CActionRun run(cancel, settings, nullptr, false);
+    const CServices services = test::TestServices();
+    CActionRun run(cancel, settings, nullptr, false, services);
     relay.ShowProgress(run, {7, 1, 2, 3}, true);
     CActionSummary summary;
     summary.Set = set;
@@ -237,7 +239,9 @@ TEST_F(RelayedRunTest, WorkerPromptsReachTheUiThreadWhileItWaits) {
     RecordingUi target(thread);
     target.ErrorAnswer = PromptIgnore;
     ActionUiRelay relay(target, [&thread](const std::function<void()>& call) { thread.Run(call); });
-    CActionContext context{session, settings, relay, actionRunning, scheduledRun, cancelRequested};
+    const CServices services = test::TestServices();
+    CActionContext context{session,       settings,     relay,          services,
+                           actionRunning, scheduledRun, cancelRequested};
     thread.Run([&context] { PerformAction(context); });
 
     EXPECT_EQ(target.OffThread, 0);

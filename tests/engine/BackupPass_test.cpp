@@ -377,7 +377,7 @@ TEST_F(BackupPassTest, CancelBeforeThePassDoesNothing) {
     Settings.BackupTrash = false;
     auto job = List(0);
     Cancel = 1;
-    CActionRun run(Cancel, Settings, &Ui, false);
+    CActionRun run(Cancel, Settings, &Ui, false, Services);
     run.TakeFileInfo(*job);
     BackupPass(run);
     EXPECT_EQ(1, run.Deleting.load());

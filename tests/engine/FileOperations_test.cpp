@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "support/ScriptedActionUi.h"
 #include "support/TestEnv.h"
+#include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ class FileOperationsTest : public test::TempDirTest {
     }
 
     CActionRun& NewRun(int action = 0, bool scheduled = false) {
-        Run = std::make_unique<CActionRun>(Cancel, *Settings, &Ui, scheduled);
+        Run = std::make_unique<CActionRun>(Cancel, *Settings, &Ui, scheduled, Services);
         Run->Set.ActiveAction = action;
         return *Run;
     }
@@ -112,6 +113,7 @@ class FileOperationsTest : public test::TempDirTest {
 
     std::atomic<int> Cancel{0};
     test::ScriptedActionUi Ui;
+    CServices Services = test::TestServices();
     std::unique_ptr<CSettings> Settings;
     std::unique_ptr<CActionRun> Run;
     CBackup Entry;

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "support/ScriptedActionUi.h"
 #include "support/TestEnv.h"
+#include "support/TestServices.h"
 
 #include <gmock/gmock.h>
 
@@ -54,7 +55,7 @@ protected:
     // Runs both listing threads side by side on a job of `Set`.
     std::unique_ptr<CFileInfoJob> List(int action) {
         Set.ActiveAction = action;
-        auto job = std::make_unique<CFileInfoJob>(Set, Cancel);
+        auto job = std::make_unique<CFileInfoJob>(Set, Cancel, Services.Clock.Now());
         std::thread source(SourceInfoThread, std::ref(*job));
         std::thread backup(BackupInfoThread, std::ref(*job));
         source.join();
@@ -65,7 +66,7 @@ protected:
     // Lists `Set`, then runs the pass of `action` (0 backup, 1 restore) on the worker thread.
     std::unique_ptr<CActionRun> Run(int action) {
         auto job = List(action);
-        auto run = std::make_unique<CActionRun>(Cancel, Settings, RunUi, false);
+        auto run = std::make_unique<CActionRun>(Cancel, Settings, RunUi, false, Services);
         run->TakeFileInfo(*job);
         std::thread worker([&run, action] {
             if (action == 0)
@@ -95,6 +96,7 @@ protected:
     ScriptedActionUi Ui;
     ScriptedActionUi* RunUi = &Ui; // the prompt the runs answer through
     std::atomic<int> Cancel{0};
+    CServices Services = TestServices();
 };
 
 } // namespace corvane::test

@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "support/ScriptedActionUi.h"
 #include "support/TestEnv.h"
+#include "support/TestServices.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -204,7 +205,8 @@ class ActionRunTest : public test::TempDirTest {
     }
 
     CActionContext Context() {
-        CActionContext context{Session, Settings, Ui, ActionRunning, ScheduledRun, CancelRequested};
+        CActionContext context{Session,      Settings,       Ui, Services, ActionRunning,
+                               ScheduledRun, CancelRequested};
         return context;
     }
 
@@ -244,6 +246,7 @@ class ActionRunTest : public test::TempDirTest {
     std::atomic<int> ActionRunning{0};
     std::atomic<int> ScheduledRun{0};
     std::atomic<int> CancelRequested{0};
+    CServices Services = test::TestServices();
 };
 
 TEST_F(ActionRunTest, UserBackupRunsThroughEveryStep) {
@@ -467,7 +470,7 @@ TEST_F(ActionRunTest, CommandLineRunUsesItsSetAndShowsWindowsOnlyWhenVerbose) {
     EXPECT_FALSE(Ui.Saw("summary")); // DisplaySummary on, but no /v
 
     RunUi verboseUi;
-    CActionContext verbose{Session,       Settings,     verboseUi,
+    CActionContext verbose{Session,       Settings,     verboseUi,      Services,
                            ActionRunning, ScheduledRun, CancelRequested};
     verbose.CommandLineRun = true;
     verbose.Verbose = true;
@@ -540,12 +543,45 @@ class EventLoopUi : public RunUi {
 
 TEST_F(ActionRunTest, WaitsEndThroughTheWindowsOwnEventLoop) {
     EventLoopUi loopUi;
-    CActionContext context{Session, Settings, loopUi, ActionRunning, ScheduledRun, CancelRequested};
+    CActionContext context{Session,       Settings,     loopUi,         Services,
+                           ActionRunning, ScheduledRun, CancelRequested};
     context.CommandLineRun = true; // no windows: the run itself waits for the listing and the pass
     PerformAction(context);
     EXPECT_EQ(loopUi.Waits, 2);
     EXPECT_EQ(test::ReadFile(P("backup/Docs/a.txt")), "alpha");
     EXPECT_EQ(Messages().back(), "Backup completed for 'Home'");
+}
+
+// The run reads time only from the clock it is handed: the listing expands tags with it and the
+// progress thread measures the elapsed time with it.
+TEST_F(ActionRunTest, TagsAndElapsedTimeComeFromTheGivenClock) {
+    test::FixedClock clock(1000000000); // 2001-09-09, whatever the time zone
+    const CServices services = test::TestServices(&clock);
+    Session.SetAt(0).BackupAt(0).DestinationFolder = S("backup") + "/<YEAR>";
+    std::filesystem::create_directories(P("backup/2001"));
+    Run({Session, Settings, Ui, services, ActionRunning, ScheduledRun, CancelRequested});
+    EXPECT_EQ(test::ReadFile(P("backup/2001/Docs/a.txt")), "alpha");
+    EXPECT_THAT(Messages()[1], HasSubstr("(time: 00:00:00)"));
+}
+
+// Removal goes through the trash it is handed: one that refuses keeps the item, logs the
+// failure and counts nothing as deleted.
+TEST_F(ActionRunTest, ItemsTheTrashRefusesStayAndAreReported) {
+    test::WriteFile(P("backup/Docs/orphan.txt"), "no source");
+    test::RefusingTrash trash(std::make_error_code(std::errc::permission_denied));
+    const CServices services = test::TestServices(nullptr, &trash);
+    Settings.BackupDelete = true;
+    Settings.BackupTrash = true;
+    Settings.DisplayError = false;
+    Run({Session, Settings, Ui, services, ActionRunning, ScheduledRun, CancelRequested});
+    EXPECT_EQ(trash.Refused.load(), 1);
+    EXPECT_TRUE(std::filesystem::exists(P("backup/Docs/orphan.txt")));
+    ASSERT_EQ(Ui.Summaries.size(), 1u);
+    EXPECT_TRUE(Ui.Summaries[0].FilesDeleted.empty());
+    bool reported = false;
+    for (const LogLine& line : Log())
+        reported |= line.Kind == 2 && line.Message.find("to the trash") != std::string::npos;
+    EXPECT_TRUE(reported);
 }
 
 TEST_F(ActionRunTest, SummaryScansAreStoppedBeforeTheRun) {

@@ -1,6 +1,8 @@
 // Tests of the system facts: environment expansion, names, program path, clocks, errno texts.
 #include "platform/SystemInfo.h"
 
+#include "platform/Services.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -51,14 +53,12 @@ TEST(SystemInfoTest, NamesAndFolders) {
     EXPECT_GE(OsVersion().Major, 3u);
 }
 
-TEST(SystemInfoTest, ProgramPathCanBeOverridden) {
+// Another program path is handed over in the services (see the settings tests).
+TEST(SystemInfoTest, ProgramPathIsTheRunningProgram) {
     std::string real = ProgramPath();
     ASSERT_FALSE(real.empty());
     EXPECT_EQ(real.front(), '/');
-    SetProgramPathOverride("/opt/other/corvane");
-    EXPECT_EQ(ProgramPath(), "/opt/other/corvane");
-    SetProgramPathOverride("");
-    EXPECT_EQ(ProgramPath(), real);
+    EXPECT_EQ(SystemServices().ProgramPath, real);
 }
 
 TEST(SystemInfoTest, ClocksAndErrnoTexts) {

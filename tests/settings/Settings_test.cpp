@@ -183,15 +183,17 @@ class SettingsTest : public test::TempDirTest {
         SavedData = std::getenv("XDG_DATA_HOME");
         setenv("XDG_CONFIG_HOME", P("config").c_str(), 1);
         setenv("XDG_DATA_HOME", P("data").c_str(), 1);
-        SetProgramPathOverride(kProgram);
     }
     void TearDown() override {
-        SetProgramPathOverride("");
         setenv("XDG_CONFIG_HOME", SavedConfig.c_str(), 1);
         setenv("XDG_DATA_HOME", SavedData.c_str(), 1);
         TempDirTest::TearDown();
     }
     std::filesystem::path StorePath() const { return P("config/Marrowfield/Corvane.reg"); }
+    // Settings of the test's store for a program at `program`.
+    static CSettings Make(const std::string& program = kProgram) {
+        return CSettings(RegistryStore::UserStore(), program);
+    }
     void Seed(const std::string& body) {
         WriteFile(StorePath(), "Windows Registry Editor Version 5.00\n\n" + body);
     }
@@ -200,7 +202,7 @@ class SettingsTest : public test::TempDirTest {
 };
 
 TEST_F(SettingsTest, FirstLoadGivesEveryDefaultAndLeavesTheThreeEmptyKeys) {
-    CSettings settings;
+    CSettings settings = Make();
     SetOthers(settings);
     settings.Load();
     EXPECT_EQ(Take(settings), kDefaults);
@@ -215,11 +217,11 @@ TEST_F(SettingsTest, FirstLoadGivesEveryDefaultAndLeavesTheThreeEmptyKeys) {
 }
 
 TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldInTheStatedLayout) {
-    CSettings saved;
+    CSettings saved = Make();
     SetOthers(saved);
     saved.Save();
 
-    CSettings loaded;
+    CSettings loaded = Make();
     loaded.Load();
     const Snapshot back = Take(loaded);
     EXPECT_EQ(back, Take(saved));
@@ -289,7 +291,7 @@ TEST(PasswordDecodeTest, DamagedStoredFormsGiveTheEmptyPassword) {
 TEST_F(SettingsTest, PasswordMaskIsASettingInTheStore) {
     Seed("[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\Scheduler]\n"
          "\"PasswordMask\"=dword:00000011\n");
-    CSettings settings;
+    CSettings settings = Make();
     settings.Load();
     EXPECT_EQ(settings.PasswordMask.Get(), 0x11u);
     settings.SMTPPassword = "AB";
@@ -302,7 +304,7 @@ TEST_F(SettingsTest, PasswordMaskIsASettingInTheStore) {
     EXPECT_EQ(DecodeBase64(stored), std::string("\x50\x53\0", 3));
     uint32_t mask = 0;
     EXPECT_EQ(key.ReadDword("PasswordMask", mask, 0), kErrorSuccess); // kept, never rewritten
-    CSettings again;
+    CSettings again = Make();
     again.Load();
     EXPECT_EQ(again.GetSMTPPassword(), "AB");
 }
@@ -318,7 +320,7 @@ class MailDefaultsTest : public SettingsTest, public ::testing::WithParamInterfa
 
 TEST_P(MailDefaultsTest, ServerAndPortFallBackToTheMailAccount) {
     Seed(GetParam().Store);
-    CSettings settings;
+    CSettings settings = Make();
     settings.Load();
     EXPECT_EQ(settings.GetSMTPServer(), GetParam().Server);
     EXPECT_EQ(settings.SMTPPort.Get(), GetParam().Port);
@@ -356,11 +358,12 @@ TEST_F(SettingsTest, StoredClusterSizeIndexGivesBytes) {
     Seed("[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\n"
          "\"ClusterSize\"=dword:00000008\n\"TooltipDelay\"=dword:000003e8\n\"AlphaBlending\"=dword:"
          "00000001\n");
-    CSettings settings;
+    CSettings settings = Make();
     settings.Load();
     EXPECT_EQ(settings.ClusterBytes(), 131072u);
-    EXPECT_EQ(DialogDefaults::TooltipDelay.load(), 1000u);
-    EXPECT_TRUE(DialogDefaults::AlphaBlending.load());
+    // The windows read these from the settings they are handed.
+    EXPECT_EQ(settings.TooltipDelay.Get(), 1000u);
+    EXPECT_TRUE(settings.AlphaBlending.Get());
     for (auto [index, bytes] :
          {std::pair<uint32_t, uint64_t>{0, 512}, {1, 1024}, {3, 4096}, {8, 131072}}) {
         settings.ClusterSize = index;
@@ -374,21 +377,18 @@ TEST_F(SettingsTest, StoredClusterSizeIndexGivesBytes) {
 }
 
 TEST_F(SettingsTest, AutostartEntryFollowsSchedulerActive) {
-    CSettings settings;
+    CSettings settings = Make();
     settings.SchedulerActive = true;
     settings.Save();
     const std::string entry = ReadFile(AutostartEntryPath());
     EXPECT_NE(entry.find("Exec=\"/opt/Corvane Apps/corvane\" /i\n"), std::string::npos) << entry;
-    CSettings loaded;
+    CSettings loaded = Make();
     loaded.Load();
     EXPECT_TRUE(loaded.SchedulerActive);
 
     // An entry that starts another copy of the program does not count.
-    SetProgramPathOverride("/usr/bin/corvane");
-    EXPECT_FALSE(loaded.IsAutostartPresent());
-    SetProgramPathOverride("/opt/Corvane Apps/corvane2");
-    EXPECT_FALSE(loaded.IsAutostartPresent());
-    SetProgramPathOverride(kProgram);
+    EXPECT_FALSE(Make("/usr/bin/corvane").IsAutostartPresent());
+    EXPECT_FALSE(Make("/opt/Corvane Apps/corvane2").IsAutostartPresent());
     EXPECT_TRUE(loaded.IsAutostartPresent());
 
     WriteFile(AutostartEntryPath(), entry + "Hidden=true\n");
@@ -404,7 +404,7 @@ TEST_F(SettingsTest, AutostartEntryFollowsSchedulerActive) {
 TEST_F(SettingsTest, FileTypeAssociationRoundTripKeepsOthersLines) {
     const std::string others = "[Default Applications]\ntext/plain=gedit.desktop;\n";
     WriteFile(MimeAppsListPath(), others);
-    CSettings settings;
+    CSettings settings = Make();
     EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
 
     ASSERT_TRUE(settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", true));
@@ -422,9 +422,7 @@ TEST_F(SettingsTest, FileTypeAssociationRoundTripKeepsOthersLines) {
     EXPECT_EQ(list.rfind(others, 0), 0u) << list;
     EXPECT_NE(list.find("application/x-corvane-session=corvanefile.desktop;"), std::string::npos);
 
-    SetProgramPathOverride("/usr/bin/corvane");
-    EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
-    SetProgramPathOverride(kProgram);
+    EXPECT_FALSE(Make("/usr/bin/corvane").IsFileTypeAssociated(".cvn"));
 
     ASSERT_TRUE(settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", false));
     EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
