@@ -335,8 +335,8 @@ TEST_F(ActionRunTest, UnknownActionIsRefusedAndNothingRuns) {
         SCOPED_TRACE(c.Name);
         std::filesystem::remove(P("corvane.log"));
         RunUi ui;
-        CActionContext context{Session,       Settings,     ui,         Services,
-                               ActionRunning, ScheduledRun, CancelRequested};
+        CActionContext context{Session,      Settings,       ui, Services, ActionRunning,
+                               ScheduledRun, CancelRequested};
         c.Choose(context);
         PerformAction(context);
 
