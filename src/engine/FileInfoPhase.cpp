@@ -95,8 +95,8 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     ScanFolder(entry.BackupFiles, path, options, progress);
 }
 
-// The scan's last touch of the entry. libstdc++'s notify only passes the address to the kernel
-// and reads nothing there, so a waiter that sees 0 and destroys the entry at once is safe.
+// Clears Scanning and wakes whoever waits for it; the entry outlives this, since it joins its
+// scan thread before it moves or goes.
 void EndScan(CBackup& entry) {
     entry.Scanning.store(0);
     entry.Scanning.notify_all();
