@@ -72,8 +72,8 @@ TEST(RunSignalTest, ListenerWakesAnEventLoopUntilItIsDropped) {
         writer.join();
         EXPECT_EQ(wakeUps, Changes);
     }
-    std::lock_guard lock(mutex);
     signal.Notify(); // the listener is gone
+    std::lock_guard lock(mutex);
     EXPECT_TRUE(queue.empty());
 }
 
