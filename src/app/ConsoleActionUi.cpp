@@ -9,7 +9,7 @@ namespace corvane {
 
 namespace {
 
-std::uint64_t FileBytes(const CFileInfoList& files) {
+std::uint64_t FileBytes(const CFileInfoRefList& files) {
     std::uint64_t total = 0;
     for (const CFileInfo& info : files)
         total += info.Size;
@@ -17,7 +17,7 @@ std::uint64_t FileBytes(const CFileInfoList& files) {
 }
 
 // "N files, M folders" with " (size)" when the files hold any bytes.
-std::string CountText(const CFileInfoList& files, const CFileInfoList* folders) {
+std::string CountText(const CFileInfoRefList& files, const CFileInfoRefList* folders) {
     std::string text = std::to_string(files.size()) + " files";
     if (folders)
         text += ", " + std::to_string(folders->size()) + " folders";

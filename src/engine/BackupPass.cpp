@@ -33,8 +33,8 @@ std::string FolderForLog(const std::string& folder) {
 // The backup items whose source counterpart was not listed; removal records them as deleted
 // only once they are gone.
 struct COrphans {
-    CFileInfoList Folders;
-    CFileInfoList Files;
+    CFileInfoRefList Folders;
+    CFileInfoRefList Files;
 };
 
 // Finds the backup items of one entry whose source counterpart was not listed. Items below a
@@ -49,16 +49,17 @@ bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string>
 
     const std::string root = BackupRoot(entry);
     const auto sources = entry.SourceFiles();
-    for (const CFileInfo& item : entry.BackupFiles) {
+    for (std::size_t k = 0; k < entry.BackupFiles.size(); ++k) {
         if (run.Cancelled())
             return false;
-        const std::string source = MapPath(item.Path, root, entry.SourceFolder);
+        const std::string source = MapPath(entry.BackupFiles.PathAt(k), root, entry.SourceFolder);
         const std::size_t i = LowerBound(*sources, source);
-        if (i < sources->size() && (*sources)[i].Path == source)
+        if (i < sources->size() && sources->PathEquals(i, source))
             continue;
         if (BelowUnreadFolder(source, unread))
             continue;
-        (item.IsFolder() ? orphans.Folders : orphans.Files).Insert(item, InsertAppend);
+        (entry.BackupFiles.IsFolderAt(k) ? orphans.Folders : orphans.Files)
+            .Append(entry.BackupFiles, k);
     }
     return true;
 }

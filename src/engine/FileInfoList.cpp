@@ -1,87 +1,385 @@
-// The ordered file-record list: appended or sorted insertion, batch insertion in
-// O(n log n), and the bisection search over paths.
+// The ordered file-record list: compact storage (each folder's text once, names in shared
+// blocks, fixed-size facts in blocks that never move), appended or sorted insertion, batch
+// insertion in O(n log n), the bisection search over paths, and lists of references.
 #include "engine/FileInfoList.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstring>
+#include <deque>
+#include <numeric>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
 namespace corvane {
 namespace {
-
-bool PathLess(const CFileInfo& a, const CFileInfo& b) {
-    return a.Path < b.Path;
-}
 
 void CheckIndex(std::size_t index, std::size_t size) {
     if (index >= size)
         throw std::invalid_argument("file record index out of range");
 }
 
-} // namespace
-
-const CFileInfo& CFileInfoList::at(std::size_t index) const {
-    CheckIndex(index, Items.size());
-    return Items[index];
+// Byte-wise (unsigned) comparison of a1 + a2 with b1 + b2, without joining them.
+int CompareJoined(std::string_view a1, std::string_view a2, std::string_view b1,
+                  std::string_view b2) {
+    for (;;) {
+        if (a1.empty()) {
+            if (a2.empty())
+                return b1.empty() && b2.empty() ? 0 : -1;
+            a1 = std::exchange(a2, {});
+            continue;
+        }
+        if (b1.empty()) {
+            if (b2.empty())
+                return 1;
+            b1 = std::exchange(b2, {});
+            continue;
+        }
+        const std::size_t n = std::min(a1.size(), b1.size());
+        if (const int c = std::memcmp(a1.data(), b1.data(), n); c != 0)
+            return c < 0 ? -1 : 1;
+        a1.remove_prefix(n);
+        b1.remove_prefix(n);
+    }
 }
 
-CFileInfo& CFileInfoList::at(std::size_t index) {
-    CheckIndex(index, Items.size());
-    return Items[index];
+// The folder part of a path (up to and including its last "/") and the name after it.
+std::pair<std::string_view, std::string_view> SplitPath(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return {{}, path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+} // namespace
+
+// One record as stored: 64 bytes plus its name's bytes in a name block.
+struct CStoredRecord {
+    std::uint32_t Folder = 0;
+    std::uint32_t NameBlock = 0;
+    std::uint32_t NameOffset = 0;
+    std::uint32_t NameLength = 0;
+    std::uint32_t Attributes = InvalidFileAttributes;
+    std::uint32_t Checksum = 0xFFFFFFFF;
+    std::uint64_t Size = 0;
+    std::uint64_t Created = UnfilledFileTime;
+    std::uint64_t Accessed = UnfilledFileTime;
+    std::uint64_t Written = UnfilledFileTime;
+    std::uint64_t ChecksumBytes = 0;
+};
+
+class CFileInfoStore {
+  public:
+    CFileInfoStore() = default;
+    CFileInfoStore(const CFileInfoStore& other)
+        : Folders(other.Folders), NameBlocks(other.NameBlocks), Blocks(other.Blocks),
+          Count(other.Count) {
+        for (std::uint32_t i = 0; i < Folders.size(); ++i)
+            FolderIndex.emplace(Folders[i], i);
+    }
+    CFileInfoStore& operator=(const CFileInfoStore&) = delete;
+
+    std::size_t Size() const { return Count; }
+
+    CStoredRecord& Record(std::size_t index) {
+        return Blocks[index / BlockRecords][index % BlockRecords];
+    }
+    const CStoredRecord& Record(std::size_t index) const {
+        return Blocks[index / BlockRecords][index % BlockRecords];
+    }
+    std::string_view Folder(const CStoredRecord& record) const { return Folders[record.Folder]; }
+    std::string_view Name(const CStoredRecord& record) const {
+        if (record.NameLength == 0)
+            return {};
+        return {NameBlocks[record.NameBlock].data() + record.NameOffset, record.NameLength};
+    }
+
+    int ComparePaths(const CStoredRecord& a, const CStoredRecord& b) const {
+        if (a.Folder == b.Folder)
+            return CompareJoined(Name(a), {}, Name(b), {});
+        return CompareJoined(Folder(a), Name(a), Folder(b), Name(b));
+    }
+
+    std::uint32_t AddFolder(std::string_view folder) {
+        if (LastFolder < Folders.size() && Folders[LastFolder] == folder)
+            return LastFolder;
+        const auto found = FolderIndex.find(folder);
+        if (found != FolderIndex.end())
+            return LastFolder = found->second;
+        LastFolder = static_cast<std::uint32_t>(Folders.size());
+        FolderIndex.emplace(Folders.emplace_back(folder), LastFolder);
+        return LastFolder;
+    }
+
+    void SetName(CStoredRecord& record, std::string_view name) {
+        record.NameLength = static_cast<std::uint32_t>(name.size());
+        if (name.empty())
+            return;
+        if (NameBlocks.empty() || NameBlocks.back().size() + name.size() > NameBlockBytes) {
+            NameBlocks.emplace_back().reserve(std::max(NameBlockBytes, name.size()));
+        }
+        std::string& block = NameBlocks.back();
+        record.NameBlock = static_cast<std::uint32_t>(NameBlocks.size() - 1);
+        record.NameOffset = static_cast<std::uint32_t>(block.size());
+        block.append(name);
+    }
+
+    CStoredRecord Make(const CFileInfo& info) {
+        const auto [folder, name] = SplitPath(info.Path);
+        CStoredRecord record;
+        record.Folder = AddFolder(folder);
+        SetName(record, name);
+        record.Attributes = info.Attributes;
+        record.Checksum = info.Checksum;
+        record.Size = info.Size;
+        record.Created = info.Created;
+        record.Accessed = info.Accessed;
+        record.Written = info.Written;
+        record.ChecksumBytes = info.ChecksumBytes;
+        return record;
+    }
+
+    CFileInfo Get(std::size_t index) const {
+        const CStoredRecord& record = Record(index);
+        const std::string_view folder = Folder(record);
+        const std::string_view name = Name(record);
+        CFileInfo info;
+        info.Path.reserve(folder.size() + name.size());
+        info.Path.append(folder).append(name);
+        info.Attributes = record.Attributes;
+        info.Size = record.Size;
+        info.Created = record.Created;
+        info.Accessed = record.Accessed;
+        info.Written = record.Written;
+        info.Checksum = record.Checksum;
+        info.ChecksumBytes = record.ChecksumBytes;
+        return info;
+    }
+
+    void PushBack(const CStoredRecord& record) {
+        if (Count % BlockRecords == 0 && Count / BlockRecords == Blocks.size())
+            Blocks.emplace_back().reserve(BlockRecords);
+        Blocks[Count / BlockRecords].push_back(record);
+        ++Count;
+    }
+
+    void PopBack() {
+        --Count;
+        Blocks[Count / BlockRecords].pop_back();
+        if (Blocks.back().empty())
+            Blocks.pop_back();
+    }
+
+  private:
+    static constexpr std::size_t BlockRecords = 4096;
+    static constexpr std::size_t NameBlockBytes = 64 * 1024;
+
+    // Folder texts with stable addresses, so the index can view them.
+    std::deque<std::string> Folders;
+    std::unordered_map<std::string_view, std::uint32_t> FolderIndex;
+    std::uint32_t LastFolder = 0xFFFFFFFF;
+    std::vector<std::string> NameBlocks;
+    std::vector<std::vector<CStoredRecord>> Blocks;
+    std::size_t Count = 0;
+};
+
+CFileInfoList::CFileInfoList() = default;
+CFileInfoList::~CFileInfoList() = default;
+
+CFileInfoList::CFileInfoList(const CFileInfoList& other)
+    : Store(other.Store ? std::make_shared<CFileInfoStore>(*other.Store) : nullptr) {}
+
+CFileInfoList& CFileInfoList::operator=(const CFileInfoList& other) {
+    if (this != &other)
+        Store = other.Store ? std::make_shared<CFileInfoStore>(*other.Store) : nullptr;
+    return *this;
+}
+
+CFileInfoList::CFileInfoList(CFileInfoList&& other) noexcept = default;
+CFileInfoList& CFileInfoList::operator=(CFileInfoList&& other) noexcept = default;
+
+CFileInfoStore& CFileInfoList::Appendable() {
+    if (!Store)
+        Store = std::make_shared<CFileInfoStore>();
+    return *Store;
+}
+
+CFileInfoStore& CFileInfoList::Writable() {
+    if (Store && Store.use_count() > 1)
+        Store = std::make_shared<CFileInfoStore>(*Store);
+    return Appendable();
+}
+
+std::size_t CFileInfoList::size() const {
+    return Store ? Store->Size() : 0;
+}
+
+void CFileInfoList::clear() {
+    Store.reset();
+}
+
+CFileInfo CFileInfoList::at(std::size_t index) const {
+    CheckIndex(index, size());
+    return Store->Get(index);
+}
+
+std::string CFileInfoList::PathAt(std::size_t index) const {
+    const CStoredRecord& record = Store->Record(index);
+    std::string path(Store->Folder(record));
+    path += Store->Name(record);
+    return path;
+}
+
+bool CFileInfoList::PathEquals(std::size_t index, std::string_view path) const {
+    const CStoredRecord& record = Store->Record(index);
+    const std::string_view folder = Store->Folder(record);
+    const std::string_view name = Store->Name(record);
+    return path.size() == folder.size() + name.size() && path.starts_with(folder) &&
+           path.ends_with(name);
+}
+
+bool CFileInfoList::IsFolderAt(std::size_t index) const {
+    const std::uint32_t attributes = Store->Record(index).Attributes;
+    return attributes != InvalidFileAttributes && (attributes & FileAttributeDirectory);
+}
+
+void CFileInfoList::InsertAt(std::size_t index, const CFileInfo& info) {
+    CFileInfoStore& store = Writable();
+    const CStoredRecord record = store.Make(info);
+    store.PushBack(record);
+    for (std::size_t i = store.Size() - 1; i > index; --i)
+        store.Record(i) = store.Record(i - 1);
+    store.Record(index) = record;
 }
 
 std::size_t CFileInfoList::Insert(const CFileInfo& info, int mode) {
-    return Insert(CFileInfo(info), mode);
-}
-
-std::size_t CFileInfoList::Insert(CFileInfo&& info, int mode) {
     if (mode != InsertSorted) {
-        Items.push_back(std::move(info));
-        return Items.size() - 1;
+        CFileInfoStore& store = Appendable();
+        store.PushBack(store.Make(info));
+        return store.Size() - 1;
     }
-    const std::size_t index = LowerBound(*this, info.Path, Items.size());
-    Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(index), std::move(info));
+    const std::size_t index = LowerBound(*this, info.Path, size());
+    InsertAt(index, info);
     return index;
 }
 
 void CFileInfoList::InsertBatch(std::vector<CFileInfo>&& records, int mode) {
-    if (mode != InsertSorted) {
-        Items.reserve(Items.size() + records.size());
-        std::move(records.begin(), records.end(), std::back_inserter(Items));
+    const std::size_t start = size();
+    for (const CFileInfo& record : records)
+        Insert(record, InsertAppend);
+    records.clear();
+    SortAppended(start, mode);
+}
+
+std::uint32_t CFileInfoList::AddFolder(std::string_view folderPath) {
+    return Appendable().AddFolder(folderPath);
+}
+
+void CFileInfoList::AppendEntry(std::uint32_t folder, const CDirEntry& entry) {
+    CFileInfoStore& store = Appendable();
+    CStoredRecord record;
+    record.Folder = folder;
+    store.SetName(record, entry.Name);
+    record.Attributes = entry.Attributes;
+    record.Size = entry.Size;
+    record.Created = entry.Created;
+    record.Accessed = entry.Accessed;
+    record.Written = entry.Written;
+    store.PushBack(record);
+}
+
+void CFileInfoList::SortAppended(std::size_t start, int mode) {
+    if (mode != InsertSorted || start >= size())
         return;
-    }
+    CFileInfoStore& store = Writable();
+    const std::size_t count = store.Size();
+    const auto less = [&store](std::uint32_t a, std::uint32_t b) {
+        return store.ComparePaths(store.Record(a), store.Record(b)) < 0;
+    };
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
     // Inserting one by one into an unsorted list puts records wherever the bisection lands;
     // only a sorted list can be merged.
-    if (!std::is_sorted(Items.begin(), Items.end(), PathLess)) {
-        for (CFileInfo& record : records)
-            Insert(std::move(record), mode);
+    if (!std::is_sorted(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(start), less)) {
+        std::vector<CFileInfo> added;
+        for (std::size_t i = start; i < count; ++i)
+            added.push_back(store.Get(i));
+        while (store.Size() > start)
+            store.PopBack();
+        for (const CFileInfo& record : added)
+            Insert(record, InsertSorted);
         return;
     }
     // Each record goes in front of those with the same path inserted before it: reversing
     // and then sorting stably gives equal paths in reverse insertion order, and the merge
     // puts new records before existing ones of the same path.
-    std::reverse(records.begin(), records.end());
-    std::stable_sort(records.begin(), records.end(), PathLess);
-    std::vector<CFileInfo> merged;
-    merged.reserve(Items.size() + records.size());
-    std::merge(std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()),
-               std::make_move_iterator(Items.begin()), std::make_move_iterator(Items.end()),
-               std::back_inserter(merged), PathLess);
-    Items = std::move(merged);
+    const auto added = order.begin() + static_cast<std::ptrdiff_t>(start);
+    std::reverse(added, order.end());
+    std::stable_sort(added, order.end(), less);
+    if (start > 0) {
+        std::vector<std::uint32_t> merged;
+        merged.reserve(count);
+        std::merge(added, order.end(), order.begin(), added, std::back_inserter(merged), less);
+        order = std::move(merged);
+    }
+    // Position i takes record order[i]; each cycle of the permutation is moved once.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (order[i] == i)
+            continue;
+        const CStoredRecord first = store.Record(i);
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t from = order[j];
+            order[j] = static_cast<std::uint32_t>(j);
+            if (from == i) {
+                store.Record(j) = first;
+                break;
+            }
+            store.Record(j) = store.Record(from);
+            j = from;
+        }
+    }
+}
+
+void CFileInfoList::Replace(std::size_t index, const CFileInfo& info) {
+    CheckIndex(index, size());
+    CFileInfoStore& store = Writable();
+    store.Record(index) = store.Make(info);
+}
+
+void CFileInfoList::SetChecksum(std::size_t index, std::uint32_t checksum,
+                                std::uint64_t checksumBytes) {
+    CheckIndex(index, size());
+    CStoredRecord& record = Store->Record(index);
+    record.Checksum = checksum;
+    record.ChecksumBytes = checksumBytes;
 }
 
 void CFileInfoList::RemoveAt(std::size_t index) {
-    CheckIndex(index, Items.size());
-    Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(index));
+    CheckIndex(index, size());
+    CFileInfoStore& store = Writable();
+    for (std::size_t i = index + 1; i < store.Size(); ++i)
+        store.Record(i - 1) = store.Record(i);
+    store.PopBack();
+}
+
+bool CFileInfoList::operator==(const CFileInfoList& other) const {
+    if (size() != other.size())
+        return false;
+    for (std::size_t i = 0; i < size(); ++i)
+        if (!(Store->Get(i) == other.Store->Get(i)))
+            return false;
+    return true;
 }
 
 std::size_t LowerBound(const CFileInfoList& list, std::string_view path, std::size_t count) {
     std::size_t low = 0;
     std::size_t high = std::min(count, list.size());
-    const std::vector<CFileInfo>& items = list.Records();
+    const CFileInfoStore* store = list.Store.get();
     while (low < high) {
         const std::size_t mid = (low + high) / 2;
-        if (std::string_view(items[mid].Path) < path)
+        const CStoredRecord& record = store->Record(mid);
+        if (CompareJoined(store->Folder(record), store->Name(record), path, {}) < 0)
             low = mid + 1;
         else
             high = mid;
@@ -96,8 +394,69 @@ std::size_t LowerBound(const CFileInfoList& list, std::string_view path) {
 bool StatInto(CFileInfoList& list, const std::string& path, int mode) {
     CFileInfo info;
     const bool found = Stat(info, path);
-    list.Insert(std::move(info), mode);
+    list.Insert(info, mode);
     return found;
+}
+
+CFileInfoRefList::CFileInfoRefList(const CFileInfoRefList& other)
+    : Segments(other.Segments), Indices(other.Indices) {}
+
+CFileInfoRefList& CFileInfoRefList::operator=(const CFileInfoRefList& other) {
+    if (this != &other) {
+        Segments = other.Segments;
+        Indices = other.Indices;
+        Own.clear();
+    }
+    return *this;
+}
+
+void CFileInfoRefList::clear() {
+    Segments.clear();
+    Indices.clear();
+    Own.clear();
+}
+
+const CFileInfoRefList::Segment& CFileInfoRefList::SegmentOf(std::size_t position) const {
+    const auto after = std::upper_bound(
+        Segments.begin(), Segments.end(), position,
+        [](std::size_t value, const Segment& segment) { return value < segment.Start; });
+    return *std::prev(after);
+}
+
+CFileInfo CFileInfoRefList::at(std::size_t index) const {
+    CheckIndex(index, Indices.size());
+    return SegmentOf(index).Store->Get(Indices[index]);
+}
+
+void CFileInfoRefList::AppendFrom(const std::shared_ptr<const CFileInfoStore>& store,
+                                  std::size_t index) {
+    if (Segments.empty() || Segments.back().Store.get() != store.get())
+        Segments.push_back({Indices.size(), store});
+    Indices.push_back(static_cast<std::uint32_t>(index));
+}
+
+void CFileInfoRefList::Append(const CFileInfoList& list, std::size_t index) {
+    CheckIndex(index, list.size());
+    AppendFrom(list.Store, index);
+}
+
+void CFileInfoRefList::Append(const CFileInfoRefList& other, std::size_t position) {
+    CheckIndex(position, other.size());
+    AppendFrom(other.SegmentOf(position).Store, other.Indices[position]);
+}
+
+void CFileInfoRefList::Append(const CFileInfo& record) {
+    const std::size_t index = Own.Insert(record, InsertAppend);
+    AppendFrom(Own.Store, index);
+}
+
+bool CFileInfoRefList::operator==(const CFileInfoRefList& other) const {
+    if (size() != other.size())
+        return false;
+    for (std::size_t i = 0; i < size(); ++i)
+        if (!(at(i) == other.at(i)))
+            return false;
+    return true;
 }
 
 } // namespace corvane

@@ -235,7 +235,7 @@ int CreateFolderPath(CActionRun& run, const CBackup& entry, const std::string& s
     return 1;
 }
 
-int RemoveItems(CActionRun& run, const CFileInfoList& folders, const CFileInfoList& files,
+int RemoveItems(CActionRun& run, const CFileInfoRefList& folders, const CFileInfoRefList& files,
                 bool useTrash) {
     CTrash& trash = run.Services.Trash;
     if (useTrash && !trash.Available()) {
@@ -247,14 +247,15 @@ int RemoveItems(CActionRun& run, const CFileInfoList& folders, const CFileInfoLi
     CTrashBatch& gathering = *batch;
     std::vector<std::string> keptFolders;
     for (const bool folderList : {true, false}) {
-        const CFileInfoList& list = folderList ? folders : files;
+        const CFileInfoRefList& list = folderList ? folders : files;
         CResultList& removed = folderList ? run.FoldersDeleted : run.FilesDeleted;
-        for (const CFileInfo& record : list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const CFileInfo record = list[i];
             if (run.Cancelled())
                 return 0;
             switch (RemoveListedItem(run, gathering, record.Path, useTrash, keptFolders)) {
             case Removal::Gone:
-                removed.Append(record);
+                removed.Append(list, i);
                 break;
             case Removal::Kept:
                 if (folderList)

@@ -9,7 +9,7 @@ namespace corvane {
 
 class CActionRun;
 class CBackup;
-class CFileInfoList;
+class CFileInfoRefList;
 
 // Enables or disables a process privilege by its Windows-style name. "SeSecurityPrivilege"
 // is the right to change file ownership (CAP_CHOWN, per thread); an unknown name gives false.
@@ -36,7 +36,7 @@ int CreateFolderPath(CActionRun& run, const CBackup& entry, const std::string& s
 // Abort, Retry or Ignore; an ignored item stays and is not recorded, nor is anything below
 // an ignored folder that is still there. Returns 1 when all items were handled, 0 after
 // Abort (CancelRequested is set), a cancel, or when the trash cannot be located.
-int RemoveItems(CActionRun& run, const CFileInfoList& folders, const CFileInfoList& files,
+int RemoveItems(CActionRun& run, const CFileInfoRefList& folders, const CFileInfoRefList& files,
                 bool useTrash);
 
 // Logs a failed copy and, when error messages are on, asks Abort, Retry or Ignore. Returns

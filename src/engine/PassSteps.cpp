@@ -83,11 +83,13 @@ StepResult EnsureFolder(CActionRun& run, const CBackup& entry, const std::string
     }
 }
 
-bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfo& record,
+bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, std::size_t index,
                     const std::string& target, const CFileCopyRules& rules, bool repeated) {
+    CFileInfo record = list[index];
     for (bool fresh = repeated;; fresh = true) {
         run.SetCurrentFile(record.Path, record.Size);
         const std::error_code error = TryCopy(run, entry, record, target, rules, fresh);
+        list.SetChecksum(index, record.Checksum, record.ChecksumBytes);
         if (error) {
             const int answer = ReportFileError(run, error, record.Path, target);
             if (answer == PromptRetry)
@@ -97,7 +99,7 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfo& record,
                 return false;
             }
         }
-        run.FilesProcessed.Append(record);
+        run.FilesProcessed.Append(list, index);
         return true;
     }
 }
@@ -107,16 +109,17 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
     const StepResult rootResult = EnsureFolder(run, entry, fromRoot, toRoot);
     if (rootResult != StepResult::Done)
         return rootResult != StepResult::Stop;
-    for (const CFileInfo& folder : list) {
-        if (!folder.IsFolder())
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list.IsFolderAt(i))
             continue;
         if (run.Cancelled())
             return false;
+        const CFileInfo folder = list[i];
         run.SetCurrentFolder(folder.Path);
         const std::string target = MapPath(folder.Path, fromRoot, toRoot);
         if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
             return false;
-        run.FoldersProcessed.Append(folder);
+        run.FoldersProcessed.Append(list, i);
     }
     return true;
 }
@@ -125,14 +128,13 @@ bool CopyTreeFiles(CActionRun& run, const CBackup& entry, CFileInfoList& list,
                    const std::string& fromRoot, const std::string& toRoot,
                    const CFileCopyRules& rules) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        CFileInfo& file = list[i];
-        if (file.IsFolder())
+        if (list.IsFolderAt(i))
             continue;
         if (run.Cancelled())
             return false;
-        const bool repeated = i > 0 && list[i - 1].Path == file.Path;
-        if (!CopyListedFile(run, entry, file, MapPath(file.Path, fromRoot, toRoot), rules,
-                            repeated))
+        const std::string path = list.PathAt(i);
+        const bool repeated = i > 0 && list.PathEquals(i - 1, path);
+        if (!CopyListedFile(run, entry, list, i, MapPath(path, fromRoot, toRoot), rules, repeated))
             return false;
     }
     return true;

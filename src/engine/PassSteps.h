@@ -2,6 +2,7 @@
 // with the Abort, Retry and Ignore answers, and how paths of one tree map onto the other.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace corvane {
@@ -40,12 +41,13 @@ struct CFileCopyRules {
     const CFileInfoList* TargetList = nullptr;
 };
 
-// Copies the listed file `record` to `target` when the target is missing or differs, records
-// it in the run's lists, and answers a failed copy through ReportFileError (Retry repeats).
-// Returns false after Abort.
+// Copies the listed file, record `index` of `list`, to `target` when the target is missing or
+// differs, records it in the run's lists, and answers a failed copy through ReportFileError
+// (Retry repeats). A checksum computed on the way is kept in the list. Returns false after
+// Abort.
 // `repeated`: the same path was handled just before (a file matched by two include masks), so
 // the listed target facts are stale.
-bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfo& record,
+bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, std::size_t index,
                     const std::string& target, const CFileCopyRules& rules, bool repeated);
 
 // Creates `toRoot` (security from `fromRoot`) unless it exists, then the target below `toRoot`

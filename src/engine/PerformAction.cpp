@@ -191,17 +191,18 @@ void LogStatistics(const CActionRun& run, int kind, int action, const CSettings&
              Count(run.FoldersProcessed), elapsed.c_str());
 }
 
-CActionSummary MakeSummary(const CActionRun& run) {
+// Hands the run's set and lists over to the summary; the run keeps its counts.
+CActionSummary TakeSummary(CActionRun& run) {
     CActionSummary summary;
-    summary.Set = run.Set;
+    summary.Set = std::move(run.Set);
     summary.Elapsed = run.Elapsed.load();
-    summary.FilesProcessed = run.FilesProcessed.Records();
-    summary.FoldersProcessed = run.FoldersProcessed.Records();
-    summary.FoldersAdded = run.FoldersAdded.Records();
-    summary.FilesAdded = run.FilesAdded.Records();
-    summary.FilesModified = run.FilesModified.Records();
-    summary.FilesDeleted = run.FilesDeleted.Records();
-    summary.FoldersDeleted = run.FoldersDeleted.Records();
+    summary.FilesProcessed = run.FilesProcessed.Take();
+    summary.FoldersProcessed = run.FoldersProcessed.Take();
+    summary.FoldersAdded = run.FoldersAdded.Take();
+    summary.FilesAdded = run.FilesAdded.Take();
+    summary.FilesModified = run.FilesModified.Take();
+    summary.FilesDeleted = run.FilesDeleted.Take();
+    summary.FoldersDeleted = run.FoldersDeleted.Take();
     return summary;
 }
 
@@ -265,9 +266,11 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
             windows.RunShutdown();
     }
     ResetTray(signals);
-    const CActionSummary summary = MakeSummary(run);
-    if (kind.Scheduled && run.Set.Scheduler.SendEmail != 0)
-        signals.SendNotificationEmail(MakeMail(run));
+    const bool sendMail = kind.Scheduled && run.Set.Scheduler.SendEmail != 0;
+    const CNotificationMail mail = sendMail ? MakeMail(run) : CNotificationMail{};
+    const CActionSummary summary = TakeSummary(run);
+    if (sendMail)
+        signals.SendNotificationEmail(mail);
     c.ActionRunning.store(0);
     if (ShowsSummary(kind, settings.DisplaySummary != 0, settings.ScheduledDisplaySummary != 0))
         windows.ShowSummary(summary);

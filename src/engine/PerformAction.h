@@ -17,17 +17,18 @@ namespace corvane {
 class CSession;
 class CSettings;
 
-// What the Action Summary window receives: copies of the run's set, time and lists.
+// What the Action Summary window receives: the run's set, time and lists, handed over at the
+// run's end (the lists refer to the records of the set's lists).
 struct CActionSummary {
     CSet Set; // its ActiveAction is the run's action
     std::int64_t Elapsed = 0;
-    CFileInfoList FilesProcessed;
-    CFileInfoList FoldersProcessed;
-    CFileInfoList FoldersAdded;
-    CFileInfoList FilesAdded;
-    CFileInfoList FilesModified;
-    CFileInfoList FilesDeleted;
-    CFileInfoList FoldersDeleted;
+    CFileInfoRefList FilesProcessed;
+    CFileInfoRefList FoldersProcessed;
+    CFileInfoRefList FoldersAdded;
+    CFileInfoRefList FilesAdded;
+    CFileInfoRefList FilesModified;
+    CFileInfoRefList FilesDeleted;
+    CFileInfoRefList FoldersDeleted;
 };
 
 // What the notification e-mail of a scheduled run receives.

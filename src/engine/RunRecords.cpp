@@ -22,14 +22,25 @@ CFileInfoJob::CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested,
     : Set(set), UnreadableSource(set.Backups.size()), SourceFolderTexts(SourceTexts(set)),
       ExpandTime(expandTime), CancelRequested(cancelRequested) {}
 
+void CResultList::Append(const CFileInfoList& list, std::size_t index) {
+    List.Append(list, index);
+    Count.store(List.size(), std::memory_order_release);
+}
+
+void CResultList::Append(const CFileInfoRefList& list, std::size_t position) {
+    List.Append(list, position);
+    Count.store(List.size(), std::memory_order_release);
+}
+
 void CResultList::Append(const CFileInfo& record) {
-    List.Insert(record, InsertAppend);
+    List.Append(record);
     Count.store(List.size(), std::memory_order_release);
 }
 
 void CResultList::StatAppend(const std::string& path) {
-    StatInto(List, path, InsertAppend);
-    Count.store(List.size(), std::memory_order_release);
+    CFileInfo record;
+    Stat(record, path);
+    Append(record);
 }
 
 CActionRun::CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings,
@@ -48,7 +59,9 @@ void CActionRun::Finish() {
     Changed.Notify();
 }
 
-int CActionRun::Action() const { return Set.ActiveAction; }
+int CActionRun::Action() const {
+    return Set.ActiveAction;
+}
 
 bool CActionRun::ErrorMessagesOn() const {
     return Scheduled ? Settings.ScheduledDisplayError.Get() : Settings.DisplayError.Get();

@@ -67,17 +67,24 @@ public:
 
 // One of the seven result lists of a run: the worker appends, other threads read only the
 // size (published atomically). Read the records themselves only once `Running` is 0.
+// Records of the run's own lists are held as references to them, not copied.
 class CResultList {
 public:
+    // Appends record `index` of `list` (one of the run's lists).
+    void Append(const CFileInfoList& list, std::size_t index);
+    // Appends the record at `position` of `list`, referring to what that refers to.
+    void Append(const CFileInfoRefList& list, std::size_t position);
     void Append(const CFileInfo& record);
     // Appends the record of the item at `path` as the file system reports it now.
     void StatAppend(const std::string& path);
 
     std::size_t Size() const { return Count.load(std::memory_order_acquire); }
-    const CFileInfoList& Records() const { return List; }
+    const CFileInfoRefList& Records() const { return List; }
+    // Hands the records over (for the summary); Size keeps counting them.
+    CFileInfoRefList Take() { return std::move(List); }
 
 private:
-    CFileInfoList List;
+    CFileInfoRefList List;
     std::atomic<std::size_t> Count{0};
 };
 

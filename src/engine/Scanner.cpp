@@ -18,7 +18,7 @@ struct CWalk {
     std::vector<std::string> ExcludeFolders; // lower-cased
     std::vector<std::string> ExcludeFiles;   // lower-cased
     std::vector<CIncludeMask> IncludeMasks;
-    std::vector<CFileInfo>& Found;
+    CFileInfoList& Found;
 
     bool Stopped() const {
         return Progress.Stop && Progress.Stop->load(std::memory_order_relaxed) != 0;
@@ -33,12 +33,14 @@ struct CWalk {
             total->fetch_add(amount, std::memory_order_relaxed);
     }
 
-    std::size_t ScanFolders(const std::string& folder, const std::vector<CDirEntry>& entries);
-    std::size_t ScanFiles(const std::string& folder, const std::vector<CDirEntry>& entries);
+    std::size_t ScanFolders(const std::string& folder, std::uint32_t folderNumber,
+                            const std::vector<CDirEntry>& entries);
+    std::size_t ScanFiles(std::uint32_t folderNumber, const std::vector<CDirEntry>& entries);
     std::size_t Scan(const std::string& folder);
 };
 
-std::size_t CWalk::ScanFolders(const std::string& folder, const std::vector<CDirEntry>& entries) {
+std::size_t CWalk::ScanFolders(const std::string& folder, std::uint32_t folderNumber,
+                               const std::vector<CDirEntry>& entries) {
     std::size_t count = 0;
     for (const CDirEntry& entry : entries) {
         if (!entry.IsFolder())
@@ -46,7 +48,7 @@ std::size_t CWalk::ScanFolders(const std::string& folder, const std::vector<CDir
         if (!ExcludeFolders.empty() && MatchAnyMask(ExcludeFolders, LowerText(entry.Name)))
             continue;
         if (ListFolders) {
-            Fill(Found.emplace_back(), entry, folder);
+            Found.AppendEntry(folderNumber, entry);
             ++count;
             Add(Progress.FolderCount);
         }
@@ -58,7 +60,7 @@ std::size_t CWalk::ScanFolders(const std::string& folder, const std::vector<CDir
     return count;
 }
 
-std::size_t CWalk::ScanFiles(const std::string& folder, const std::vector<CDirEntry>& entries) {
+std::size_t CWalk::ScanFiles(std::uint32_t folderNumber, const std::vector<CDirEntry>& entries) {
     std::size_t count = 0;
     // Names are folded once per folder and only when a mask needs them.
     std::vector<std::optional<std::u32string>> folded(entries.size());
@@ -75,7 +77,7 @@ std::size_t CWalk::ScanFiles(const std::string& folder, const std::vector<CDirEn
                 continue;
             if (!ExcludeFiles.empty() && MatchAnyMask(ExcludeFiles, LowerText(entry.Name)))
                 continue;
-            Fill(Found.emplace_back(), entry, folder);
+            Found.AppendEntry(folderNumber, entry);
             ++count;
             Add(Progress.FileCount);
             Add(Progress.ByteTotal, entry.Size);
@@ -92,10 +94,11 @@ std::size_t CWalk::Scan(const std::string& folder) {
     std::vector<CDirEntry> entries;
     if (ReadFolder(folder, entries) && Progress.UnreadFolders)
         Progress.UnreadFolders->push_back(folder); // what was read is still listed
-    std::size_t count = ScanFolders(folder, entries);
+    const std::uint32_t folderNumber = Found.AddFolder(folder);
+    std::size_t count = ScanFolders(folder, folderNumber, entries);
     if (Stopped() || IncludeMasks.empty())
         return count;
-    return count + ScanFiles(folder, entries);
+    return count + ScanFiles(folderNumber, entries);
 }
 
 } // namespace
@@ -108,7 +111,8 @@ std::uint64_t SizeOnDisk(std::uint64_t size, std::uint64_t cluster) {
 
 std::size_t ScanFolder(CFileInfoList& list, const std::string& folderPath,
                        const CScanOptions& options, const CScanProgress& progress) {
-    std::vector<CFileInfo> found;
+    // The records go straight into the list and are put in order at the end.
+    const std::size_t start = list.size();
     CWalk walk{progress,
                options.Recurse,
                options.ListFolders,
@@ -117,14 +121,14 @@ std::size_t ScanFolder(CFileInfoList& list, const std::string& folderPath,
                options.ExcludeFiles.empty() ? std::vector<std::string>()
                                             : SplitExcludeMasks(options.ExcludeFiles),
                {},
-               found};
+               list};
     for (const std::string& mask : SplitIncludeMasks(options.IncludeFiles))
         walk.IncludeMasks.emplace_back(mask);
     std::string folder = folderPath;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     const std::size_t count = walk.Scan(folder);
-    list.InsertBatch(std::move(found), options.Mode);
+    list.SortAppended(start, options.Mode);
     return count;
 }
 

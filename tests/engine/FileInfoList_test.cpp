@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -88,6 +89,80 @@ TEST(CFileInfoList, BatchEqualsOneByOne) {
             ASSERT_EQ(batch, single) << "round " << round;
         }
     }
+}
+
+// Records are stored split into folder and name; every path and every field comes back as
+// it went in, whatever the path looks like.
+TEST(CFileInfoList, RecordsComeBackAsInserted) {
+    std::vector<CFileInfo> records;
+    for (const std::string& path :
+         {std::string("/d/a.txt"), std::string("/d/"), std::string(""), std::string("no-slash"),
+          std::string("/d/sub/b"), std::string("//x//y"), "/d/" + std::string(70000, 'n'),
+          std::string("/d/a.txt")}) {
+        CFileInfo info = Record(path, records.size());
+        info.Attributes = static_cast<std::uint32_t>(records.size());
+        info.Created = 1;
+        info.Accessed = 2;
+        info.Written = 3 + records.size();
+        info.Checksum = 0x1234;
+        info.ChecksumBytes = 7;
+        records.push_back(info);
+    }
+    CFileInfoList list;
+    for (const CFileInfo& record : records)
+        list.Insert(record, InsertAppend);
+    ASSERT_EQ(list.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(list[i], records[i]) << i;
+        EXPECT_EQ(list.PathAt(i), records[i].Path);
+        EXPECT_TRUE(list.PathEquals(i, records[i].Path));
+    }
+    const CFileInfoList copy = list;
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(std::vector<CFileInfo>(copy.begin(), copy.end()), records);
+}
+
+// A result list refers to the records of the run's lists: it gives the same records in the
+// order they were appended, keeps them after the lists are gone or changed, and sees a
+// checksum computed later.
+TEST(CFileInfoRefList, RefersToListedRecordsAndKeepsThem) {
+    auto source = std::make_unique<CFileInfoList>();
+    CFileInfoList backup;
+    for (const char* path : {"/s/a", "/s/b", "/s/c"})
+        source->Insert(Record(path), InsertSorted);
+    backup.Insert(Record("/b/x", 9), InsertSorted);
+
+    CFileInfoRefList refs;
+    refs.Append(*source, 2);
+    refs.Append(*source, 0);
+    refs.Append(Record("/own", 5));
+    refs.Append(backup, 0);
+    refs.Append(*source, 0);
+    EXPECT_THROW(refs.Append(backup, 1), std::invalid_argument);
+    EXPECT_THROW(refs.at(5), std::invalid_argument);
+
+    source->SetChecksum(0, 0xABCD, 1);
+    source->Insert(Record("/s/0"), InsertSorted); // in front: the list gets its own records
+    source->RemoveAt(3);
+    backup.clear();
+    const CFileInfoRefList copy = refs;
+    source.reset();
+
+    std::vector<std::string> paths;
+    for (const CFileInfo& info : copy)
+        paths.push_back(info.Path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/s/c", "/s/a", "/own", "/b/x", "/s/a"}));
+    EXPECT_EQ(copy[1].Checksum, 0xABCDu);
+    EXPECT_EQ(copy[2].Size, 5u);
+    EXPECT_EQ(copy[3].Size, 9u);
+    EXPECT_EQ(copy, refs);
+
+    CFileInfoRefList picked; // as removal records what it took from the orphan lists
+    picked.Append(copy, 3);
+    picked.Append(copy, 2);
+    EXPECT_EQ(picked[0].Path, "/b/x");
+    EXPECT_EQ(picked[1], Record("/own", 5));
 }
 
 TEST(CFileInfoList, IndexOutsideThrowsInvalidArgument) {

@@ -359,12 +359,17 @@ class RemoveItemsTest : public FileOperationsTest {
         WriteFile(P("Bak/Docs/a.txt"), "a");
         WriteFile(P("Bak/Docs/b.txt"), "b");
         WriteFile(P("Bak/Docs/kept.txt"), "kept");
-        StatInto(Folders, S("Bak/Docs/gone"), InsertAppend);
-        StatInto(Files, S("Bak/Docs/a.txt"), InsertAppend);
-        StatInto(Files, S("Bak/Docs/b.txt"), InsertAppend);
-        StatInto(Files, S("Bak/Docs/gone/inner.txt"), InsertAppend);
+        StatInto(Folders, S("Bak/Docs/gone"));
+        StatInto(Files, S("Bak/Docs/a.txt"));
+        StatInto(Files, S("Bak/Docs/b.txt"));
+        StatInto(Files, S("Bak/Docs/gone/inner.txt"));
     }
-    CFileInfoList Folders, Files;
+    static void StatInto(CFileInfoRefList& list, const std::string& path) {
+        CFileInfo record;
+        Stat(record, path);
+        list.Append(record);
+    }
+    CFileInfoRefList Folders, Files;
 };
 
 TEST_F(RemoveItemsTest, TrashGetsOneItemHoldingTheFolderAndTheFiles) {
@@ -485,7 +490,7 @@ TEST_F(RemoveItemsTest, ItemsWithoutUsableTrashStayAndAreLogged) {
     fs::permissions(Dir, fs::perms::all);
     WriteFile(P("shared/file.txt"), "keep");
     fs::permissions(P("shared"), fs::perms::all);
-    StatInto(Files, S("shared/file.txt"), InsertAppend);
+    StatInto(Files, S("shared/file.txt"));
     fs::create_directories(HomeTrashPath()); // the owner's, 0700
     ::chmod(HomeTrashPath().c_str(), 0700);
     auto& run = NewRun();

@@ -603,7 +603,7 @@ TEST_F(ActionRunTest, SummaryScansAreStoppedBeforeTheRun) {
 }
 
 // Names of the records of a result list, relative to `root` and sorted.
-std::vector<std::string> RelativeNames(const CFileInfoList& list, const std::string& root) {
+std::vector<std::string> RelativeNames(const CFileInfoRefList& list, const std::string& root) {
     std::vector<std::string> names;
     for (const CFileInfo& info : list)
         names.push_back(info.Path.substr(root.size()));
