@@ -104,8 +104,7 @@ void RefuseUnknownAction(CActionContext& c, const CSet& set) {
     const std::string text = "Set '" + set.Name + "' was not run: its action " +
                              std::to_string(set.ActiveAction) + " is neither Backup nor Restore.";
     // The log's action field knows only Backup and Restore.
-    LogEventText(CLogTarget{c.Settings.LogActivate.Get(), c.Settings.LogFileName.Get()},
-                 LogErrorEvent, 0, text);
+    LogEventText(LogTargetOf(c.Settings), LogErrorEvent, 0, text);
     c.Ui.Prompts.ShowError(text);
 }
 

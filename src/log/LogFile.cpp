@@ -20,24 +20,9 @@ std::mutex& AppendMutex() {
     return mutex;
 }
 
-std::mutex& ReporterMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-LogFailureReporter& Reporter() {
-    static LogFailureReporter reporter;
-    return reporter;
-}
-
-void ReportFailure(const std::string& text) {
-    LogFailureReporter reporter;
-    {
-        std::lock_guard lock(ReporterMutex());
-        reporter = Reporter();
-    }
-    if (reporter)
-        reporter(text);
+void ReportFailure(const CLogTarget& target, const std::string& text) {
+    if (target.ReportFailure)
+        target.ReportFailure(text);
     else
         std::cerr << text << '\n';
 }
@@ -85,9 +70,8 @@ std::string LogFileHeader() {
     return "Corvane [LOGVERSION 002]\n-\n";
 }
 
-void SetLogFailureReporter(LogFailureReporter reporter) {
-    std::lock_guard lock(ReporterMutex());
-    Reporter() = std::move(reporter);
+CLogTarget LogTargetOf(const CSettings& settings) {
+    return {settings.LogActivate.Get(), settings.LogFileName.Get(), settings.ShowLogFailure};
 }
 
 int LogEventText(const CLogTarget& target, int kind, int action, const std::string& message) {
@@ -96,12 +80,12 @@ int LogEventText(const CLogTarget& target, int kind, int action, const std::stri
     bool written = false;
     // Reported outside the lock: the message box may wait for the user.
     if (!Append(target.FileName, kind, action, message, written)) {
-        ReportFailure("Failed to create log file.");
+        ReportFailure(target, "Failed to create log file.");
         return -1;
     }
     if (!written) {
         // A full disk or a failing device: the entry is lost, which the user must learn.
-        ReportFailure("Failed to write log file.");
+        ReportFailure(target, "Failed to write log file.");
         return -1;
     }
     return 1;
@@ -126,7 +110,7 @@ int LogEvent(const CLogTarget& target, int kind, int action, const char* format,
 }
 
 int LogEvent(const CSettings& settings, int kind, int action, const char* format, ...) {
-    const CLogTarget target{settings.LogActivate.Get(), settings.LogFileName.Get()};
+    const CLogTarget target = LogTargetOf(settings);
     va_list args;
     va_start(args, format);
     const int result = LogEventV(target, kind, action, format, args);

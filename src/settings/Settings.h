@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace corvane {
@@ -84,6 +85,10 @@ class CSettings {
     SettingValue<uint32_t> MissedEvents{0}; // 0 ignore, 1 notify, 2 execute
 
     SettingValue<uint32_t> PasswordMask{kDefaultPasswordMask};
+
+    // Not stored: where the log's "Failed to create log file." and "Failed to write log
+    // file." are shown (an error box in the windows); stderr when empty.
+    std::function<void(const std::string& text)> ShowLogFailure;
 
     // Fills every field from the store; creates the General, Actions and Scheduler keys.
     void Load();

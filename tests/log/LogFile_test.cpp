@@ -19,12 +19,8 @@ class LogFileTest : public test::TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        Target = {true, S("corvane.log")};
-        SetLogFailureReporter([this](const std::string& text) { Reported.push_back(text); });
-    }
-    void TearDown() override {
-        SetLogFailureReporter({});
-        TempDirTest::TearDown();
+        Target = {true, S("corvane.log"),
+                  [this](const std::string& text) { Reported.push_back(text); }};
     }
     std::vector<std::string> Lines() const {
         std::istringstream in(test::ReadFile(P("corvane.log")));
@@ -60,6 +56,23 @@ TEST_F(LogFileTest, SettingsChooseWhetherAndWhere) {
         << lines[2];
 }
 
+// Each settings object shows its own log failures: two windows' settings never see each
+// other's, and neither reaches the target's reporter of this fixture.
+TEST_F(LogFileTest, SettingsShowTheirOwnFailures) {
+    std::vector<std::string> first, second;
+    CSettings one, two;
+    one.ShowLogFailure = [&](const std::string& text) { first.push_back(text); };
+    two.ShowLogFailure = [&](const std::string& text) { second.push_back(text); };
+    for (CSettings* settings : {&one, &two}) {
+        settings->LogActivate = true;
+        settings->LogFileName = S("missing/corvane.log");
+    }
+    EXPECT_EQ(LogEvent(one, LogUserEvent, 0, "lost"), -1);
+    EXPECT_EQ(first, std::vector<std::string>{"Failed to create log file."});
+    EXPECT_TRUE(second.empty());
+    EXPECT_TRUE(Reported.empty());
+}
+
 TEST_F(LogFileTest, FirstEntryGetsHeaderLaterOnesDoNot) {
     const auto before = std::time(nullptr);
     EXPECT_EQ(LogEvent(Target, LogScheduledEvent, 1, "%s started for '%s'", "Restore", "Docs"), 1);
@@ -85,7 +98,7 @@ TEST_F(LogFileTest, EmptyFileGetsHeaderNonEmptyFileDoesNot) {
     EXPECT_EQ(Lines().size(), 3u);
 
     test::WriteFile(P("other.log"), "kept\n");
-    LogEvent({true, S("other.log")}, LogUserEvent, 0, "two");
+    LogEvent({true, S("other.log"), {}}, LogUserEvent, 0, "two");
     const std::string text = test::ReadFile(P("other.log"));
     EXPECT_EQ(text.rfind("kept\n", 0), 0u);
     EXPECT_EQ(text.find("LOGVERSION"), std::string::npos);
