@@ -27,6 +27,13 @@ SessionFacts FactsOf(const CSession& session) {
 
 } // namespace
 
+std::string StoreRefusedMessage(const std::error_code& error, const std::filesystem::path& store) {
+    std::string text = "Corvane cannot keep its settings: " + error.message();
+    if (!store.empty())
+        text += " (" + store.parent_path().string() + ")";
+    return text + ". Settings are not saved.";
+}
+
 CMainApp::CMainApp(const CServices& services)
     : CMainApp(services, CSettings(services.Registry, services.ProgramPath)) {}
 
@@ -63,7 +70,8 @@ StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionProm
 
     if (withWindows)
         VersionCheck(prompts);
-    Settings.Load();
+    if (const std::error_code refused = Settings.Load(); refused.category() == StoreCategory())
+        prompts.ShowMessage(StoreRefusedMessage(refused, Settings.Store().Path()));
     if (kind == StartKind::Plain && Settings.SchedulerActive)
         Session.OpenLastSession(sessionUi);
 

@@ -9,7 +9,9 @@
 #include "settings/Settings.h"
 
 #include <atomic>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvane {
@@ -24,6 +26,10 @@ enum class StartupResult {
     End,            // end the program now (nothing to do, or help that was asked for)
     Refused,        // end the program: a bad command line, session file or set name
 };
+
+// What start-up tells the user when the settings store was refused (no folder for it, or
+// another user's folder); `store` is the store's file path, empty when there is none.
+std::string StoreRefusedMessage(const std::error_code& error, const std::filesystem::path& store);
 
 class CMainApp {
   public:

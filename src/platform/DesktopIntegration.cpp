@@ -2,6 +2,8 @@
 // desktop entries, a shared-mime-info package and mimeapps.list.
 #include "platform/DesktopIntegration.h"
 
+#include "platform/RegistryStore.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -27,11 +29,17 @@ std::error_code LastError() {
     return {errno, std::generic_category()};
 }
 
+// Empty when neither the variable nor HOME names a usable folder: settings then go nowhere
+// rather than into a shared place such as /tmp.
 std::filesystem::path XdgFolder(const char* variable, const char* underHome) {
     if (const char* value = std::getenv(variable); value && *value == '/')
         return value;
     const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : "/tmp") / underHome;
+    struct stat info {};
+    // A HOME that does not exist (such as /nonexistent) is no place to create one in.
+    if (!home || *home != '/' || ::stat(home, &info) != 0 || !S_ISDIR(info.st_mode))
+        return {};
+    return std::filesystem::path(home) / underHome;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -54,7 +62,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+// Our paths are absolute; a relative one was made from a missing XDG folder.
 bool ReadText(const std::filesystem::path& path, std::string& text) {
+    if (path.is_relative())
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -67,6 +78,8 @@ bool ReadText(const std::filesystem::path& path, std::string& text) {
 // Writes the file under a temporary name beside it and renames it over the old one.
 std::error_code WriteAtomically(const std::filesystem::path& path, const std::string& text,
                                 mode_t mode) {
+    if (path.is_relative())
+        return make_error_code(StoreError::NoConfigFolder);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error)
@@ -94,6 +107,8 @@ std::error_code WriteAtomically(const std::filesystem::path& path, const std::st
 }
 
 std::error_code RemoveIfPresent(const std::filesystem::path& path) {
+    if (path.is_relative())
+        return make_error_code(StoreError::NoConfigFolder);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return LastError();
     return {};
@@ -438,6 +453,8 @@ std::error_code RemoveFileType(const FileTypeInfo& type) {
 
 void RefreshDesktopDatabases() {
     std::filesystem::path data = DataHome();
+    if (data.empty())
+        return;
     std::error_code error;
     if (std::filesystem::is_directory(data / "mime" / "packages", error) &&
         IsInstalled("update-mime-database"))

@@ -11,7 +11,9 @@
 
 namespace corvane {
 
-// $XDG_CONFIG_HOME (default ~/.config) and $XDG_DATA_HOME (default ~/.local/share).
+// $XDG_CONFIG_HOME (default ~/.config) and $XDG_DATA_HOME (default ~/.local/share); empty
+// without an absolute variable or an existing absolute HOME. Paths below an empty one are
+// relative, and the functions here then read nothing and refuse to write.
 std::filesystem::path ConfigHome();
 std::filesystem::path DataHome();
 

@@ -2,6 +2,8 @@
 // replacement, and a damaged file kept aside instead of being overwritten.
 #include "platform/RegistryStore.h"
 
+#include "platform/DesktopIntegration.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,40 @@ namespace {
 
 std::error_code LastError() {
     return {errno, std::generic_category()};
+}
+
+class StoreErrorCategory : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "settings store"; }
+    std::string message(int code) const override {
+        switch (static_cast<StoreError>(code)) {
+        case StoreError::NoConfigFolder:
+            return "neither XDG_CONFIG_HOME nor HOME names a folder for the settings";
+        case StoreError::ForeignFolder:
+            return "the settings folder belongs to another user";
+        case StoreError::SharedFolder:
+            return "the settings folder is shared with other users";
+        }
+        return "settings store error";
+    }
+};
+
+// The store's folder must be the user's own and closed to others: the store holds the SMTP
+// password, and a folder another user made could be read or changed by them.
+std::error_code SecureFolder(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return LastError();
+    if (!S_ISDIR(info.st_mode))
+        return std::make_error_code(std::errc::not_a_directory);
+    if (info.st_uid != ::geteuid())
+        return make_error_code(StoreError::ForeignFolder);
+    // A sticky folder such as /tmp is everyone's, whoever owns it: closing it would break it.
+    if (info.st_mode & S_ISVTX)
+        return make_error_code(StoreError::SharedFolder);
+    if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+        return LastError();
+    return {};
 }
 
 class FileDescriptor {
@@ -172,22 +208,38 @@ std::error_code ReadLocked(const std::filesystem::path& path, RegistryTree& tree
 
 } // namespace
 
+const std::error_category& StoreCategory() {
+    static const StoreErrorCategory category;
+    return category;
+}
+
+std::error_code make_error_code(StoreError error) {
+    return {static_cast<int>(error), StoreCategory()};
+}
+
 std::filesystem::path RegistryStore::UserStorePath() {
-    std::filesystem::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        config = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        config = std::filesystem::path(home) / ".config";
-    else
-        config = "/tmp";
-    return config / "Marrowfield" / "Corvane.reg";
+    const std::filesystem::path config = ConfigHome();
+    return config.empty() ? config : config / "Marrowfield" / "Corvane.reg";
 }
 
 RegistryStore RegistryStore::UserStore() {
     return RegistryStore(UserStorePath());
 }
 
+std::error_code RegistryStore::CheckFolder() const {
+    if (File.empty())
+        return make_error_code(StoreError::NoConfigFolder);
+    std::error_code error = SecureFolder(File.parent_path());
+    // A folder not made yet holds nothing to protect; Change makes it.
+    return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+}
+
 RegistryTree RegistryStore::Read(std::error_code* error) const {
+    if (std::error_code refused = CheckFolder()) {
+        if (error)
+            *error = refused;
+        return {};
+    }
     std::string text;
     bool exists = false;
     std::error_code readError = ReadWhole(File, text, exists);
@@ -207,9 +259,12 @@ RegistryTree RegistryStore::Read(std::error_code* error) const {
 }
 
 std::error_code RegistryStore::Change(const std::function<bool(RegistryTree&)>& change) const {
+    if (File.empty())
+        return make_error_code(StoreError::NoConfigFolder);
     if (auto error = MakeFolder(File.parent_path()))
         return error;
-    ::chmod(File.parent_path().c_str(), 0700);
+    if (auto error = SecureFolder(File.parent_path()))
+        return error;
     StoreLock lock(File);
     if (lock.Error)
         return lock.Error;

@@ -11,10 +11,21 @@
 
 namespace corvane {
 
+// Why a store refuses to be read or changed, besides the file system's own errors.
+enum class StoreError {
+    NoConfigFolder = 1, // no usable XDG_CONFIG_HOME or HOME: settings are kept nowhere else
+    ForeignFolder,      // the store's folder belongs to another user
+    SharedFolder,       // the store's folder is a sticky one such as /tmp
+};
+const std::error_category& StoreCategory();
+std::error_code make_error_code(StoreError error);
+
 class RegistryStore {
   public:
     // The current user's store at $XDG_CONFIG_HOME/Marrowfield/Corvane.reg ($XDG_CONFIG_HOME
-    // defaults to ~/.config), found anew from the environment on each call.
+    // defaults to ~/.config), found anew from the environment on each call. Without an
+    // absolute XDG_CONFIG_HOME or an existing absolute HOME the path is empty, and such a
+    // store refuses every read and change with StoreError::NoConfigFolder.
     static RegistryStore UserStore();
     static std::filesystem::path UserStorePath();
 
@@ -24,16 +35,23 @@ class RegistryStore {
 
     // The current content. A missing file is an empty tree. A file that cannot be parsed is
     // moved aside (".bad" suffix, a warning on stderr) and counts as empty. A file that cannot
-    // be read gives the error and an empty tree.
+    // be read, or a folder that is refused (see CheckFolder), gives the error and an empty tree.
     RegistryTree Read(std::error_code* error = nullptr) const;
 
     // Runs `change` on the current content under the store's lock. When it returns true the
-    // result is written (file 0600, folder 0700); when false nothing is written. Returns the
-    // error of reading, locking or writing.
+    // result is written (file 0600); when false nothing is written. Returns the error of the
+    // folder, reading, locking or writing.
     std::error_code Change(const std::function<bool(RegistryTree&)>& change) const;
+
+    // The store's folder, where it exists, belongs to the user and is made 0700: another
+    // user's folder gives StoreError::ForeignFolder, a sticky one StoreError::SharedFolder,
+    // a failed chmod its error. A store without a path gives StoreError::NoConfigFolder.
+    std::error_code CheckFolder() const;
 
   private:
     std::filesystem::path File;
 };
 
 } // namespace corvane
+
+template <> struct std::is_error_code_enum<corvane::StoreError> : std::true_type {};

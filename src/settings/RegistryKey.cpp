@@ -28,7 +28,8 @@ long StatusOf(const std::error_code& error) {
     if (!error)
         return kErrorSuccess;
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
-        error == std::errc::read_only_file_system)
+        error == std::errc::read_only_file_system || error == StoreError::ForeignFolder ||
+        error == StoreError::SharedFolder)
         return kErrorAccessDenied;
     return kErrorRegistryIoFailed;
 }

@@ -159,7 +159,7 @@ CSettings::CSettings(RegistryStore store, std::string programPath)
     CanCheckConnection = true; // the interface list is always there to ask
 }
 
-void CSettings::Load() {
+std::error_code CSettings::Load() {
     // One locked pass creates the three keys where missing; the values then come from one
     // snapshot. A store that cannot be changed is still read.
     RegistryTree tree;
@@ -174,8 +174,12 @@ void CSettings::Load() {
         tree = current;
         return created;
     });
-    if (error)
-        tree = RegStore.Read();
+    if (error) {
+        std::error_code readError;
+        tree = RegStore.Read(&readError);
+        if (readError)
+            error = readError;
+    }
 
     std::string server;
     uint32_t port = 0;
@@ -185,6 +189,7 @@ void CSettings::Load() {
     LoadScheduler(tree.FindKey(SchedulerKey()), server, port);
     SchedulerActive = IsAutostartPresent();
     SMTPPassword = DecodePassword(SMTPPassword);
+    return error;
 }
 
 void CSettings::LoadMailDefaults(const RegistryTree& tree, std::string& server,
@@ -227,9 +232,9 @@ void CSettings::LoadScheduler(const RegistryKeyNode* key, const std::string& ser
     PasswordMask = ReadNumber(key, "PasswordMask", kDefaultPasswordMask);
 }
 
-void CSettings::Save() {
+std::error_code CSettings::Save() {
     // All three keys in one locked change, so no reader ever sees half of them.
-    RegStore.Change([&](RegistryTree& tree) {
+    const std::error_code error = RegStore.Change([&](RegistryTree& tree) {
         RegistryKeyNode& general = tree.CreateKey(GeneralKey());
         SetDwordValue(general, "GridlinesList", GridlinesList);
         SetDwordValue(general, "CheckUpdates", CheckUpdates);
@@ -256,7 +261,8 @@ void CSettings::Save() {
         SetDwordValue(scheduler, "MissedEvents", MissedEvents);
         return true;
     });
-    UpdateAutostart();
+    const std::error_code autostart = UpdateAutostart();
+    return error ? error : autostart;
 }
 
 bool CSettings::IsFileTypeAssociated(const std::string& extension) const {
@@ -279,10 +285,12 @@ bool CSettings::IsAutostartPresent() const {
     return AutostartEntryRuns(Program);
 }
 
-bool CSettings::UpdateAutostart() const {
+std::error_code CSettings::UpdateAutostart() const {
     if (!SchedulerActive)
-        return !RemoveAutostartEntry();
-    return !Program.empty() && !WriteAutostartEntry(Program);
+        return RemoveAutostartEntry();
+    if (Program.empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    return WriteAutostartEntry(Program);
 }
 
 std::string CSettings::EncodePassword(const std::string& password) const {

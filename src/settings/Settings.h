@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <system_error>
 
 namespace corvane {
 
@@ -91,9 +92,13 @@ class CSettings {
     std::function<void(const std::string& text)> ShowLogFailure;
 
     // Fills every field from the store; creates the General, Actions and Scheduler keys.
-    void Load();
-    // Writes every stored field, then updates the autostart entry. Errors are ignored.
-    void Save();
+    // Fields the store cannot give keep their defaults; the result says why it could not be
+    // used (the error of creating the keys, or of reading when that failed as well). A
+    // StoreError means the store was refused and start-up tells the user.
+    std::error_code Load();
+    // Writes every stored field, then updates the autostart entry. Returns the first error,
+    // so the settings window can say that the settings were not saved.
+    std::error_code Save();
 
     // The session file type for `extension` opens with this program by default.
     bool IsFileTypeAssociated(const std::string& extension) const;
@@ -107,7 +112,7 @@ class CSettings {
     // The autostart entry exists and starts this program (`programPath`).
     bool IsAutostartPresent() const;
     // Writes the autostart entry ("<program path>" /i) when SchedulerActive, else removes it.
-    bool UpdateAutostart() const;
+    std::error_code UpdateAutostart() const;
 
     // Stored form of the SMTP password: Base64 of the masked bytes and one zero byte.
     std::string EncodePassword(const std::string& password) const;

@@ -208,7 +208,7 @@ TEST_F(MainAppTest, PlainStartOpensTheLastSessionOnlyWhileTheSchedulerIsActive) 
     for (const bool scheduler : {false, true}) {
         CSettings settings(Services.Registry, Services.ProgramPath);
         settings.SchedulerActive = scheduler;
-        ASSERT_TRUE(settings.UpdateAutostart());
+        ASSERT_FALSE(settings.UpdateAutostart());
         CMainApp app(Services);
         EXPECT_EQ(app.Startup({}, Ui, SessionUiOut, /*withWindows=*/false),
                   StartupResult::MainWindow);
@@ -224,6 +224,47 @@ TEST_F(MainAppTest, PlainStartOpensTheLastSessionOnlyWhileTheSchedulerIsActive) 
         EXPECT_FALSE(app.Session.IsModified());
     }
     EXPECT_THAT(Ui.Shown, IsEmpty());
+}
+
+// Without a folder of the user's own for the settings the program says so, and keeps them
+// nowhere else (not in /tmp, not in the working folder).
+TEST_F(MainAppTest, StartWithoutAFolderForTheSettingsSaysSo) {
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::filesystem::create_directories(P("cwd"));
+    std::filesystem::current_path(P("cwd"));
+    test::ScopedEnvironment environment;
+    environment.Set("HOME", nullptr);
+    environment.Set("XDG_CONFIG_HOME", nullptr);
+    const auto inTmp = [] {
+        return std::filesystem::exists("/tmp/Marrowfield/Corvane.reg") ||
+               std::filesystem::exists("/tmp/.config/autostart/corvane.desktop");
+    };
+    const bool inTmpBefore = inTmp();
+    {
+        CServices services = Services;
+        services.Registry = RegistryStore::UserStore();
+        CMainApp app(services);
+        EXPECT_EQ(app.Startup({}, Ui, SessionUiOut, /*withWindows=*/false),
+                  StartupResult::MainWindow);
+        EXPECT_THAT(Ui.Shown, ElementsAre("message: Corvane cannot keep its settings: neither "
+                                          "XDG_CONFIG_HOME nor HOME names a folder for the "
+                                          "settings. Settings are not saved."));
+        app.Settings.SchedulerActive = true;
+        EXPECT_EQ(app.Settings.Save(), StoreError::NoConfigFolder);
+        EXPECT_EQ(WriteLastSession(SessionFile), kErrorRegistryIoFailed);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(P("cwd")));
+    if (!inTmpBefore) {
+        EXPECT_FALSE(inTmp());
+    }
+    std::filesystem::current_path(workingFolder);
+}
+
+TEST(StoreRefusedMessageTest, NamesTheFolderOfAnotherUser) {
+    EXPECT_EQ(StoreRefusedMessage(make_error_code(StoreError::ForeignFolder),
+                                  "/home/ann/.config/Marrowfield/Corvane.reg"),
+              "Corvane cannot keep its settings: the settings folder belongs to another user "
+              "(/home/ann/.config/Marrowfield). Settings are not saved.");
 }
 
 TEST_F(MainAppTest, FileTypeQuestionOncePerVersion) {

@@ -4,6 +4,7 @@
 
 #include "support/TestEnv.h"
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +131,137 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNoChange) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     EXPECT_EQ(Count(store), 4u * kRounds);
+}
+
+// The store lives only where the user's own configuration folder is: never in a shared
+// place such as /tmp, and never relative to the working folder.
+struct ConfigHomeCase {
+    const char* Name;
+    const char* Xdg;      // nullptr: unset
+    const char* Home;     // nullptr: unset; "@" the test's folder
+    const char* Expected; // below the test's folder, or "" for no store
+};
+
+class UserStorePathTest : public RegistryStoreTest,
+                          public ::testing::WithParamInterface<ConfigHomeCase> {};
+
+TEST_P(UserStorePathTest, NeedsAUsableConfigFolder) {
+    const ConfigHomeCase& c = GetParam();
+    const std::string home = c.Home && std::string(c.Home) == "@" ? Dir.string() : "";
+    test::ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME",
+                    c.Xdg ? (std::string(c.Xdg) == "@" ? P("xdg").c_str() : c.Xdg) : nullptr);
+    environment.Set("HOME", c.Home ? (home.empty() ? c.Home : home.c_str()) : nullptr);
+    const std::filesystem::path path = RegistryStore::UserStorePath();
+    if (*c.Expected == '\0') {
+        EXPECT_TRUE(path.empty()) << path;
+        return;
+    }
+    EXPECT_EQ(path, P(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserStorePathTest,
+    ::testing::Values(ConfigHomeCase{"XdgConfigHome", "@", nullptr, "xdg/Marrowfield/Corvane.reg"},
+                      ConfigHomeCase{"Home", nullptr, "@", ".config/Marrowfield/Corvane.reg"},
+                      ConfigHomeCase{"RelativeXdgFallsBackToHome", "cfg", "@",
+                                     ".config/Marrowfield/Corvane.reg"},
+                      ConfigHomeCase{"Neither", nullptr, nullptr, ""},
+                      ConfigHomeCase{"EmptyHome", "", "", ""},
+                      ConfigHomeCase{"RelativeHome", nullptr, "home", ""},
+                      ConfigHomeCase{"MissingHome", nullptr, "/nonexistent-corvane-home", ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(RegistryStoreTest, StoreWithoutAFolderRefusesAndWritesNothing) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(Dir); // a relative path would land here
+    const RegistryStore store{std::filesystem::path()};
+    std::error_code error;
+    store.Read(&error);
+    EXPECT_EQ(error, StoreError::NoConfigFolder);
+    EXPECT_EQ(store.Change([](RegistryTree& tree) {
+        tree.CreateKey(kKey);
+        return true;
+    }),
+              StoreError::NoConfigFolder);
+    EXPECT_EQ(error.message(), "neither XDG_CONFIG_HOME nor HOME names a folder for the settings");
+    EXPECT_TRUE(std::filesystem::is_empty(Dir));
+    std::filesystem::current_path(before);
+}
+
+TEST_F(RegistryStoreTest, OwnFolderIsClosedToOthers) {
+    RegistryStore store = Store();
+    Increment(store);
+    const std::filesystem::path folder = store.Path().parent_path();
+    struct stat info {};
+    for (const bool reading : {true, false}) {
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        if (reading)
+            EXPECT_EQ(Count(store), 1u);
+        else
+            Increment(store);
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << (reading ? "read" : "change");
+    }
+    EXPECT_EQ(Count(store), 2u);
+}
+
+TEST_F(RegistryStoreTest, AnotherUsersFolderIsRefused) {
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "needs root to give the store's folder to another user (chown)";
+    RegistryStore store = Store();
+    Increment(store);
+    const std::filesystem::path folder = store.Path().parent_path();
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    const std::string before = ReadFile(store.Path());
+
+    std::error_code error;
+    EXPECT_TRUE(store.Read(&error).Keys().empty()); // its content is not taken either
+    EXPECT_EQ(error, StoreError::ForeignFolder);
+    EXPECT_EQ(store.Change([](RegistryTree&) { return true; }), StoreError::ForeignFolder);
+    EXPECT_EQ(ReadFile(store.Path()), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u); // not ours to change
+}
+
+TEST_F(RegistryStoreTest, StickyFolderIsNotClosed) {
+    ASSERT_EQ(::chmod(Dir.c_str(), 01777), 0);
+    const RegistryStore store(P("Corvane.reg"));
+    EXPECT_EQ(store.Change([](RegistryTree&) { return true; }), StoreError::SharedFolder);
+    struct stat info {};
+    ASSERT_EQ(::stat(Dir.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 01777u);
+    EXPECT_FALSE(std::filesystem::exists(store.Path()));
+}
+
+// The folder is the user's but its mode cannot be changed: the store is not used open.
+TEST_F(RegistryStoreTest, FailedChmodOfTheFolderIsAnError) {
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "needs root to own a folder whose mode the process cannot change";
+    RegistryStore store = Store();
+    Increment(store);
+    const std::filesystem::path folder = store.Path().parent_path();
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    for (const std::filesystem::path& above : {Dir, P("config")}) // "nobody" may look in
+        ASSERT_EQ(::chmod(above.c_str(), 0711), 0);
+    // The child keeps uid 0, so the folder counts as its own, but its file-system uid is
+    // "nobody" (which drops the right to change others' modes), so chmod fails with EPERM.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::setfsgid(65534);
+        ::setfsuid(65534);
+        const std::error_code error = store.Change([](RegistryTree&) { return true; });
+        _exit(error == std::errc::operation_not_permitted ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
 
 } // namespace

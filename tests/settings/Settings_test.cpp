@@ -376,6 +376,45 @@ TEST_F(SettingsTest, StoredClusterSizeIndexGivesBytes) {
     settings.Load(); // leaves the published values as other tests expect them
 }
 
+// The settings window must be able to say that nothing was saved: the store's folder cannot
+// be made (its parent is not writable for the user who saves).
+TEST_F(SettingsTest, SaveIntoAStoreItCannotWriteGetsTheError) {
+    std::filesystem::create_directories(P("config"));
+    ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(P("config").c_str(), 0555), 0);
+    const int result = test::RunInUnprivilegedChild([&] {
+        CSettings settings{RegistryStore(StorePath())};
+        settings.GridlinesList = true;
+        const std::error_code saved = settings.Save();
+        CRegistryKey key{RegistryStore(StorePath())};
+        const long created =
+            key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
+        return (saved == std::errc::permission_denied ? 0 : 1) |
+               (created == kErrorAccessDenied ? 0 : 2);
+    });
+    ASSERT_NE(result, -1) << "the child could not run as an unprivileged user";
+    EXPECT_EQ(result, 0) << "1: Save did not report EACCES, 2: Create did not give 5";
+    EXPECT_FALSE(std::filesystem::exists(StorePath().parent_path()));
+}
+
+// Values written into a store whose change fails report it, and nothing is written.
+TEST_F(SettingsTest, RegistryWritesReturnTheStoreError) {
+    const RegistryStore store(StorePath());
+    CRegistryKey key(store);
+    ASSERT_EQ(key.Create(HKey::CurrentUser, "Software\\Test"), kErrorSuccess);
+    const std::string lock = StorePath().string() + ".lock";
+    std::filesystem::remove(lock);
+    std::filesystem::create_directory(lock); // a lock file that cannot be opened
+    EXPECT_EQ(key.WriteDword("Number", 7), kErrorRegistryIoFailed);
+    EXPECT_EQ(key.WriteString("Text", "x"), kErrorRegistryIoFailed);
+    EXPECT_EQ(key.LastStatus(), kErrorRegistryIoFailed);
+    CSettings settings(store);
+    EXPECT_TRUE(settings.Save());
+    std::filesystem::remove(lock);
+    uint32_t number = 0;
+    EXPECT_EQ(key.ReadDword("Number", number, 0), kErrorFileNotFound);
+}
+
 TEST_F(SettingsTest, AutostartEntryFollowsSchedulerActive) {
     CSettings settings = Make();
     settings.SchedulerActive = true;

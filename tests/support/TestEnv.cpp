@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace corvane::test {
@@ -65,6 +67,42 @@ int RunAsNobody(const std::string& commandLine) {
     const std::string command =
         "setpriv --reuid=nobody --regid=nogroup --clear-groups -- sh -c '" + commandLine + "'";
     return std::system(command.c_str());
+}
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+int RunInUnprivilegedChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (RunningAsRoot() &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(255);
+        ::_exit(body() & 0xFF);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    for (auto it = Saved.rbegin(); it != Saved.rend(); ++it) {
+        if (it->second)
+            setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            unsetenv(it->first.c_str());
+    }
+}
+
+void ScopedEnvironment::Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    Saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
 void TempDirTest::SetUp() {

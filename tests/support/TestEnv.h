@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace corvane::test {
 
@@ -22,6 +26,28 @@ std::string ReadFile(const std::filesystem::path& path);
 // Runs a shell command line as the unprivileged user "nobody" (setpriv), returning its
 // exit status; used where a test needs "access denied" while the suite runs as root.
 int RunAsNobody(const std::string& commandLine);
+
+// Whether the test program runs as root; tests that need root skip otherwise, saying why.
+bool RunningAsRoot();
+
+// Runs `body` in a forked child and returns its result (0..255), or -1 when the child could
+// not run it. When the test program runs as root the child first becomes the unprivileged
+// user "nobody" (uid and gid 65534), so "access denied" is what an ordinary user meets;
+// otherwise it runs as the current user.
+int RunInUnprivilegedChild(const std::function<int()>& body);
+
+// Sets (or with nullptr unsets) environment variables for one scope, then restores them.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment();
+    void Set(const char* name, const char* value);
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+};
 
 // A fresh temporary folder per test, removed afterwards.
 class TempDirTest : public ::testing::Test {
