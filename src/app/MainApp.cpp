@@ -27,10 +27,10 @@ SessionFacts FactsOf(const CSession& session) {
 
 } // namespace
 
-std::string StoreRefusedMessage(const std::error_code& error, const std::filesystem::path& store) {
+std::string StoreRefusedMessage(const std::error_code& error, const std::string& storePath) {
     std::string text = "Corvane cannot keep its settings: " + error.message();
-    if (!store.empty())
-        text += " (" + store.parent_path().string() + ")";
+    if (const std::size_t slash = storePath.rfind('/'); slash != std::string::npos)
+        text += " (" + storePath.substr(0, slash) + ")";
     return text + ". Settings are not saved.";
 }
 
@@ -71,7 +71,7 @@ StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionProm
     if (withWindows)
         VersionCheck(prompts);
     if (const std::error_code refused = Settings.Load(); refused.category() == StoreCategory())
-        prompts.ShowMessage(StoreRefusedMessage(refused, Settings.Store().Path()));
+        prompts.ShowMessage(StoreRefusedMessage(refused, Settings.Store().Path().string()));
     if (kind == StartKind::Plain && Settings.SchedulerActive)
         Session.OpenLastSession(sessionUi);
 

@@ -9,7 +9,6 @@
 #include "settings/Settings.h"
 
 #include <atomic>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,8 +27,8 @@ enum class StartupResult {
 };
 
 // What start-up tells the user when the settings store was refused (no folder for it, or
-// another user's folder); `store` is the store's file path, empty when there is none.
-std::string StoreRefusedMessage(const std::error_code& error, const std::filesystem::path& store);
+// another user's folder); `storePath` is the store's file, empty when there is none.
+std::string StoreRefusedMessage(const std::error_code& error, const std::string& storePath);
 
 class CMainApp {
   public:
