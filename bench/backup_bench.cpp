@@ -104,7 +104,7 @@ std::size_t CorvaneBackup(const corvane::CSettings& settings, const fs::path& so
     set.AddBackup(entry);
     std::atomic<int> cancel{0};
     const corvane::CServices services = corvane::SystemServices();
-    corvane::CFileInfoJob job(set, cancel, services.Clock.Now());
+    corvane::CFileInfoJob job(set, cancel, services.Clock.Now(), services.Files);
     std::thread sourceSide(corvane::SourceInfoThread, std::ref(job));
     std::thread backupSide(corvane::BackupInfoThread, std::ref(job));
     sourceSide.join();

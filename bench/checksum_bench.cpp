@@ -2,6 +2,7 @@
 // Usage: checksum_bench [folder] (default: the temporary-files folder); the file is removed.
 #include "engine/Checksum.h"
 #include "engine/FileInfo.h"
+#include "platform/LocalFileSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    corvane::CLocalFileSystem files;
     double best = 0;
     std::uint32_t crc = 0;
     for (int round = 0; round < 4; ++round) { // the first round warms the page cache
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
         record.Path = file.string();
         record.Size = Size;
         const auto start = std::chrono::steady_clock::now();
-        crc = corvane::FileChecksum(record);
+        crc = corvane::FileChecksum(files, record);
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
         if (round > 0)
             best = std::max(best, static_cast<double>(Size) / seconds.count() / 1e9);

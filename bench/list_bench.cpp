@@ -3,6 +3,7 @@
 //
 //   list_bench TREE [REPETITIONS=7]
 #include "engine/Scanner.h"
+#include "platform/LocalFileSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,8 +41,9 @@ double TimeScan(const std::string& tree, std::size_t& records) {
     progress.FolderCount = &folders;
     progress.ByteTotal = &bytes;
     corvane::CFileInfoList list;
+    corvane::CLocalFileSystem localFiles;
     const auto start = Clock::now();
-    records = corvane::ScanFolder(list, tree, options, progress);
+    records = corvane::ScanFolder(localFiles, list, tree, options, progress);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

@@ -3,7 +3,6 @@
 #include "engine/Checksum.h"
 
 #include "engine/FileInfo.h"
-#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <array>
@@ -146,9 +145,9 @@ bool HasFolding() {
 #endif
 
 // Feeds the bytes of a symbolic link's target text: a link is compared by where it points.
-void FeedLink(CFileInfo& record, std::error_code& error) {
+void FeedLink(FileSystem& files, CFileInfo& record, std::error_code& error) {
     std::string target;
-    if ((error = ReadLinkTarget(record.Path, target)))
+    if ((error = files.ReadLinkTarget(record.Path, target)))
         return;
     const auto available = std::min<std::uint64_t>(target.size(), record.Size);
     if (record.ChecksumBytes < available) {
@@ -158,14 +157,14 @@ void FeedLink(CFileInfo& record, std::error_code& error) {
     }
 }
 
-void FeedFile(CFileInfo& record, std::error_code& error) {
-    error = ReadFileContent(record.Path, record.ChecksumBytes, record.Size - record.ChecksumBytes,
-                            [&record](const unsigned char* data, std::size_t size) {
-                                record.Checksum = Crc32Update(record.Checksum, data, size);
-                                record.ChecksumBytes += size;
-                            });
+void FeedFile(FileSystem& files, CFileInfo& record, std::error_code& error) {
+    error = files.ReadContent(record.Path, record.ChecksumBytes, record.Size - record.ChecksumBytes,
+                              [&record](const unsigned char* data, std::size_t size) {
+                                  record.Checksum = Crc32Update(record.Checksum, data, size);
+                                  record.ChecksumBytes += size;
+                              });
     if (error == std::errc::too_many_symbolic_link_levels)
-        FeedLink(record, error);
+        FeedLink(files, record, error);
 }
 
 } // namespace
@@ -187,7 +186,7 @@ std::uint32_t Crc32(const void* data, std::size_t size) {
     return Crc32Update(0xFFFFFFFF, data, size) ^ 0xFFFFFFFF;
 }
 
-std::uint32_t FileChecksum(CFileInfo& record, std::error_code& error) {
+std::uint32_t FileChecksum(FileSystem& files, CFileInfo& record, std::error_code& error) {
     error.clear();
     if (record.Size == 0)
         return 0x00000000;
@@ -197,7 +196,7 @@ std::uint32_t FileChecksum(CFileInfo& record, std::error_code& error) {
         record.Checksum = 0xFFFFFFFF;
         record.ChecksumBytes = 0;
     }
-    FeedFile(record, error);
+    FeedFile(files, record, error);
     if (record.ChecksumBytes == record.Size) {
         record.Checksum ^= 0xFFFFFFFF;
         return record.Checksum;
@@ -207,9 +206,9 @@ std::uint32_t FileChecksum(CFileInfo& record, std::error_code& error) {
     return record.Checksum;
 }
 
-std::uint32_t FileChecksum(CFileInfo& record) {
+std::uint32_t FileChecksum(FileSystem& files, CFileInfo& record) {
     std::error_code ignored;
-    return FileChecksum(record, ignored);
+    return FileChecksum(files, record, ignored);
 }
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 namespace corvane {
 
 struct CFileInfo;
+class FileSystem;
 
 // Feeds `size` bytes into a running CRC-32 value (start 0xFFFFFFFF, final XOR 0xFFFFFFFF
 // left to the caller).
@@ -16,16 +17,16 @@ std::uint32_t Crc32Update(std::uint32_t running, const void* data, std::size_t s
 // The CRC-32 of `data` (initial value and final XOR applied).
 std::uint32_t Crc32(const void* data, std::size_t size);
 
-// The checksum of the file at record.Path, whose length is taken to be record.Size. Resumes
-// from record.Checksum / record.ChecksumBytes and stores the progress there, so a finished
+// The checksum of the file at record.Path in `files`, whose length is taken to be record.Size.
+// Resumes from record.Checksum / record.ChecksumBytes and stores the progress there, so a finished
 // record is never read again. An empty file gives 0. When the checksum cannot be finished
 // (open or read failure, or the file is shorter than Size) the running value without the
 // final XOR is returned (0xFFFFFFFF when the file could not be opened).
-std::uint32_t FileChecksum(CFileInfo& record);
+std::uint32_t FileChecksum(FileSystem& files, CFileInfo& record);
 
 // The same, reporting in `error` why the checksum could not be finished (cleared on
 // success). Two unreadable files both give 0xFFFFFFFF: compare them only when neither call
 // set `error`.
-std::uint32_t FileChecksum(CFileInfo& record, std::error_code& error);
+std::uint32_t FileChecksum(FileSystem& files, CFileInfo& record, std::error_code& error);
 
 } // namespace corvane

@@ -12,11 +12,11 @@ namespace {
 // 3000-01-01 01:00:00 UTC: later times are taken for 0.
 constexpr unsigned long long LatestFileTime = 441'481'572'000'000'000ULL;
 
-int CompareChecksums(CFileInfo& listed, CFileInfo& current) {
+int CompareChecksums(FileSystem& files, CFileInfo& listed, CFileInfo& current) {
     std::error_code listedError;
     std::error_code currentError;
-    const std::uint32_t a = FileChecksum(listed, listedError);
-    const std::uint32_t b = FileChecksum(current, currentError);
+    const std::uint32_t a = FileChecksum(files, listed, listedError);
+    const std::uint32_t b = FileChecksum(files, current, currentError);
     // A file that cannot be read is never taken for equal: the copy is tried and its failure
     // reported, instead of two unreadable files passing as the same.
     if (listedError || currentError)
@@ -32,19 +32,19 @@ long long FileTimeToSeconds(unsigned long long fileTime) {
     return UnixSecondsFromFileTime(fileTime);
 }
 
-int CompareFiles(CFileInfo& record, const std::string& path, int compareType) {
+int CompareFiles(FileSystem& files, CFileInfo& record, const std::string& path, int compareType) {
     CFileInfo current;
-    Stat(current, path);
-    return CompareRecords(record, current, compareType);
+    Stat(files, current, path);
+    return CompareRecords(files, record, current, compareType);
 }
 
-int CompareRecords(CFileInfo& record, CFileInfo& current, int compareType) {
+int CompareRecords(FileSystem& files, CFileInfo& record, CFileInfo& current, int compareType) {
     const long long listedTime = FileTimeToSeconds(record.Written);
     const long long currentTime = FileTimeToSeconds(current.Written);
     if (listedTime < currentTime - 3)
         return 1;
     if (compareType == 1)
-        return CompareChecksums(record, current);
+        return CompareChecksums(files, record, current);
     if (listedTime >= currentTime + 3 || listedTime <= currentTime - 3)
         return -1;
     return record.Size == current.Size ? 0 : -1;

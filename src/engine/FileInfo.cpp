@@ -15,9 +15,9 @@ void Fill(CFileInfo& info, const CDirEntry& entry, std::string_view folderPath) 
     info.ChecksumBytes = 0;
 }
 
-bool Stat(CFileInfo& info, const std::string& path) {
+bool Stat(FileSystem& files, CFileInfo& info, const std::string& path) {
     CDirEntry entry;
-    if (StatEntry(path, entry))
+    if (files.StatEntry(path, entry))
         return false;
     const std::size_t slash = path.rfind('/');
     const std::string_view folder = slash == std::string::npos

@@ -31,8 +31,9 @@ struct CFileInfo {
 // Path = folderPath + entry name, attributes, size and times from the entry, ChecksumBytes 0.
 void Fill(CFileInfo& info, const CDirEntry& entry, std::string_view folderPath);
 
-// Fills `info` from the entry of `path` itself (links not followed). Returns false, leaving
-// `info` unchanged, when there is no such entry (also for a path ending in "/").
-bool Stat(CFileInfo& info, const std::string& path);
+// Fills `info` from the entry of `path` itself (links not followed) as `files` reports it.
+// Returns false, leaving `info` unchanged, when there is no such entry (also for a path
+// ending in "/").
+bool Stat(FileSystem& files, CFileInfo& info, const std::string& path);
 
 } // namespace corvane

@@ -391,9 +391,9 @@ std::size_t LowerBound(const CFileInfoList& list, std::string_view path) {
     return LowerBound(list, path, list.size());
 }
 
-bool StatInto(CFileInfoList& list, const std::string& path, int mode) {
+bool StatInto(FileSystem& files, CFileInfoList& list, const std::string& path, int mode) {
     CFileInfo info;
-    const bool found = Stat(info, path);
+    const bool found = Stat(files, info, path);
     list.Insert(info, mode);
     return found;
 }

@@ -125,7 +125,7 @@ std::size_t LowerBound(const CFileInfoList& list, std::string_view path);
 
 // A new record, Stat on `path`, then insertion with the mode (also when Stat found nothing,
 // the record then keeps its defaults). Returns whether Stat found the entry.
-bool StatInto(CFileInfoList& list, const std::string& path, int mode);
+bool StatInto(FileSystem& files, CFileInfoList& list, const std::string& path, int mode);
 
 // An ordered list of records that refers to the records of other lists where it can (four
 // bytes a record), and keeps its own copy of any other record. What it refers to stays alive

@@ -69,7 +69,7 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
     progress.ByteTotal = &job.SourceBytes;
     progress.UnreadFolders = &unread;
     CFileInfoList found;
-    ScanFolder(found, path, options, progress);
+    ScanFolder(job.Files, found, path, options, progress);
     entry.PublishSourceFiles(std::move(found));
 }
 
@@ -92,7 +92,7 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     progress.FileCount = &job.BackupFileCount;
     progress.FolderCount = &job.BackupFolderCount;
     progress.ByteTotal = &job.BackupBytes;
-    ScanFolder(entry.BackupFiles, path, options, progress);
+    ScanFolder(job.Files, entry.BackupFiles, path, options, progress);
 }
 
 // Clears Scanning and wakes whoever waits for it; the entry outlives this, since it joins its
@@ -138,12 +138,13 @@ void PrepareSummaryScan(CBackup& entry) {
     entry.SizeOnDisk.store(0);
 }
 
-void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
-    RunSummaryScan(entry, entry.SourceFolder, SourceScanOptions(entry, InsertAppend), clusterBytes);
+void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes, FileSystem& files) {
+    RunSummaryScan(entry, entry.SourceFolder, SourceScanOptions(entry, InsertAppend), clusterBytes,
+                   files);
 }
 
 void RunSummaryScan(CBackup& entry, const std::string& sourceFolder, const CScanOptions& options,
-                    std::uint64_t clusterBytes) {
+                    std::uint64_t clusterBytes, FileSystem& files) {
     const std::string expanded = ExpandPathTags(sourceFolder);
     if (expanded.empty()) {
         entry.ScanComplete.store(1);
@@ -160,7 +161,7 @@ void RunSummaryScan(CBackup& entry, const std::string& sourceFolder, const CScan
     progress.SizeOnDisk = &entry.SizeOnDisk;
 
     CFileInfoList found;
-    ScanFolder(found, path, options, progress);
+    ScanFolder(files, found, path, options, progress);
     if (entry.StopScan.load() != 0) {
         entry.FileCount.store(0);
         entry.FolderCount.store(0);
@@ -174,16 +175,16 @@ void RunSummaryScan(CBackup& entry, const std::string& sourceFolder, const CScan
     EndScan(entry);
 }
 
-void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes) {
+void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes, FileSystem& files) {
     // The previous scan ends before the flags are reset, or its stop would reach the new one.
     entry.StopScanThread();
     PrepareSummaryScan(entry);
     // What the scan reads of the entry is copied here, on the thread that edits the entry.
     entry.StartScanThread([&entry, source = entry.SourceFolder,
-                           options = SourceScanOptions(entry, InsertAppend),
-                           clusterBytes](std::stop_token) {
+                           options = SourceScanOptions(entry, InsertAppend), clusterBytes,
+                           &files](std::stop_token) {
         SetThreadBelowNormalPriority();
-        RunSummaryScan(entry, source, options, clusterBytes);
+        RunSummaryScan(entry, source, options, clusterBytes, files);
     });
 }
 

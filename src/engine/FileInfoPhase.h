@@ -23,15 +23,16 @@ std::string BackupName(const std::string& expandedSourceFolder);
 
 // Starts the summary scan of `entry` on the entry's own thread at below-normal priority and
 // returns at once; a scan still running is stopped first. The scan works on the source folder
-// and masks as they are now. `clusterBytes` is CSettings::ClusterBytes() (2^ClusterSize x 512).
-void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes);
+// and masks as they are now, listed in `files`, which must outlive the scan. `clusterBytes` is
+// CSettings::ClusterBytes() (2^ClusterSize x 512).
+void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes, FileSystem& files);
 
 // The scan itself on the calling thread, after the flags and numbers were reset (what the
 // entry's scan thread runs). Clears Scanning last. The first form reads the folder and masks
 // from the entry; the second takes them as copied when the scan was started.
-void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes);
+void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes, FileSystem& files);
 void RunSummaryScan(CBackup& entry, const std::string& sourceFolder, const CScanOptions& options,
-                    std::uint64_t clusterBytes);
+                    std::uint64_t clusterBytes, FileSystem& files);
 
 // Resets the scan flags and numbers of `entry` for a new summary scan (Scanning = 1).
 void PrepareSummaryScan(CBackup& entry);

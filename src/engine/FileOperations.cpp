@@ -7,7 +7,6 @@
 #include "log/LogFile.h"
 #include "paths/Format.h"
 #include "platform/Compression.h"
-#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/Security.h"
 #include "platform/Services.h"
@@ -93,11 +92,11 @@ int CreateLevels(CActionRun& run, const std::string& folder) {
     for (auto slash = folder.find('/'); slash != std::string::npos;
          slash = folder.find('/', slash + 1)) {
         const std::string level = folder.substr(0, slash + 1);
-        if (IsFolder(level))
+        if (run.Files.IsFolder(level))
             continue;
         const std::string path = level.substr(0, level.size() - 1);
-        if (!CreateFolder(path)) {
-            run.FoldersAdded.StatAppend(path);
+        if (!run.Files.CreateFolder(path)) {
+            run.FoldersAdded.StatAppend(run.Files, path);
             continue;
         }
         LogError(run, Format("Failed to create folder %s", level.c_str()));
@@ -142,9 +141,10 @@ enum class Removal {
     Abort, // its removal failed and the answer was Abort
 };
 
-std::error_code RemoveOne(CTrashBatch& gathering, const std::string& path, bool useTrash) {
+std::error_code RemoveOne(FileSystem& files, CTrashBatch& gathering, const std::string& path,
+                          bool useTrash) {
     if (!useTrash)
-        return RemoveTree(path);
+        return files.RemoveTree(path);
     auto error = gathering.Add(path);
     if (error == std::errc::no_such_file_or_directory)
         return {};
@@ -173,9 +173,9 @@ bool BelowAny(const std::string& path, const std::vector<std::string>& folders) 
     return false;
 }
 
-bool IsGone(const std::string& path) {
+bool IsGone(FileSystem& files, const std::string& path) {
     CDirEntry entry;
-    return StatEntry(path, entry) == std::errc::no_such_file_or_directory;
+    return files.StatEntry(path, entry) == std::errc::no_such_file_or_directory;
 }
 
 // Removes one item, asking again on Retry. An item below a folder that was kept is not tried
@@ -183,9 +183,9 @@ bool IsGone(const std::string& path) {
 Removal RemoveListedItem(CActionRun& run, CTrashBatch& gathering, const std::string& path,
                          bool useTrash, const std::vector<std::string>& keptFolders) {
     if (BelowAny(path, keptFolders))
-        return IsGone(path) ? Removal::Gone : Removal::Kept;
+        return IsGone(run.Files, path) ? Removal::Gone : Removal::Kept;
     for (;;) {
-        const std::error_code error = RemoveOne(gathering, path, useTrash);
+        const std::error_code error = RemoveOne(run.Files, gathering, path, useTrash);
         if (!error)
             return Removal::Gone;
         const int answer = ReportRemovalFailure(run, path, useTrash, error);
@@ -208,7 +208,7 @@ bool EnablePrivilege(const std::string& name, bool enable) {
 
 std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, const std::string& from,
                                      const std::string& to, bool failIfExists) {
-    if (auto error = CopyFileItem(from, to, failIfExists))
+    if (auto error = run.Files.CopyFile(from, to, failIfExists))
         return error;
     if (!SecurityWanted(run, entry) || run.CopySecurity.load() != 1)
         return {};

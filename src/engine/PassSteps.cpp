@@ -17,8 +17,8 @@ namespace {
 // The target's facts: from the run's own listing of the target side when it holds the path
 // (listing is one read per folder; a look per file costs a full path walk), else a fresh look.
 // Returns whether the target exists at all.
-bool LookAtTarget(const std::string& target, const CFileCopyRules& rules, bool fresh,
-                  CFileInfo& current) {
+bool LookAtTarget(FileSystem& files, const std::string& target, const CFileCopyRules& rules,
+                  bool fresh, CFileInfo& current) {
     if (!fresh && rules.TargetList) {
         const CFileInfoList& list = *rules.TargetList;
         const std::size_t i = LowerBound(list, target);
@@ -27,7 +27,7 @@ bool LookAtTarget(const std::string& target, const CFileCopyRules& rules, bool f
             return true;
         }
     }
-    return Stat(current, target);
+    return Stat(files, current, target);
 }
 
 // One attempt; an empty error when the file is done (copied or found not to need a copy).
@@ -35,9 +35,10 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
                         const std::string& target, const CFileCopyRules& rules, bool fresh) {
     // One look at the target serves both the existence test and the comparison.
     CFileInfo current;
-    const bool exists = LookAtTarget(target, rules, fresh, current) && !current.IsFolder();
+    const bool exists =
+        LookAtTarget(run.Files, target, rules, fresh, current) && !current.IsFolder();
     if (exists) {
-        const int c = CompareRecords(record, current, rules.CompareType);
+        const int c = CompareRecords(run.Files, record, current, rules.CompareType);
         if (c == 0 || (c == 1 && rules.KeepNewerTarget))
             return {};
     }
@@ -48,8 +49,8 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
     // bit, as a copy goes in under a temporary name and a rename.)
     if (rules.ClearReadOnly && (record.Attributes & FileAttributeReadOnly) &&
         !(record.Attributes & FileAttributeReparsePoint))
-        AddOwnerWrite(target);
-    (exists ? run.FilesModified : run.FilesAdded).StatAppend(target);
+        run.Files.AddOwnerWrite(target);
+    (exists ? run.FilesModified : run.FilesAdded).StatAppend(run.Files, target);
     return {};
 }
 
@@ -70,7 +71,7 @@ StepResult EnsureFolder(CActionRun& run, const CBackup& entry, const std::string
         // A link to a folder counts, as it does for each level inside CreateFolderPath:
         // otherwise the existing folder behind the link would be given the other side's
         // security and compression.
-        if (IsFolder(folder))
+        if (run.Files.IsFolder(folder))
             return StepResult::Done;
         const int answer = CreateFolderPath(run, entry, securitySource, folder);
         if (answer == PromptRetry)

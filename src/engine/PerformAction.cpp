@@ -114,7 +114,7 @@ bool CheckMedia(CActionContext& c, const CSet& set) {
         const std::string& folder =
             set.ActiveAction == 1 ? entry.SourceFolder : entry.DestinationFolder;
         const std::string root = MediaRoot(ExpandPathTags(folder, c.Services.Clock));
-        while (!c.MediaPresent(root)) {
+        while (!(c.MediaPresent ? c.MediaPresent(root) : IsMediaPresent(c.Services.Files, root))) {
             const std::string text = Format(
                 "Please make backup media available for '%s' and click OK to continue.", root);
             if (!c.Ui.Prompts.AskMediaAvailable(text))
@@ -305,12 +305,12 @@ std::string MediaRoot(const std::string& expandedFolder) {
     return DriveRoot(expandedFolder);
 }
 
-bool IsMediaPresent(const std::string& root) {
+bool IsMediaPresent(FileSystem& files, const std::string& root) {
     if (root.empty())
         return false;
     if (root.front() != '/') {
         CDirEntry entry;
-        return !StatEntry(root, entry);
+        return !files.StatEntry(root, entry);
     }
     return IsDrivePresent(root);
 }
@@ -366,7 +366,7 @@ void PerformAction(CActionContext& c) {
     signals.TraySetMenu(CancelMenu);
     signals.TrayAnimate(83, -1);
 
-    CFileInfoJob job(set, c.CancelRequested, c.Services.Clock.Now());
+    CFileInfoJob job(set, c.CancelRequested, c.Services.Clock.Now(), c.Services.Files);
     std::thread source = StartBelowNormal(SourceInfoThread, job);
     std::thread backup = StartBelowNormal(BackupInfoThread, job);
     if (ShowsRunWindow(kind, settings.DisplayInformation != 0))

@@ -66,8 +66,8 @@ bool ShowsSummary(const CRunKind& kind, bool displaySummary, bool scheduledDispl
 // the folder itself when it is no full path (empty or relative).
 std::string MediaRoot(const std::string& expandedFolder);
 // Whether a media root is reachable: a drive root is mounted; a folder that is no full path
-// exists (an empty one never).
-bool IsMediaPresent(const std::string& root);
+// exists in `files` (an empty one never).
+bool IsMediaPresent(FileSystem& files, const std::string& root);
 
 // The tray tooltip of the progress thread: processed x 100 / (total + 1), unsigned.
 std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total);
@@ -100,8 +100,9 @@ struct CActionContext {
     std::int32_t SingleEntry = -1;
     std::int32_t SingleAction = 0;
 
-    // Where the media check looks; tests replace it.
-    std::function<bool(const std::string& root)> MediaPresent = IsMediaPresent;
+    // Where the media check looks; empty: IsMediaPresent on the services' file system. Tests
+    // replace it.
+    std::function<bool(const std::string& root)> MediaPresent{};
 };
 
 // Runs the action on the calling thread, which only waits meanwhile (see ActionUi::WaitUntil).

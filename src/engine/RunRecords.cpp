@@ -1,6 +1,7 @@
 // The file-information job and the run context of one action run.
 #include "engine/RunRecords.h"
 
+#include "platform/Services.h"
 #include "settings/Settings.h"
 
 #include <utility>
@@ -18,9 +19,9 @@ std::vector<std::string> SourceTexts(const CSet& set) {
 } // namespace
 
 CFileInfoJob::CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested,
-                           std::int64_t expandTime)
+                           std::int64_t expandTime, FileSystem& files)
     : Set(set), UnreadableSource(set.Backups.size()), SourceFolderTexts(SourceTexts(set)),
-      ExpandTime(expandTime), CancelRequested(cancelRequested) {}
+      ExpandTime(expandTime), CancelRequested(cancelRequested), Files(files) {}
 
 void CResultList::Append(const CFileInfoList& list, std::size_t index) {
     List.Append(list, index);
@@ -37,16 +38,16 @@ void CResultList::Append(const CFileInfo& record) {
     Count.store(List.size(), std::memory_order_release);
 }
 
-void CResultList::StatAppend(const std::string& path) {
+void CResultList::StatAppend(FileSystem& files, const std::string& path) {
     CFileInfo record;
-    Stat(record, path);
+    Stat(files, record, path);
     Append(record);
 }
 
 CActionRun::CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings,
                        ActionPrompts* prompts, bool scheduled, const CServices& services)
     : CancelRequested(cancelRequested), Settings(settings), Prompts(prompts), Scheduled(scheduled),
-      Services(services) {}
+      Services(services), Files(services.Files) {}
 
 void CActionRun::TakeFileInfo(CFileInfoJob& job) {
     Set = std::move(job.Set);

@@ -28,8 +28,10 @@ using UnreadableFolderLists = std::vector<std::vector<std::string>>;
 // counters while they grow.
 class CFileInfoJob {
 public:
-    // `expandTime` is the clock reading both threads expand path tags with.
-    CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested, std::int64_t expandTime);
+    // `expandTime` is the clock reading both threads expand path tags with; `files` is where
+    // both sides are listed, and must outlive the job.
+    CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested, std::int64_t expandTime,
+                 FileSystem& files);
 
     CFileInfoJob(const CFileInfoJob&) = delete;
     CFileInfoJob& operator=(const CFileInfoJob&) = delete;
@@ -63,6 +65,7 @@ public:
 
     // The application's run-state flag; stops both threads at their next check.
     std::atomic<int>& CancelRequested;
+    FileSystem& Files;
 };
 
 // One of the seven result lists of a run: the worker appends, other threads read only the
@@ -75,8 +78,8 @@ public:
     // Appends the record at `position` of `list`, referring to what that refers to.
     void Append(const CFileInfoRefList& list, std::size_t position);
     void Append(const CFileInfo& record);
-    // Appends the record of the item at `path` as the file system reports it now.
-    void StatAppend(const std::string& path);
+    // Appends the record of the item at `path` as `files` reports it now.
+    void StatAppend(FileSystem& files, const std::string& path);
 
     std::size_t Size() const { return Count.load(std::memory_order_acquire); }
     const CFileInfoRefList& Records() const { return List; }
@@ -93,7 +96,7 @@ class CActionRun {
 public:
     // `scheduled` picks the error-message setting (ScheduledDisplayError or DisplayError);
     // `prompts` may be null, which answers every question with its default (Ignore for
-    // errors). The services (trash, clock) must outlive the run.
+    // errors). The services (trash, clock, file system) must outlive the run.
     CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings,
                ActionPrompts* prompts, bool scheduled, const CServices& services);
 
@@ -148,6 +151,8 @@ public:
     ActionPrompts* Prompts;
     const bool Scheduled;
     const CServices& Services;
+    // The services' file system: every file the run touches goes through it.
+    FileSystem& Files;
 
 private:
     mutable std::mutex CurrentMutex;

@@ -3,7 +3,6 @@
 #include "engine/Scanner.h"
 
 #include "engine/Masks.h"
-#include "platform/FileSystem.h"
 
 #include <optional>
 
@@ -12,6 +11,7 @@ namespace {
 
 // The masks and flags of one walk, prepared once.
 struct CWalk {
+    FileSystem& Files;
     const CScanProgress& Progress;
     bool Recurse;
     bool ListFolders;
@@ -92,7 +92,7 @@ std::size_t CWalk::ScanFiles(std::uint32_t folderNumber, const std::vector<CDirE
 
 std::size_t CWalk::Scan(const std::string& folder) {
     std::vector<CDirEntry> entries;
-    if (ReadFolder(folder, entries) && Progress.UnreadFolders)
+    if (Files.ReadFolder(folder, entries) && Progress.UnreadFolders)
         Progress.UnreadFolders->push_back(folder); // what was read is still listed
     const std::uint32_t folderNumber = Found.AddFolder(folder);
     std::size_t count = ScanFolders(folder, folderNumber, entries);
@@ -109,11 +109,12 @@ std::uint64_t SizeOnDisk(std::uint64_t size, std::uint64_t cluster) {
     return (size / cluster + 1) * cluster;
 }
 
-std::size_t ScanFolder(CFileInfoList& list, const std::string& folderPath,
+std::size_t ScanFolder(FileSystem& files, CFileInfoList& list, const std::string& folderPath,
                        const CScanOptions& options, const CScanProgress& progress) {
     // The records go straight into the list and are put in order at the end.
     const std::size_t start = list.size();
-    CWalk walk{progress,
+    CWalk walk{files,
+               progress,
                options.Recurse,
                options.ListFolders,
                options.ExcludeFolders.empty() ? std::vector<std::string>()

@@ -34,10 +34,10 @@ struct CScanOptions {
     bool ListFolders = true;
 };
 
-// Lists `folderPath` (ending in "/") into `list`: sub-folders first (listed when ListFolders,
-// entered when Recurse), then the files of each include mask in list order (a file matching
-// two masks is listed twice). Returns the number of records inserted.
-std::size_t ScanFolder(CFileInfoList& list, const std::string& folderPath,
+// Lists `folderPath` (ending in "/") of `files` into `list`: sub-folders first (listed when
+// ListFolders, entered when Recurse), then the files of each include mask in list order (a
+// file matching two masks is listed twice). Returns the number of records inserted.
+std::size_t ScanFolder(FileSystem& files, CFileInfoList& list, const std::string& folderPath,
                        const CScanOptions& options, const CScanProgress& progress = {});
 
 // Size rounded up to whole clusters (unchanged when cluster is 0 or the size is a multiple).

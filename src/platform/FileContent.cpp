@@ -153,4 +153,12 @@ std::error_code CReplacingFile::Commit() {
     return {};
 }
 
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty())
+        return path;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.string();
+}
+
 } // namespace corvane

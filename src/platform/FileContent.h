@@ -15,6 +15,10 @@ namespace corvane {
 // opened.
 std::unique_ptr<std::istream> OpenInputFile(const std::string& path, std::error_code& error);
 
+// `path` made absolute against the current folder (no link resolved); unchanged when it is
+// empty, already absolute or the current folder cannot be had.
+std::string AbsolutePath(const std::string& path);
+
 // Whether `path` names a file (not a folder) whose owner lacks the write bit, following links.
 bool IsReadOnlyFile(const std::string& path);
 

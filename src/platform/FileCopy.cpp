@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,19 +24,8 @@ std::error_code LastError() {
     return {errno, std::system_category()};
 }
 
-std::mutex HookMutex;
-CopyFaultHook Hook;
-std::atomic<bool> HookSet{false};
-
-std::error_code RunHook(const std::string& temporaryPath) {
-    if (!HookSet.load(std::memory_order_acquire))
-        return {};
-    CopyFaultHook hook;
-    {
-        std::lock_guard lock(HookMutex);
-        hook = Hook;
-    }
-    return hook ? hook(temporaryPath) : std::error_code{};
+std::error_code BeforePublish(const CCopyOptions& options, const std::string& temporaryPath) {
+    return options.BeforePublish ? options.BeforePublish(temporaryPath) : std::error_code{};
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -121,7 +109,7 @@ std::error_code Publish(const std::string& temporary, const std::string& to, boo
 }
 
 std::error_code CopyLink(const std::string& from, const std::string& to, const struct stat& st,
-                         bool failIfExists) {
+                         bool failIfExists, const CCopyOptions& options) {
     std::vector<char> target(static_cast<size_t>(st.st_size) + 1);
     for (;;) {
         ssize_t length = ::readlink(from.c_str(), target.data(), target.size());
@@ -149,7 +137,7 @@ std::error_code CopyLink(const std::string& from, const std::string& to, const s
         ::unlink(temporary.c_str());
         return error;
     }
-    if (auto error = RunHook(temporary)) {
+    if (auto error = BeforePublish(options, temporary)) {
         ::unlink(temporary.c_str());
         return error;
     }
@@ -245,7 +233,8 @@ std::error_code NameUnnamed(int fd, const std::string& folder, std::string& temp
     }
 }
 
-std::error_code CopyRegular(const std::string& from, const std::string& to, bool failIfExists) {
+std::error_code CopyRegular(const std::string& from, const std::string& to, bool failIfExists,
+                            const CCopyOptions& options) {
     // O_NONBLOCK: a fifo that took the file's place opens at once and is refused below.
     FdGuard in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (in.Get() < 0)
@@ -266,7 +255,7 @@ std::error_code CopyRegular(const std::string& from, const std::string& to, bool
     }
 
     // An unnamed temporary file leaves nothing behind even when the process dies mid-copy.
-    FdGuard out(OpenUnnamed(folder));
+    FdGuard out(options.NamedTemporary ? -1 : OpenUnnamed(folder));
     const bool unnamed = out.Get() >= 0;
     std::string temporary;
     if (!unnamed) {
@@ -290,7 +279,8 @@ std::error_code CopyRegular(const std::string& from, const std::string& to, bool
         return fail(error);
     if (auto error = FinishMetadata(out.Get(), st))
         return fail(error);
-    if (auto error = RunHook(unnamed ? "/proc/self/fd/" + std::to_string(out.Get()) : temporary))
+    if (auto error = BeforePublish(options, unnamed ? "/proc/self/fd/" + std::to_string(out.Get())
+                                                    : temporary))
         return fail(error);
     if (unnamed) {
         if (auto error = NameUnnamed(out.Get(), folder, temporary)) {
@@ -306,23 +296,18 @@ std::error_code CopyRegular(const std::string& from, const std::string& to, bool
 
 } // namespace
 
-std::error_code CopyFileItem(const std::string& from, const std::string& to, bool failIfExists) {
+std::error_code CopyFileItem(const std::string& from, const std::string& to, bool failIfExists,
+                             const CCopyOptions& options) {
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0)
         return LastError();
     if (S_ISLNK(st.st_mode))
-        return CopyLink(from, to, st, failIfExists);
+        return CopyLink(from, to, st, failIfExists, options);
     if (S_ISDIR(st.st_mode))
         return std::make_error_code(std::errc::is_a_directory);
     if (!S_ISREG(st.st_mode)) // a fifo, device or socket has no content to copy
         return std::make_error_code(std::errc::not_supported);
-    return CopyRegular(from, to, failIfExists);
-}
-
-void SetCopyFaultHook(CopyFaultHook hook) {
-    std::lock_guard lock(HookMutex);
-    Hook = std::move(hook);
-    HookSet.store(static_cast<bool>(Hook), std::memory_order_release);
+    return CopyRegular(from, to, failIfExists, options);
 }
 
 } // namespace corvane

@@ -8,18 +8,24 @@
 
 namespace corvane {
 
+// How copies are made; the defaults are what the program uses.
+struct CCopyOptions {
+    // Always write a named temporary file, as on file systems without unnamed ones
+    // (O_TMPFILE), instead of trying an unnamed one first.
+    bool NamedTemporary = false;
+    // Called with the temporary's path (for an unnamed one, its /proc/self/fd path) once
+    // its content and metadata are written and before it is given the target's name; an
+    // error it returns fails the copy there. For tests of that last step.
+    std::function<std::error_code(const std::string& temporaryPath)> BeforePublish;
+};
+
 // Copies `from` to `to`. The content goes by reflink (FICLONE), else copy_file_range, else
 // buffered read/write; mode bits and the access and modification times (nanoseconds) are
 // kept; a symbolic link is copied as a link. With `failIfExists` an existing `to` makes the
 // copy fail with file_exists; otherwise it is replaced atomically. On any failure the
 // previous `to` is untouched and no temporary file is left behind.
-std::error_code CopyFileItem(const std::string& from, const std::string& to, bool failIfExists);
-
-// Test seam: called with the temporary file's path after its content and metadata are
-// written and before it is renamed over the target; a returned error fails the copy there.
-// An empty function removes the hook.
-using CopyFaultHook = std::function<std::error_code(const std::string& temporaryPath)>;
-void SetCopyFaultHook(CopyFaultHook hook);
+std::error_code CopyFileItem(const std::string& from, const std::string& to, bool failIfExists,
+                             const CCopyOptions& options = {});
 
 // The prefix of the temporary names a copy writes in the target folder.
 inline constexpr const char* CopyTemporaryPrefix = ".corvane-copy-";

@@ -2,7 +2,7 @@
 // engine needs: one directory read per folder, statx on the directory descriptor (lstat
 // semantics), attribute bits synthesised from the mode and name. Only POSIX/Linux calls and
 // std::filesystem belong here.
-#include "platform/FileSystem.h"
+#include "platform/LocalFileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -230,12 +230,46 @@ std::error_code ReadLinkTarget(const std::string& path, std::string& target) {
     }
 }
 
-std::string AbsolutePath(const std::string& path) {
-    if (path.empty())
-        return path;
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.string();
+CLocalFileSystem::CLocalFileSystem(CCopyOptions copyOptions)
+    : CopyOptions(std::move(copyOptions)) {}
+
+std::error_code CLocalFileSystem::ReadFolder(const std::string& folderPath,
+                                             std::vector<CDirEntry>& entries) {
+    return corvane::ReadFolder(folderPath, entries);
+}
+
+std::error_code CLocalFileSystem::StatEntry(const std::string& path, CDirEntry& entry) {
+    return corvane::StatEntry(path, entry);
+}
+
+bool CLocalFileSystem::IsFolder(const std::string& path) {
+    return corvane::IsFolder(path);
+}
+
+std::error_code CLocalFileSystem::CreateFolder(const std::string& path) {
+    return corvane::CreateFolder(path);
+}
+
+std::error_code CLocalFileSystem::CopyFile(const std::string& from, const std::string& to,
+                                           bool failIfExists) {
+    return CopyFileItem(from, to, failIfExists, CopyOptions);
+}
+
+std::error_code CLocalFileSystem::RemoveTree(const std::string& path) {
+    return corvane::RemoveTree(path);
+}
+
+std::error_code CLocalFileSystem::AddOwnerWrite(const std::string& path) {
+    return corvane::AddOwnerWrite(path);
+}
+
+std::error_code CLocalFileSystem::ReadContent(const std::string& path, std::uint64_t offset,
+                                              std::uint64_t length, const ContentSink& sink) {
+    return ReadFileContent(path, offset, length, sink);
+}
+
+std::error_code CLocalFileSystem::ReadLinkTarget(const std::string& path, std::string& target) {
+    return corvane::ReadLinkTarget(path, target);
 }
 
 } // namespace corvane

@@ -1,6 +1,6 @@
-// File-system access for the engine: reading a folder once, the metadata of single paths,
-// making and removing items, reading file content, synthesised attribute bits and
-// conversions between file times and POSIX times.
+// The engine's file-system service: folder entries and their synthesised attribute bits, the
+// FileSystem interface the engine reaches files through, and conversions between file times
+// and POSIX times.
 #pragma once
 
 #include <cstddef>
@@ -40,47 +40,48 @@ struct CDirEntry {
     bool IsLink() const { return (Attributes & FileAttributeReparsePoint) != 0; }
 };
 
-// Reads the entries of `folderPath` (with or without a trailing "/") with one directory read
-// and fstatat on the directory's descriptor. "." and ".." are left out, and so are devices,
-// fifos and sockets. Entries that vanish while the folder is read are skipped. `entries` is
-// cleared first. Returns the error of opening the folder (e.g. no such folder, no access).
-std::error_code ReadFolder(const std::string& folderPath, std::vector<CDirEntry>& entries);
-
-// The entry of a single path, lstat semantics; Name is the path's last component. A path
-// whose last component is empty (ending in "/") is not an entry: no_such_file_or_directory.
-// Devices, fifos and sockets are reported as not_supported.
-std::error_code StatEntry(const std::string& path, CDirEntry& entry);
-
-// Removes a file, link or folder (with everything below it) for good. An item that is not
-// there counts as removed. Returns the first error met; what could be removed before it is
-// gone.
-std::error_code RemoveTree(const std::string& path);
-
-// Whether `path` is a folder or a link to one.
-bool IsFolder(const std::string& path);
-
-// Makes the folder `path` (its parent must exist), with the mode 0777 less the umask.
-std::error_code CreateFolder(const std::string& path);
-
-// Gives the owner the write bit on `path` (following a link).
-std::error_code AddOwnerWrite(const std::string& path);
-
 // Called with each piece of content read, in file order.
 using ContentSink = std::function<void(const unsigned char* data, std::size_t size)>;
 
-// Reads the file at `path` from `offset` on, at most `length` bytes, in large sequential reads
-// handed to `sink`; stops early, without an error, at the end of the file. A symbolic link is
-// not followed: too_many_symbolic_link_levels (read its target with ReadLinkTarget). A fifo
-// in the file's place does not make the call wait.
-std::error_code ReadFileContent(const std::string& path, std::uint64_t offset, std::uint64_t length,
-                                const ContentSink& sink);
+// What the engine does to files, as an object its caller hands over: the local file system
+// (CLocalFileSystem) in the program, one that injects failures in tests. Paths are texts
+// with "/" separators. Calls may come from several threads at once.
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
 
-// The target text of the symbolic link at `path`.
-std::error_code ReadLinkTarget(const std::string& path, std::string& target);
+    // Reads the entries of `folderPath` (with or without a trailing "/") into `entries`
+    // (cleared first), lstat semantics; "." and "..", devices, fifos and sockets are left
+    // out. Returns the error of reading the folder; what was read is kept.
+    virtual std::error_code ReadFolder(const std::string& folderPath,
+                                       std::vector<CDirEntry>& entries) = 0;
+    // The entry of a single path, lstat semantics; Name is the last component. A path ending
+    // in "/" is no entry (no_such_file_or_directory); devices and the like are not_supported.
+    virtual std::error_code StatEntry(const std::string& path, CDirEntry& entry) = 0;
+    // Whether `path` is a folder or a link to one.
+    virtual bool IsFolder(const std::string& path) = 0;
 
-// `path` made absolute against the current folder (no link resolved); unchanged when it is
-// empty, already absolute or the current folder cannot be had.
-std::string AbsolutePath(const std::string& path);
+    // Makes the folder `path`; its parent must exist.
+    virtual std::error_code CreateFolder(const std::string& path) = 0;
+    // Copies a file or link (content, mode bits, times) to `to` under a temporary name that
+    // is renamed over `to` when complete; with `failIfExists` an existing `to` gives
+    // file_exists. A failed copy leaves the previous `to` as it was.
+    virtual std::error_code CopyFile(const std::string& from, const std::string& to,
+                                     bool failIfExists) = 0;
+    // Removes a file, link or folder with everything below it; a missing item is no error.
+    // Returns the first error met.
+    virtual std::error_code RemoveTree(const std::string& path) = 0;
+    // Gives the owner the write bit on `path`.
+    virtual std::error_code AddOwnerWrite(const std::string& path) = 0;
+
+    // Reads at most `length` bytes of the file at `path` from `offset` on into `sink`,
+    // stopping early without an error at the end of the file. A symbolic link is not
+    // followed: too_many_symbolic_link_levels.
+    virtual std::error_code ReadContent(const std::string& path, std::uint64_t offset,
+                                        std::uint64_t length, const ContentSink& sink) = 0;
+    // The target text of the symbolic link at `path`.
+    virtual std::error_code ReadLinkTarget(const std::string& path, std::string& target) = 0;
+};
 
 // Attribute bits for a POSIX mode and an entry name.
 std::uint32_t AttributesFromMode(std::uint32_t mode, const std::string& name);

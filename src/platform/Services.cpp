@@ -1,6 +1,7 @@
 // The real services of this process.
 #include "platform/Services.h"
 
+#include "platform/LocalFileSystem.h"
 #include "platform/SystemInfo.h"
 
 namespace corvane {
@@ -10,7 +11,8 @@ CServices SystemServices() {
     static CSystemClock clock;
     static CSystemTrash trash;
     static CSystemShutdown shutdown;
-    return {clock, trash, shutdown, RegistryStore::UserStore(), ProgramPath()};
+    static CLocalFileSystem files;
+    return {clock, trash, shutdown, files, RegistryStore::UserStore(), ProgramPath()};
 }
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/RegistryStore.h"
 #include "platform/Shutdown.h"
 #include "platform/TrashService.h"
@@ -15,6 +16,8 @@ struct CServices {
     CClock& Clock;
     CTrash& Trash;
     CShutdown& Shutdown;
+    // What the engine lists, compares, copies and removes files through.
+    FileSystem& Files;
     // The settings store.
     RegistryStore Registry;
     // The program that the autostart entry and the session file type start.

@@ -5,6 +5,7 @@
 
 #include "engine/PerformAction.h"
 #include "engine/RunRecords.h"
+#include "platform/LocalFileSystem.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 #include "support/TestEnv.h"
@@ -175,10 +176,10 @@ TEST(ActionUiRelayTest, EveryCallRunsOnTheUiThreadWithItsArgumentsAndAnswer) {
     CSet set;
     set.Name = "k";
     std::atomic<int> cancel{0};
-    CFileInfoJob job(set, cancel, 0);
+    const CServices services = test::TestServices();
+    CFileInfoJob job(set, cancel, 0, services.Files);
     relay.ShowFileInformation(job, true);
     CSettings settings;
-    const CServices services = test::TestServices();
     CActionRun run(cancel, settings, nullptr, false, services);
     relay.ShowProgress(run, {7, 1, 2, 3}, true);
     CActionSummary summary;

@@ -1,7 +1,6 @@
 // Tests of the backup pass: result lists, the comparison window, removal, read-only copies,
 // error answers, cancellation and source folders that could not be read.
 #include "engine/ActionUi.h"
-#include "platform/FileCopy.h"
 
 #include "PassFixture.h"
 
@@ -18,19 +17,14 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
 class BackupPassTest : public PassTest {
-protected:
-    void TearDown() override {
-        SetCopyFaultHook({});
-        PassTest::TearDown();
-    }
+  protected:
     // Copies fail with `error` on the calls for which `fails` returns true (counting from 1).
     void FailCopies(std::function<bool(int call)> fails,
                     std::error_code error = std::make_error_code(std::errc::io_error)) {
-        // The hook is copied for every call, so the count lives outside it.
         auto calls = std::make_shared<int>(0);
-        SetCopyFaultHook([fails, error, calls](const std::string&) {
+        Fs.CopyFault = [fails, error, calls](const std::string&, const std::string&) {
             return fails(++*calls) ? error : std::error_code{};
-        });
+        };
     }
 };
 
@@ -392,11 +386,11 @@ TEST_F(BackupPassTest, CancelDuringCopyingKeepsWhatWasCopied) {
         WriteFile(P(std::string("src/") + name), name);
     AddEntry();
     auto calls = std::make_shared<int>(0);
-    SetCopyFaultHook([this, calls](const std::string&) {
+    Fs.CopyFault = [this, calls](const std::string&, const std::string&) {
         if (++*calls == 2)
             Cancel = 1; // the Cancel button, pressed while the second file is copied
         return std::error_code{};
-    });
+    };
     auto run = Run(0);
     EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/a", "dst/src/b"));
     EXPECT_EQ(2u, run->FilesProcessed.Size());

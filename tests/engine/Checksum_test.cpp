@@ -3,6 +3,7 @@
 #include "engine/Checksum.h"
 
 #include "engine/FileInfo.h"
+#include "platform/LocalFileSystem.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -76,19 +77,21 @@ class FileChecksumTest : public test::TempDirTest {
         record.Size = size;
         return record;
     }
+
+    CLocalFileSystem Fs;
 };
 
 TEST_F(FileChecksumTest, ChecksOncePerRecord) {
     WriteFile(P("check.txt"), "123456789");
     CFileInfo record = Record("check.txt", 9);
 
-    EXPECT_EQ(FileChecksum(record), 0xCBF43926u);
+    EXPECT_EQ(FileChecksum(Fs, record), 0xCBF43926u);
     EXPECT_EQ(record.Checksum, 0xCBF43926u);
     EXPECT_EQ(record.ChecksumBytes, 9u);
 
     // The second request does not read the file again.
     WriteFile(P("check.txt"), "987654321");
-    EXPECT_EQ(FileChecksum(record), 0xCBF43926u);
+    EXPECT_EQ(FileChecksum(Fs, record), 0xCBF43926u);
 }
 
 TEST_F(FileChecksumTest, LargeFileAndEmptyFile) {
@@ -99,9 +102,9 @@ TEST_F(FileChecksumTest, LargeFileAndEmptyFile) {
     CFileInfo empty = Record("empty", 0);
     CFileInfo missingEmpty = Record("missing", 0);
 
-    EXPECT_EQ(FileChecksum(big), ReferenceCrc(content));
-    EXPECT_EQ(FileChecksum(empty), 0u);
-    EXPECT_EQ(FileChecksum(missingEmpty), 0u);
+    EXPECT_EQ(FileChecksum(Fs, big), ReferenceCrc(content));
+    EXPECT_EQ(FileChecksum(Fs, empty), 0u);
+    EXPECT_EQ(FileChecksum(Fs, missingEmpty), 0u);
 }
 
 TEST_F(FileChecksumTest, ResumesFromTheRecordedState) {
@@ -110,7 +113,7 @@ TEST_F(FileChecksumTest, ResumesFromTheRecordedState) {
     record.Checksum = Crc32Update(0xFFFFFFFF, "1234", 4);
     record.ChecksumBytes = 4;
 
-    EXPECT_EQ(FileChecksum(record), 0xCBF43926u);
+    EXPECT_EQ(FileChecksum(Fs, record), 0xCBF43926u);
 }
 
 // Unfinished checksums give the running value and say why, so two unreadable files are not
@@ -121,16 +124,16 @@ TEST_F(FileChecksumTest, UnfinishedChecksumsReportAnError) {
     CFileInfo shorter = Record("short.txt", 9);
     std::error_code error;
 
-    EXPECT_EQ(FileChecksum(missing, error), 0xFFFFFFFFu);
+    EXPECT_EQ(FileChecksum(Fs, missing, error), 0xFFFFFFFFu);
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     EXPECT_EQ(missing.ChecksumBytes, 0u);
 
-    EXPECT_EQ(FileChecksum(shorter, error), Crc32Update(0xFFFFFFFF, "12345", 5));
+    EXPECT_EQ(FileChecksum(Fs, shorter, error), Crc32Update(0xFFFFFFFF, "12345", 5));
     EXPECT_TRUE(error);
     EXPECT_EQ(shorter.ChecksumBytes, 5u);
 
     CFileInfo whole = Record("short.txt", 5);
-    FileChecksum(whole, error);
+    FileChecksum(Fs, whole, error);
     EXPECT_FALSE(error);
 }
 
@@ -139,7 +142,7 @@ TEST_F(FileChecksumTest, LinkIsCheckedByWhereItPoints) {
     std::filesystem::create_symlink("123456789", P("link"));
     CFileInfo link = Record("link", 9); // a link's listed size is its target's length
 
-    EXPECT_EQ(FileChecksum(link), 0xCBF43926u);
+    EXPECT_EQ(FileChecksum(Fs, link), 0xCBF43926u);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ protected:
         WriteFile(P(name), content);
         SetTime(P(name), seconds);
         CFileInfo record;
-        EXPECT_TRUE(Stat(record, S(name)));
+        EXPECT_TRUE(Stat(Fs, record, S(name)));
         return record;
     }
     std::string Current(const std::string& name, const std::string& content,
@@ -23,6 +23,8 @@ protected:
         SetTime(P(name), seconds);
         return S(name);
     }
+
+    CLocalFileSystem Fs;
 };
 
 // d = time of the file at path - time of the listed file.
@@ -40,18 +42,18 @@ TEST_F(CompareFilesTest, SizeAndDateWindow) {
     for (const Case& c : cases) {
         CFileInfo a = Listed("a", "1234", BaseTime);
         const std::string b = Current("b", c.SameSize ? "abcd" : "abcde", BaseTime + c.D);
-        EXPECT_EQ(c.Expected, CompareFiles(a, b, 0)) << "d=" << c.D << " same=" << c.SameSize;
+        EXPECT_EQ(c.Expected, CompareFiles(Fs, a, b, 0)) << "d=" << c.D << " same=" << c.SameSize;
     }
 }
 
 TEST_F(CompareFilesTest, ChecksumModeComparesContentAfterTheNewerTest) {
     CFileInfo a = Listed("a", "same content", BaseTime);
-    EXPECT_EQ(0, CompareFiles(a, Current("older", "same content", BaseTime - 10), 1));
-    EXPECT_EQ(-1, CompareFiles(a, Current("other", "othe content", BaseTime), 1));
+    EXPECT_EQ(0, CompareFiles(Fs, a, Current("older", "same content", BaseTime - 10), 1));
+    EXPECT_EQ(-1, CompareFiles(Fs, a, Current("other", "othe content", BaseTime), 1));
 
     // A newer file wins before any content is read.
     CFileInfo fresh = Listed("c", "same content", BaseTime);
-    EXPECT_EQ(1, CompareFiles(fresh, Current("newer", "xyz", BaseTime + 4), 1));
+    EXPECT_EQ(1, CompareFiles(Fs, fresh, Current("newer", "xyz", BaseTime + 4), 1));
     EXPECT_EQ(0u, fresh.ChecksumBytes);
 }
 
@@ -62,7 +64,7 @@ TEST_F(CompareFilesTest, UnreadableFilesNeverCountAsEqual) {
     std::filesystem::remove(P("a")); // the listed file vanished since it was listed
     std::filesystem::create_symlink(P("missing"), P("b")); // cannot be opened
     SetTime(P("b"), BaseTime);
-    EXPECT_EQ(-1, CompareFiles(a, S("b"), 1));
+    EXPECT_EQ(-1, CompareFiles(Fs, a, S("b"), 1));
 }
 
 TEST(FileTimeToSecondsTest, TimesAfterTheYear3000AreZero) {

@@ -1,6 +1,7 @@
 // Tests of file records, the record list's insertion modes, its bisection and Stat/StatInto.
 #include "engine/FileInfoList.h"
 
+#include "platform/LocalFileSystem.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -186,28 +187,31 @@ TEST(LowerBound, BisectsTheFirstCountRecords) {
     EXPECT_EQ(LowerBound(list, "/d", 99), 3u);
 }
 
-class StatTest : public test::TempDirTest {};
+class StatTest : public test::TempDirTest {
+  protected:
+    CLocalFileSystem Fs;
+};
 
 TEST_F(StatTest, FillsFromTheEntryItself) {
     test::WriteFile(P("f.txt"), "12345");
     CFileInfo info;
     info.ChecksumBytes = 9;
-    ASSERT_TRUE(Stat(info, S("f.txt")));
+    ASSERT_TRUE(Stat(Fs, info, S("f.txt")));
     EXPECT_EQ(info.Path, S("f.txt"));
     EXPECT_EQ(info.Size, 5u);
     EXPECT_EQ(info.Attributes, FileAttributeNormal);
     EXPECT_EQ(info.ChecksumBytes, 0u);
     EXPECT_NE(info.Written, UnfilledFileTime);
 
-    ASSERT_TRUE(Stat(info, Dir.string()));
+    ASSERT_TRUE(Stat(Fs, info, Dir.string()));
     EXPECT_EQ(info.Path, Dir.string());
     EXPECT_TRUE(info.IsFolder());
 }
 
 TEST_F(StatTest, MissingEntryLeavesRecordAlone) {
     CFileInfo info = Record("/kept", 42);
-    EXPECT_FALSE(Stat(info, S("missing")));
-    EXPECT_FALSE(Stat(info, S("", /*folder=*/true))); // ends in "/": no entry name
+    EXPECT_FALSE(Stat(Fs, info, S("missing")));
+    EXPECT_FALSE(Stat(Fs, info, S("", /*folder=*/true))); // ends in "/": no entry name
     EXPECT_EQ(info, Record("/kept", 42));
 }
 
@@ -215,9 +219,9 @@ TEST_F(StatTest, StatIntoInsertsWithTheMode) {
     test::WriteFile(P("b"), "x");
     test::WriteFile(P("a"), "xy");
     CFileInfoList list;
-    EXPECT_TRUE(StatInto(list, S("b"), InsertSorted));
-    EXPECT_TRUE(StatInto(list, S("a"), InsertSorted));
-    EXPECT_FALSE(StatInto(list, S("gone"), InsertAppend)); // inserted with defaults
+    EXPECT_TRUE(StatInto(Fs, list, S("b"), InsertSorted));
+    EXPECT_TRUE(StatInto(Fs, list, S("a"), InsertSorted));
+    EXPECT_FALSE(StatInto(Fs, list, S("gone"), InsertAppend)); // inserted with defaults
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].Path, S("a"));
     EXPECT_EQ(list[0].Size, 2u);

@@ -93,7 +93,10 @@ TEST(BackupNameTest, LastComponentOrTheRootName) {
     EXPECT_EQ("/Root [Fixed Drive]", BackupName("/"));
 }
 
-class SummaryScanTest : public TempDirTest {};
+class SummaryScanTest : public TempDirTest {
+  protected:
+    CLocalFileSystem Fs;
+};
 
 TEST_F(SummaryScanTest, CountsTheSourceAndKeepsItsList) {
     WriteFile(P("src/a.txt"), "1");
@@ -103,7 +106,7 @@ TEST_F(SummaryScanTest, CountsTheSourceAndKeepsItsList) {
     entry.SourceFolder = S("src");
     entry.IncludeFiles = "*.*";
     entry.ExcludeFiles = "*.tmp";
-    StartSummaryScan(entry, 4096);
+    StartSummaryScan(entry, 4096, Fs);
     while (entry.Scanning.load() != 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(1, entry.ScanComplete.load());
@@ -123,7 +126,7 @@ TEST_F(SummaryScanTest, EntryCopiedWhileTheScanHandsOverItsList) {
     entry.SourceFolder = S("src");
     entry.IncludeFiles = "*";
     for (int round = 0; round < 20; ++round) {
-        StartSummaryScan(entry, 4096);
+        StartSummaryScan(entry, 4096, Fs);
         do {
             const CBackup copy(entry);
             const std::size_t size = copy.SourceFiles()->size();
@@ -143,7 +146,7 @@ TEST_F(SummaryScanTest, StoppedScanLeavesZeros) {
     entry.PublishSourceFiles(std::move(previous));
     PrepareSummaryScan(entry);
     entry.StopScan = 1;
-    RunSummaryScan(entry, 4096);
+    RunSummaryScan(entry, 4096, Fs);
     EXPECT_EQ(0, entry.Scanning.load());
     EXPECT_EQ(0, entry.ScanComplete.load());
     EXPECT_EQ(0, entry.FileCount.load());

@@ -11,6 +11,7 @@
 #include "platform/Volume.h"
 #include "session/Backup.h"
 #include "settings/Settings.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ScriptedActionUi.h"
 #include "support/TestEnv.h"
 #include "support/TestServices.h"
@@ -112,8 +113,9 @@ class FileOperationsTest : public test::TempDirTest {
     }
 
     std::atomic<int> Cancel{0};
+    test::CFaultyFileSystem Fs;
     test::ScriptedActionUi Ui;
-    CServices Services = test::TestServices();
+    CServices Services = test::TestServices(nullptr, nullptr, &Fs);
     std::unique_ptr<CSettings> Settings;
     std::unique_ptr<CActionRun> Run;
     CBackup Entry;
@@ -364,9 +366,9 @@ class RemoveItemsTest : public FileOperationsTest {
         StatInto(Files, S("Bak/Docs/b.txt"));
         StatInto(Files, S("Bak/Docs/gone/inner.txt"));
     }
-    static void StatInto(CFileInfoRefList& list, const std::string& path) {
+    void StatInto(CFileInfoRefList& list, const std::string& path) {
         CFileInfo record;
-        Stat(record, path);
+        Stat(Fs, record, path);
         list.Append(record);
     }
     CFileInfoRefList Folders, Files;

@@ -8,6 +8,7 @@
 #include "engine/RunRecords.h"
 #include "session/Set.h"
 #include "settings/Settings.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ScriptedActionUi.h"
 #include "support/TestEnv.h"
 #include "support/TestServices.h"
@@ -55,7 +56,7 @@ protected:
     // Runs both listing threads side by side on a job of `Set`.
     std::unique_ptr<CFileInfoJob> List(int action) {
         Set.ActiveAction = action;
-        auto job = std::make_unique<CFileInfoJob>(Set, Cancel, Services.Clock.Now());
+        auto job = std::make_unique<CFileInfoJob>(Set, Cancel, Services.Clock.Now(), Fs);
         std::thread source(SourceInfoThread, std::ref(*job));
         std::thread backup(BackupInfoThread, std::ref(*job));
         source.join();
@@ -91,12 +92,13 @@ protected:
 
     std::string Log() const { return ReadFile(P("corvane.log")); }
 
+    CFaultyFileSystem Fs; // what the listing threads and the passes work on
     CSet Set;
     CSettings Settings;
     ScriptedActionUi Ui;
     ScriptedActionUi* RunUi = &Ui; // the prompt the runs answer through
     std::atomic<int> Cancel{0};
-    CServices Services = TestServices();
+    CServices Services = TestServices(nullptr, nullptr, &Fs);
 };
 
 } // namespace corvane::test

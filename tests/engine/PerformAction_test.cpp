@@ -3,6 +3,7 @@
 #include "engine/PerformAction.h"
 
 #include "engine/RunRecords.h"
+#include "platform/LocalFileSystem.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 #include "support/ScriptedActionUi.h"
@@ -89,13 +90,14 @@ TEST(PerformActionTest, MediaRootIsTheDriveRoot) {
     EXPECT_EQ(MediaRoot("/media/ann/USB STICK/Backups"), "/media/ann/USB STICK/");
     EXPECT_EQ(MediaRoot("/mnt/nas/corvane"), "/mnt/nas/");
     EXPECT_EQ(MediaRoot("/home/ann/Backups"), "/");
-    EXPECT_TRUE(IsMediaPresent("/"));
-    EXPECT_FALSE(IsMediaPresent("/mnt/corvane-no-such-drive/"));
+    CLocalFileSystem fs;
+    EXPECT_TRUE(IsMediaPresent(fs, "/"));
+    EXPECT_FALSE(IsMediaPresent(fs, "/mnt/corvane-no-such-drive/"));
     // No full path: no drive to stand on, so the folder is its own root and must exist.
     EXPECT_EQ(MediaRoot(""), "");
-    EXPECT_FALSE(IsMediaPresent(""));
+    EXPECT_FALSE(IsMediaPresent(fs, ""));
     EXPECT_EQ(MediaRoot("corvane-no-such-folder/Backups"), "corvane-no-such-folder/Backups");
-    EXPECT_FALSE(IsMediaPresent("corvane-no-such-folder/Backups"));
+    EXPECT_FALSE(IsMediaPresent(fs, "corvane-no-such-folder/Backups"));
 }
 
 // ---- Scripted runs ----

@@ -2,6 +2,7 @@
 // that cannot be read.
 #include "engine/Scanner.h"
 
+#include "platform/LocalFileSystem.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 
 class ScannerTest : public test::TempDirTest {
   protected:
+    CLocalFileSystem Fs;
+
     // root/ a.txt B.TXT c.doc x.tmp  sub/ d.txt  sub/deep/ e.txt  skip/ f.txt  Docs.old/ g.txt
     void MakeTree() {
         for (const char* file : {"a.txt", "B.TXT", "c.doc", "x.tmp", "sub/d.txt", "sub/deep/e.txt",
@@ -30,7 +33,7 @@ class ScannerTest : public test::TempDirTest {
 
     std::vector<std::string> Scan(CScanOptions options, const CScanProgress& progress = {}) {
         CFileInfoList list;
-        const std::size_t count = ScanFolder(list, S("", true), options, progress);
+        const std::size_t count = ScanFolder(Fs, list, S("", true), options, progress);
         EXPECT_EQ(count, list.size());
         std::vector<std::string> names;
         for (const CFileInfo& info : list)
@@ -167,7 +170,7 @@ TEST_F(ScannerTest, StopFromAnotherThreadWhileCountersAreWatched) {
         stop = 1;
     });
     CFileInfoList list;
-    const std::size_t count = ScanFolder(list, S("", true), Options("*"), progress);
+    const std::size_t count = ScanFolder(Fs, list, S("", true), Options("*"), progress);
     watcher.join();
     EXPECT_EQ(count, list.size());
     EXPECT_EQ(count, static_cast<std::size_t>(files.load() + folders.load()));
@@ -182,7 +185,7 @@ TEST_F(ScannerTest, MergesIntoAnExistingSortedList) {
         info.Path = S(name);
         list.Insert(info, InsertSorted);
     }
-    EXPECT_EQ(ScanFolder(list, S("", true), Options("*")), 2u);
+    EXPECT_EQ(ScanFolder(Fs, list, S("", true), Options("*")), 2u);
     ASSERT_EQ(list.size(), 5u);
     const Names expected{"a", "b", "c", "d", "d"};
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -197,7 +200,7 @@ TEST_F(ScannerTest, LinksAreListedNotFollowedAndFifosAreLeftOut) {
     fs::create_symlink("real/file", P("filelink"));
     ASSERT_EQ(mkfifo(P("pipe").c_str(), 0644), 0);
     CFileInfoList list;
-    ScanFolder(list, S("", true), Options("*"));
+    ScanFolder(Fs, list, S("", true), Options("*"));
     Names names;
     for (const CFileInfo& info : list) {
         names.push_back(info.Path.substr(S("", true).size()));
@@ -213,7 +216,7 @@ TEST_F(ScannerTest, MissingFolderListsNothingAndIsReported) {
     CScanProgress progress;
     progress.UnreadFolders = &unread;
     CFileInfoList list;
-    EXPECT_EQ(ScanFolder(list, S("missing", true), Options("*.*"), progress), 0u);
+    EXPECT_EQ(ScanFolder(Fs, list, S("missing", true), Options("*.*"), progress), 0u);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(unread, (std::vector<std::string>{S("missing", true)}));
 }
@@ -235,7 +238,7 @@ TEST_F(ScannerTest, UnreadableSubFolderIsReportedAndSkipped) {
         CScanProgress progress;
         progress.UnreadFolders = &unread;
         CFileInfoList list;
-        ScanFolder(list, S("", true), Options("*"), progress);
+        ScanFolder(Fs, list, S("", true), Options("*"), progress);
         const bool listed =
             list.size() == 3 && list[0].Path == S("locked") && list[2].Path == S("open/a.txt");
         const bool reported = unread == std::vector<std::string>{S("locked", true)};

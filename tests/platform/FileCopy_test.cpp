@@ -50,13 +50,7 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
     return names;
 }
 
-class FileCopyTest : public test::TempDirTest {
-  protected:
-    void TearDown() override {
-        SetCopyFaultHook({});
-        TempDirTest::TearDown();
-    }
-};
+class FileCopyTest : public test::TempDirTest {};
 
 class FileCopySizes : public FileCopyTest, public ::testing::WithParamInterface<size_t> {};
 
@@ -111,28 +105,58 @@ TEST_F(FileCopyTest, CopiesLinksAsLinksWithoutFollowingThem) {
     EXPECT_EQ(CopyFileItem(S("link"), S("dst/link"), true), std::errc::file_exists);
 }
 
-// A failure after the content is written, for a file and for a link: the old target stays and
-// no temporary name is left in the folder.
+// A failure after the content is written, for a file and for a link, with an unnamed and with
+// a named temporary file: the old target stays and no temporary name is left in the folder.
 TEST_F(FileCopyTest, FailedCopyKeepsPreviousTargetAndLeavesNoTemporary) {
     WriteFile(P("src/file.txt"), RandomBytes(100000));
     std::filesystem::create_symlink("elsewhere", P("src/link"));
     WriteFile(P("dst/file.txt"), "previous backup");
     WriteFile(P("dst/link"), "previous link backup");
-    int calls = 0;
-    SetCopyFaultHook([&](const std::string& temporary) {
-        ++calls;
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
-        return std::make_error_code(std::errc::no_space_on_device);
-    });
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary" : "unnamed temporary where possible");
+        int calls = 0;
+        std::vector<std::string> temporaries;
+        CCopyOptions options;
+        options.NamedTemporary = named;
+        options.BeforePublish = [&](const std::string& temporary) {
+            ++calls;
+            temporaries.push_back(temporary);
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+            return std::make_error_code(std::errc::no_space_on_device);
+        };
 
-    EXPECT_EQ(CopyFileItem(S("src/file.txt"), S("dst/file.txt"), false),
-              std::errc::no_space_on_device);
-    EXPECT_EQ(CopyFileItem(S("src/link"), S("dst/link"), false), std::errc::no_space_on_device);
+        EXPECT_EQ(CopyFileItem(S("src/file.txt"), S("dst/file.txt"), false, options),
+                  std::errc::no_space_on_device);
+        EXPECT_EQ(CopyFileItem(S("src/link"), S("dst/link"), false, options),
+                  std::errc::no_space_on_device);
 
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(ReadFile(P("dst/file.txt")), "previous backup");
-    EXPECT_EQ(ReadFile(P("dst/link")), "previous link backup");
-    EXPECT_EQ(Names(P("dst")), (std::vector<std::string>{"file.txt", "link"}));
+        EXPECT_EQ(calls, 2);
+        if (named) { // the file's temporary too has a name in the target folder
+            for (const std::string& temporary : temporaries)
+                EXPECT_EQ(temporary.rfind(S("dst/") + CopyTemporaryPrefix, 0), 0u) << temporary;
+        }
+        EXPECT_EQ(ReadFile(P("dst/file.txt")), "previous backup");
+        EXPECT_EQ(ReadFile(P("dst/link")), "previous link backup");
+        EXPECT_EQ(Names(P("dst")), (std::vector<std::string>{"file.txt", "link"}));
+    }
+}
+
+// Through a named temporary file the copy is the same as through an unnamed one.
+TEST_F(FileCopyTest, NamedTemporaryCopyKeepsContentAndMode) {
+    WriteFile(P("src/file.bin"), RandomBytes(70000));
+    ASSERT_EQ(::chmod(P("src/file.bin").c_str(), 0640), 0);
+    WriteFile(P("dst/old.bin"), "old");
+    CCopyOptions options;
+    options.NamedTemporary = true;
+
+    ASSERT_FALSE(CopyFileItem(S("src/file.bin"), S("dst/new.bin"), true, options));
+    ASSERT_FALSE(CopyFileItem(S("src/file.bin"), S("dst/old.bin"), false, options));
+
+    for (const char* name : {"dst/new.bin", "dst/old.bin"}) {
+        EXPECT_EQ(ReadFile(P(name)), ReadFile(P("src/file.bin"))) << name;
+        EXPECT_EQ(LStat(P(name)).st_mode & 07777, 0640u) << name;
+    }
+    EXPECT_EQ(Names(P("dst")), (std::vector<std::string>{"new.bin", "old.bin"}));
 }
 
 // Between file systems of different kinds the content goes by read and write.

@@ -1,5 +1,5 @@
 // Tests of folder reading, single-path metadata, attribute bits and file-time conversions.
-#include "platform/FileSystem.h"
+#include "platform/LocalFileSystem.h"
 
 #include "support/TestEnv.h"
 

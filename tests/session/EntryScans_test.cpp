@@ -1,6 +1,7 @@
 // Tests of entries owning their summary scans: moves, removals, copies and destruction while
 // scans run. Run under ThreadSanitizer as well.
 #include "engine/FileInfoPhase.h"
+#include "platform/LocalFileSystem.h"
 #include "session/Session.h"
 
 #include "support/TestEnv.h"
@@ -117,7 +118,10 @@ TEST(EntryScanTest, MovesRemovalsAndDestructionStopAndJoinTheScan) {
     EXPECT_EQ(scan.Ended->load(), scan.Started);
 }
 
-class EntryScanFolderTest : public TempDirTest {};
+class EntryScanFolderTest : public TempDirTest {
+  protected:
+    CLocalFileSystem Fs;
+};
 
 // Real scans over a tree while the window thread works on the session: sets are copied
 // (saving, working copies), entries removed, sets assigned over and the session reset.
@@ -138,17 +142,17 @@ TEST_F(EntryScanFolderTest, SessionWorkWhileRealScansRun) {
     for (int round = 0; round < 5; ++round) {
         CSet& active = live.SetAt(0);
         for (CBackup& entry : active.Backups)
-            StartSummaryScan(entry, 4096);
+            StartSummaryScan(entry, 4096, Fs);
         saved.AssignFrom(live);
         for (const CBackup& entry : saved.SetAt(0).Backups)
             EXPECT_EQ(entry.Scanning.load(), 0);
         const CSet copy(active);
         active.RemoveBackup(round % active.BackupCount());
         active.AddBackup(copy.BackupAt(0));
-        StartSummaryScan(active.Backups.back(), 4096);
+        StartSummaryScan(active.Backups.back(), 4096, Fs);
         live.SetAt(0) = copy;
         for (CBackup& entry : live.SetAt(0).Backups)
-            StartSummaryScan(entry, 4096);
+            StartSummaryScan(entry, 4096, Fs);
     }
     // Scans left running finish; a finished scan has the whole tree.
     for (CBackup& entry : live.SetAt(0).Backups) {
@@ -159,7 +163,7 @@ TEST_F(EntryScanFolderTest, SessionWorkWhileRealScansRun) {
         EXPECT_EQ(entry.SourceFiles()->size(), 420u);
     }
     for (CBackup& entry : live.SetAt(0).Backups)
-        StartSummaryScan(entry, 4096);
+        StartSummaryScan(entry, 4096, Fs);
     live.RemoveSet(0); // destroys entries whose scans run
 }
 

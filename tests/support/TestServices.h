@@ -53,7 +53,8 @@ class RefusingTrash final : public CTrash {
     std::error_code Error;
 };
 
-// The services of a test; `clock` and `trash` replace the system's when given.
-CServices TestServices(CClock* clock = nullptr, CTrash* trash = nullptr);
+// The services of a test; `clock`, `trash` and `files` replace the system's when given.
+CServices TestServices(CClock* clock = nullptr, CTrash* trash = nullptr,
+                       FileSystem* files = nullptr);
 
 } // namespace corvane::test

@@ -1,0 +1,80 @@
+// A file system for tests that fails the calls a test picks: it passes everything to the local
+// file system except where a fault function returns an error. Each object has its own faults,
+// so tests never disturb each other.
+#pragma once
+
+#include "platform/LocalFileSystem.h"
+
+#include <functional>
+#include <string>
+#include <system_error>
+
+namespace corvane::test {
+
+class CFaultyFileSystem final : public FileSystem {
+  public:
+    // Called before the operation with its path (for a copy: source and target); an error
+    // fails the call with it and nothing is done. Empty functions let every call through.
+    using PathFault = std::function<std::error_code(const std::string& path)>;
+    using CopyFaultFunction =
+        std::function<std::error_code(const std::string& from, const std::string& to)>;
+
+    explicit CFaultyFileSystem(CCopyOptions copyOptions = {}) : Local(std::move(copyOptions)) {}
+
+    CopyFaultFunction CopyFault;
+    PathFault CreateFolderFault;
+    PathFault RemoveFault;
+    PathFault ReadFolderFault;
+    PathFault ReadContentFault;
+
+    std::error_code ReadFolder(const std::string& folderPath,
+                               std::vector<CDirEntry>& entries) override {
+        if (auto error = Check(ReadFolderFault, folderPath)) {
+            entries.clear();
+            return error;
+        }
+        return Local.ReadFolder(folderPath, entries);
+    }
+    std::error_code StatEntry(const std::string& path, CDirEntry& entry) override {
+        return Local.StatEntry(path, entry);
+    }
+    bool IsFolder(const std::string& path) override { return Local.IsFolder(path); }
+    std::error_code CreateFolder(const std::string& path) override {
+        if (auto error = Check(CreateFolderFault, path))
+            return error;
+        return Local.CreateFolder(path);
+    }
+    std::error_code CopyFile(const std::string& from, const std::string& to,
+                             bool failIfExists) override {
+        if (CopyFault)
+            if (auto error = CopyFault(from, to))
+                return error;
+        return Local.CopyFile(from, to, failIfExists);
+    }
+    std::error_code RemoveTree(const std::string& path) override {
+        if (auto error = Check(RemoveFault, path))
+            return error;
+        return Local.RemoveTree(path);
+    }
+    std::error_code AddOwnerWrite(const std::string& path) override {
+        return Local.AddOwnerWrite(path);
+    }
+    std::error_code ReadContent(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                                const ContentSink& sink) override {
+        if (auto error = Check(ReadContentFault, path))
+            return error;
+        return Local.ReadContent(path, offset, length, sink);
+    }
+    std::error_code ReadLinkTarget(const std::string& path, std::string& target) override {
+        return Local.ReadLinkTarget(path, target);
+    }
+
+  private:
+    static std::error_code Check(const PathFault& fault, const std::string& path) {
+        return fault ? fault(path) : std::error_code{};
+    }
+
+    CLocalFileSystem Local;
+};
+
+} // namespace corvane::test
