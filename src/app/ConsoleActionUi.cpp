@@ -30,14 +30,22 @@ std::string CountText(const CFileInfoRefList& files, const CFileInfoRefList* fol
 } // namespace
 
 std::vector<std::string> SummaryLines(const CActionSummary& summary) {
-    return {
-        summary.Set.ActiveAction == 1 ? "Restore Summary" : "Backup Summary",
+    const bool restore = summary.Set.ActiveAction == 1;
+    std::vector<std::string> lines{
+        restore ? "Restore Summary" : "Backup Summary",
         "Added: " + CountText(summary.FilesAdded, &summary.FoldersAdded),
         "Updated: " + CountText(summary.FilesModified, nullptr),
         "Deleted: " + CountText(summary.FilesDeleted, &summary.FoldersDeleted),
         "Processed: " + CountText(summary.FilesProcessed, &summary.FoldersProcessed),
         "Time: " + FormatElapsed(summary.Elapsed, "%H:%M:%S"),
     };
+    if (summary.NothingRead)
+        lines.push_back(restore ? "Failed: no backup folder could be read"
+                                : "Failed: no source folder could be read");
+    else if (summary.UnreadFolders != 0)
+        lines.push_back("Not read: " + std::to_string(summary.UnreadFolders) +
+                        " folders (see the log)");
+    return lines;
 }
 
 ConsoleActionUi::ConsoleActionUi(std::ostream& out, bool ignoreErrors)

@@ -26,10 +26,6 @@ bool BelowUnreadFolder(const std::string& sourcePath, const std::vector<std::str
     return false;
 }
 
-std::string FolderForLog(const std::string& folder) {
-    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
-}
-
 // The backup items whose source counterpart was not listed; removal records them as deleted
 // only once they are gone.
 struct COrphans {
@@ -39,14 +35,12 @@ struct COrphans {
 
 // Finds the backup items of one entry whose source counterpart was not listed. Items below a
 // source folder that could not be read are kept: their absence from the list proves nothing.
-bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string> unread,
-                 COrphans& orphans) {
-    std::sort(unread.begin(), unread.end());
-    for (const std::string& folder : unread)
-        LogEvent(run.Settings, LogErrorEvent, run.Action(),
-                 "Source folder %s could not be read; nothing was deleted below it",
-                 FolderForLog(folder).c_str());
-
+// So is a backup folder that could not be read: what it holds was never seen. The listing
+// has told of both.
+bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string> unreadSource,
+                 std::vector<std::string> unreadBackup, COrphans& orphans) {
+    std::sort(unreadSource.begin(), unreadSource.end());
+    std::sort(unreadBackup.begin(), unreadBackup.end());
     const std::string root = BackupRoot(entry);
     const auto sources = entry.SourceFiles();
     for (std::size_t k = 0; k < entry.BackupFiles.size(); ++k) {
@@ -56,7 +50,7 @@ bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string>
         const std::size_t i = LowerBound(*sources, source);
         if (i < sources->size() && sources->PathEquals(i, source))
             continue;
-        if (BelowUnreadFolder(source, unread))
+        if (BelowUnreadFolder(source, unreadSource) || BelowUnreadFolder(item.Path, unreadBackup))
             continue;
         (entry.BackupFiles.IsFolderAt(k) ? orphans.Folders : orphans.Files)
             .Append(entry.BackupFiles, k);
@@ -64,12 +58,16 @@ bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string>
     return true;
 }
 
+// The unread folders of entry `index` in one of the run's lists (none when it is short).
+std::vector<std::string> UnreadOf(const UnreadableFolderLists& lists, std::size_t index) {
+    return index < lists.size() ? lists[index] : std::vector<std::string>{};
+}
+
 bool RemovalPhase(CActionRun& run) {
     COrphans orphans;
     for (std::size_t i = 0; i < run.Set.Backups.size(); ++i) {
-        const std::vector<std::string> unread =
-            i < run.UnreadableSource.size() ? run.UnreadableSource[i] : std::vector<std::string>{};
-        if (!FindOrphans(run, run.Set.Backups[i], unread, orphans))
+        if (!FindOrphans(run, run.Set.Backups[i], UnreadOf(run.UnreadableSource, i),
+                         UnreadOf(run.UnreadableBackup, i), orphans))
             return false;
     }
     if (orphans.Folders.empty() && orphans.Files.empty())

@@ -1,12 +1,15 @@
 // The two listing threads of an action run and the summary scan of one entry.
 #include "engine/FileInfoPhase.h"
 
+#include "engine/ActionPrompts.h"
 #include "engine/Scanner.h"
+#include "log/LogFile.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
 #include "platform/ThreadPriority.h"
 #include "platform/Volume.h"
 #include "session/Backup.h"
+#include "settings/Settings.h"
 
 #include <system_error>
 #include <utility>
@@ -56,9 +59,13 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
     entry.PublishSourceFiles({});
 
     std::vector<std::string>& unread = job.UnreadableSource[index];
+    const bool report = job.ReportUnreadFolder && job.Set.ActiveAction == 0;
     if (expanded.empty()) {
         // An entry without a source folder lists nothing, and is never taken for "/".
         unread.push_back(path);
+        if (report) // nothing to read again
+            job.ReportUnreadFolder(true, "",
+                                   std::make_error_code(std::errc::no_such_file_or_directory));
         return;
     }
     const CScanOptions options = SourceScanOptions(entry, InsertSorted);
@@ -68,6 +75,10 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
     progress.FolderCount = &job.SourceFolderCount;
     progress.ByteTotal = &job.SourceBytes;
     progress.UnreadFolders = &unread;
+    if (report)
+        progress.UnreadFolder = [&job](const std::string& folder, std::error_code error) {
+            return job.ReportUnreadFolder(true, folder, error);
+        };
     CFileInfoList found;
     ScanFolder(job.Files, found, path, options, progress);
     entry.PublishSourceFiles(std::move(found));
@@ -92,6 +103,14 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     progress.FileCount = &job.BackupFileCount;
     progress.FolderCount = &job.BackupFolderCount;
     progress.ByteTotal = &job.BackupBytes;
+    progress.UnreadFolders = &job.UnreadableBackup[index];
+    // A backup root not made yet is no failure of a backup; a restore has nothing without it.
+    const bool restore = job.Set.ActiveAction == 1;
+    if (job.ReportUnreadFolder)
+        progress.UnreadFolder = [&job, &path, restore](const std::string& folder,
+                                                       std::error_code error) {
+            return (restore || folder != path) && job.ReportUnreadFolder(false, folder, error);
+        };
     ScanFolder(job.Files, entry.BackupFiles, path, options, progress);
 }
 
@@ -102,7 +121,44 @@ void EndScan(CBackup& entry) {
     entry.Scanning.notify_all();
 }
 
+// "Source folder <path> could not be read", with what it means for removal in a backup that
+// removes.
+std::string UnreadFolderText(bool sourceSide, const std::string& folder, bool removing) {
+    std::string path = folder;
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return (sourceSide ? "Source folder " : "Backup folder ") + path + " could not be read" +
+           (removing ? "; nothing was deleted below it" : "");
+}
+
 } // namespace
+
+void ReportUnreadFolders(CFileInfoJob& job, const CSettings& settings, ActionPrompts* prompts,
+                         bool scheduled) {
+    const int action = job.Set.ActiveAction;
+    const bool removing = action == 0 && settings.BackupDelete.Get();
+    const bool ask =
+        prompts && (scheduled ? settings.ScheduledDisplayError.Get() : settings.DisplayError.Get());
+    std::atomic<int>& cancel = job.CancelRequested;
+    job.ReportUnreadFolder = [&settings, prompts, action, removing, ask,
+                              &cancel](bool sourceSide, const std::string& folder,
+                                       std::error_code error) {
+        // In a backup, the backup side matters only to what is removed.
+        if (!sourceSide && action == 0 && !removing)
+            return false;
+        const std::string text = UnreadFolderText(sourceSide, folder, removing);
+        LogEventText(CLogTarget{settings.LogActivate.Get(), settings.LogFileName.Get()},
+                     LogErrorEvent, action, text);
+        if (!ask)
+            return false;
+        const int code = error.value();
+        const int answer = prompts->AskAbortRetryIgnore(text + ".\n\n" + SystemErrorText(code) +
+                                                        " (error: " + std::to_string(code) + ").");
+        if (answer == PromptAbort)
+            cancel.store(1);
+        return answer == PromptRetry;
+    };
+}
 
 std::string BackupName(const std::string& expandedSourceFolder) {
     return FolderDisplayName(StripTrailingSlashes(expandedSourceFolder) + "/");

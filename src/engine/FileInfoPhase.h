@@ -10,7 +10,17 @@
 
 namespace corvane {
 
+class ActionPrompts;
 class CBackup;
+class CSettings;
+
+// Makes the listing threads of `job` tell of each folder they cannot read on the side the run
+// copies from (source folders in a backup, backup folders in a restore): an error line in the
+// log and, when error messages are on and `prompts` is given, Abort, Retry or Ignore (Retry
+// reads the folder again, Abort sets CancelRequested). `settings` and `prompts` must outlive
+// the listing.
+void ReportUnreadFolders(CFileInfoJob& job, const CSettings& settings, ActionPrompts* prompts,
+                         bool scheduled);
 
 // Thread procedures of one action run; both run side by side on the same job and each ends by
 // clearing its running flag.

@@ -190,9 +190,19 @@ void LogStatistics(const CActionRun& run, int kind, int action, const CSettings&
              Count(run.FoldersProcessed), elapsed.c_str());
 }
 
+const char* NothingReadText(int action) {
+    return action == 1 ? "no backup folder could be read" : "no source folder could be read";
+}
+
 // Hands the run's set and lists over to the summary; the run keeps its counts.
 CActionSummary TakeSummary(CActionRun& run) {
     CActionSummary summary;
+    // Before the set moves: the roots are compared with its entries.
+    const UnreadableFolderLists& unread =
+        run.Action() == 1 ? run.UnreadableBackup : run.UnreadableSource;
+    for (const std::vector<std::string>& folders : unread)
+        summary.UnreadFolders += folders.size();
+    summary.NothingRead = run.NothingToCopyFrom();
     summary.Set = std::move(run.Set);
     summary.Elapsed = run.Elapsed.load();
     summary.FilesProcessed = run.FilesProcessed.Take();
@@ -259,8 +269,13 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     } else {
         if (settings.PlaySound != 0)
             signals.PlaySound(SoundCompleted);
-        LogEvent(settings, logKind, action, "%s completed for '%s'", ActionName(action),
-                 setName.c_str());
+        if (run.NothingToCopyFrom())
+            // Nothing could be read, so nothing was copied: no success to report.
+            LogEvent(settings, LogErrorEvent, action, "%s failed for '%s': %s", ActionName(action),
+                     setName.c_str(), NothingReadText(action));
+        else
+            LogEvent(settings, logKind, action, "%s completed for '%s'", ActionName(action),
+                     setName.c_str());
         if (settings.PostShutdown != 0)
             windows.RunShutdown();
     }
@@ -367,6 +382,7 @@ void PerformAction(CActionContext& c) {
     signals.TrayAnimate(83, -1);
 
     CFileInfoJob job(set, c.CancelRequested, c.Services.Clock.Now(), c.Services.Files);
+    ReportUnreadFolders(job, settings, &c.Ui.Prompts, kind.Scheduled);
     std::thread source = StartBelowNormal(SourceInfoThread, job);
     std::thread backup = StartBelowNormal(BackupInfoThread, job);
     if (ShowsRunWindow(kind, settings.DisplayInformation != 0))

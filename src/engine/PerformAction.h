@@ -29,6 +29,10 @@ struct CActionSummary {
     CFileInfoRefList FilesModified;
     CFileInfoRefList FilesDeleted;
     CFileInfoRefList FoldersDeleted;
+    // Folders that could not be read on the side the run copied from (each was logged), and
+    // whether that was every entry's root, so nothing at all could be copied.
+    std::size_t UnreadFolders = 0;
+    bool NothingRead = false;
 };
 
 // What the notification e-mail of a scheduled run receives.

@@ -1,6 +1,7 @@
 // The file-information job and the run context of one action run.
 #include "engine/RunRecords.h"
 
+#include "engine/PassSteps.h"
 #include "platform/Services.h"
 #include "settings/Settings.h"
 
@@ -20,8 +21,9 @@ std::vector<std::string> SourceTexts(const CSet& set) {
 
 CFileInfoJob::CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested,
                            std::int64_t expandTime, FileSystem& files)
-    : Set(set), UnreadableSource(set.Backups.size()), SourceFolderTexts(SourceTexts(set)),
-      ExpandTime(expandTime), CancelRequested(cancelRequested), Files(files) {}
+    : Set(set), UnreadableSource(set.Backups.size()), UnreadableBackup(set.Backups.size()),
+      SourceFolderTexts(SourceTexts(set)), ExpandTime(expandTime),
+      CancelRequested(cancelRequested), Files(files) {}
 
 void CResultList::Append(const CFileInfoList& list, std::size_t index) {
     List.Append(list, index);
@@ -53,6 +55,23 @@ void CActionRun::TakeFileInfo(CFileInfoJob& job) {
     Set = std::move(job.Set);
     UnreadableSource = std::move(job.UnreadableSource);
     UnreadableSource.resize(Set.Backups.size());
+    UnreadableBackup = std::move(job.UnreadableBackup);
+    UnreadableBackup.resize(Set.Backups.size());
+}
+
+bool CActionRun::NothingToCopyFrom() const {
+    if (Set.Backups.empty())
+        return false;
+    const bool restore = Action() == 1;
+    for (std::size_t i = 0; i < Set.Backups.size(); ++i) {
+        const CBackup& entry = Set.Backups[i];
+        const std::vector<std::string>& unread =
+            restore ? UnreadableBackup[i] : UnreadableSource[i];
+        const std::string root = (restore ? BackupRoot(entry) : entry.SourceFolder) + "/";
+        if (unread.empty() || unread.front() != root)
+            return false;
+    }
+    return true;
 }
 
 void CActionRun::Finish() {

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvane {
@@ -19,8 +21,8 @@ class CSettings;
 class ActionPrompts;
 struct CServices;
 
-// Source folders (full paths ending in "/") that could not be listed, per entry of a set:
-// removal never touches backup items below them.
+// Folders (full paths ending in "/") that could not be listed, per entry of a set: removal
+// never touches backup items below them.
 using UnreadableFolderLists = std::vector<std::vector<std::string>>;
 
 // The file-information job of one action run. Both listing threads write into their own side
@@ -54,8 +56,17 @@ public:
     // running flags are 0.
     CSet Set;
 
-    // Written by the source-side thread only, one list per entry of `Set`.
+    // Written by the source-side thread only, one list per entry of `Set`; an unread root
+    // comes first in its list.
     UnreadableFolderLists UnreadableSource;
+    // The same for the backup-side thread (a backup root not made yet counts too).
+    UnreadableFolderLists UnreadableBackup;
+
+    // Tells the user of a folder a listing thread cannot read, on the side the run copies
+    // from (`sourceSide` in a backup, the backup side in a restore); true reads it again.
+    // Set before the threads start (see ReportUnreadFolders); unset, nothing is told.
+    std::function<bool(bool sourceSide, const std::string& folder, std::error_code error)>
+        ReportUnreadFolder;
 
     // The entries' source folder texts as given, for the backup-side thread (the source-side
     // thread replaces them in `Set` while it runs), and the one clock reading both threads
@@ -143,8 +154,13 @@ public:
 
     // The run's set with its entries' SourceFiles and BackupFiles; fixed while the worker runs.
     CSet Set;
-    // Per entry of `Set`: source folders that could not be listed.
+    // Per entry of `Set`: source and backup folders that could not be listed.
     UnreadableFolderLists UnreadableSource;
+    UnreadableFolderLists UnreadableBackup;
+
+    // Whether the side the run copies from could not be read at all: no entry's source folder
+    // in a backup, no entry's backup folder in a restore (false without entries).
+    bool NothingToCopyFrom() const;
 
     std::atomic<int>& CancelRequested;
     const CSettings& Settings;

@@ -92,7 +92,10 @@ std::size_t CWalk::ScanFiles(std::uint32_t folderNumber, const std::vector<CDirE
 
 std::size_t CWalk::Scan(const std::string& folder) {
     std::vector<CDirEntry> entries;
-    if (Files.ReadFolder(folder, entries) && Progress.UnreadFolders)
+    std::error_code error = Files.ReadFolder(folder, entries);
+    while (error && Progress.UnreadFolder && !Stopped() && Progress.UnreadFolder(folder, error))
+        error = Files.ReadFolder(folder, entries);
+    if (error && Progress.UnreadFolders)
         Progress.UnreadFolders->push_back(folder); // what was read is still listed
     const std::uint32_t folderNumber = Found.AddFolder(folder);
     std::size_t count = ScanFolders(folder, folderNumber, entries);

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvane {
@@ -23,6 +25,9 @@ struct CScanProgress {
     // Folders that could not be read (missing or unreadable), as given to the walk or built
     // from it: the folder path ending in "/". Removal must not trust their absence.
     std::vector<std::string>* UnreadFolders = nullptr;
+    // Told of each folder that cannot be read, with the error, before it is passed over;
+    // returning true reads it again. May be empty.
+    std::function<bool(const std::string& folder, std::error_code error)> UnreadFolder;
 };
 
 struct CScanOptions {

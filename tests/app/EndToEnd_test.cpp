@@ -192,6 +192,25 @@ TEST_F(EndToEndTest, VerboseRunPrintsTheSummaryAndReportsDone) {
     EXPECT_THAT(run.Err, EndsWith("\nAction has completed!\n"));
 }
 
+// A backup whose only source folder is gone (an unplugged drive, a renamed folder) must not
+// end looking like a success: the folder is told, and log and summary say the run failed.
+TEST_F(EndToEndTest, BackupWithoutAnyReadableSourceSaysSo) {
+    fs::remove_all(Home / "Documents");
+    const ChildResult run = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v"});
+    ASSERT_EQ(run.Status, 0);
+    const std::string source = (Home / "Documents").string();
+    EXPECT_THAT(run.Err, StartsWith("Source folder " + source + " could not be read.\n\n" +
+                                    "No such file or directory (error: 2).\n[Ignore]\n"));
+    EXPECT_THAT(run.Err, EndsWith("\nFailed: no source folder could be read\n"));
+
+    const std::vector<LogLine> log = Log();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1].Kind, "2");
+    EXPECT_EQ(log[1].Message, "Source folder " + source + " could not be read");
+    EXPECT_EQ(log[3].Kind, "2");
+    EXPECT_EQ(log[3].Message, "Backup failed for 'Home': no source folder could be read");
+}
+
 TEST_F(EndToEndTest, ErrorsArePromptedOrIgnoredWithG) {
     // A folder where the backup copy of the letter belongs makes that one copy fail.
     fs::create_directories(Backup("letter.txt/in the way"));

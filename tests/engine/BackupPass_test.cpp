@@ -1,6 +1,7 @@
 // Tests of the backup pass: result lists, the comparison window, removal, read-only copies,
 // error answers, cancellation and source folders that could not be read.
 #include "engine/ActionUi.h"
+#include "paths/Format.h"
 
 #include "PassFixture.h"
 
@@ -252,6 +253,41 @@ TEST_F(BackupPassTest, UnreadableSourceSubFolderKeepsItsBackup) {
     EXPECT_TRUE(fs::exists(P("dst/src/closed/deep/c.txt")));
     EXPECT_THAT(Log(), HasSubstr("Source folder " + S("src/closed") +
                                  " could not be read; nothing was deleted below it"));
+}
+
+// Without BackupDelete too, a missing source folder is told: an error line and the prompt,
+// whose Retry reads the folder again (the drive came back meanwhile) and whose Abort cancels.
+TEST_F(BackupPassTest, MissingSourceFolderIsReportedAndAnswered) {
+    struct ReturningDrive : ScriptedActionUi {
+        std::function<void()> OnAsk;
+        int AskAbortRetryIgnore(const std::string& text) override {
+            OnAsk();
+            return ScriptedActionUi::AskAbortRetryIgnore(text);
+        }
+    };
+    for (const int answer : {PromptIgnore, PromptRetry, PromptAbort}) {
+        SCOPED_TRACE(answer);
+        fs::remove_all(P("src"));
+        fs::remove_all(P("dst"));
+        fs::remove(P("corvane.log"));
+        Cancel = 0;
+        Set = CSet();
+        AddEntry();
+        ReturningDrive prompts;
+        prompts.ScriptAnswers({answer});
+        prompts.OnAsk = [this] { WriteFile(P("src/late.txt"), "late"); };
+        RunUi = &prompts;
+        auto run = Run(0);
+        RunUi = &Ui;
+
+        EXPECT_EQ(prompts.PromptTexts(),
+                  std::vector<std::string>{"Source folder " + S("src") + " could not be read.\n\n" +
+                                           SystemErrorText(ENOENT) + " (error: 2)."});
+        EXPECT_THAT(Log(), HasSubstr("\t2\t0\tSource folder " + S("src") + " could not be read\n"));
+        EXPECT_EQ(fs::exists(P("dst/src/late.txt")), answer == PromptRetry);
+        EXPECT_EQ(run->Cancelled(), answer == PromptAbort);
+        EXPECT_EQ(run->NothingToCopyFrom(), answer != PromptRetry);
+    }
 }
 
 TEST_F(BackupPassTest, ReadOnlySourceGivesAWritableBackupCopy) {

@@ -53,10 +53,12 @@ protected:
         return Set.Backups.back();
     }
 
-    // Runs both listing threads side by side on a job of `Set`.
+    // Runs both listing threads side by side on a job of `Set`, telling of unread folders as
+    // a run does.
     std::unique_ptr<CFileInfoJob> List(int action) {
         Set.ActiveAction = action;
         auto job = std::make_unique<CFileInfoJob>(Set, Cancel, Services.Clock.Now(), Fs);
+        ReportUnreadFolders(*job, Settings, RunUi, false);
         std::thread source(SourceInfoThread, std::ref(*job));
         std::thread backup(BackupInfoThread, std::ref(*job));
         source.join();

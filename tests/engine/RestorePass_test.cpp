@@ -3,6 +3,9 @@
 
 #include "PassFixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace corvane::test {
 namespace {
 
@@ -39,6 +42,48 @@ TEST_F(RestorePassTest, NeverRemovesAndIgnoresMasksAndRecursion) {
     EXPECT_THAT(Names(run->FilesDeleted), IsEmpty());
     EXPECT_THAT(Names(run->FoldersDeleted), IsEmpty());
     EXPECT_EQ(1, run->Deleting.load());
+}
+
+// A restore from a backup with a folder it cannot read tells of it instead of ending as if
+// all was brought back. Run as nobody in a child so access is really denied.
+TEST_F(RestorePassTest, UnreadableBackupFolderIsReported) {
+    WriteFile(P("dst/src/open/a.txt"), "a");
+    WriteFile(P("dst/src/closed/b.txt"), "b");
+    fs::create_directories(P("src"));
+    fs::permissions(Dir, fs::perms::all, fs::perm_options::add);
+    for (const auto& entry : fs::recursive_directory_iterator(Dir))
+        fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(P("dst/src/closed"), fs::perms::owner_all, fs::perm_options::replace);
+    AddEntry();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        auto run = Run(1);
+        const bool told = Ui.PromptTexts().size() == 1 && !run->NothingToCopyFrom();
+        _exit(told && run->FilesAdded.Size() == 1 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    fs::permissions(P("dst/src/closed"), fs::perms::all, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ("a", ReadFile(P("src/open/a.txt")));
+    EXPECT_FALSE(fs::exists(P("src/closed/b.txt")));
+    EXPECT_THAT(Log(),
+                HasSubstr("\t2\t1\tBackup folder " + S("dst/src/closed") + " could not be read\n"));
+}
+
+// Without the backup root nothing can be restored: that is told, and the run knows it.
+TEST_F(RestorePassTest, MissingBackupFolderIsReported) {
+    fs::create_directories(P("src"));
+    AddEntry();
+    auto run = Run(1);
+    EXPECT_TRUE(run->NothingToCopyFrom());
+    ASSERT_EQ(Ui.PromptTexts().size(), 1u);
+    EXPECT_THAT(Log(), HasSubstr("\t2\t1\tBackup folder " + S("dst/src") + " could not be read\n"));
 }
 
 TEST_F(RestorePassTest, NewerSourceFileIsOverwrittenUnlessTheSettingKeepsIt) {
