@@ -50,7 +50,8 @@ bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string>
         const std::size_t i = LowerBound(*sources, source);
         if (i < sources->size() && sources->PathEquals(i, source))
             continue;
-        if (BelowUnreadFolder(source, unreadSource) || BelowUnreadFolder(item.Path, unreadBackup))
+        if (BelowUnreadFolder(source, unreadSource) ||
+            BelowUnreadFolder(entry.BackupFiles.PathAt(k), unreadBackup))
             continue;
         (entry.BackupFiles.IsFolderAt(k) ? orphans.Folders : orphans.Files)
             .Append(entry.BackupFiles, k);
