@@ -24,6 +24,8 @@ std::error_code LastError() {
     return {errno, std::system_category()};
 }
 
+constexpr off_t SequentialHintSize = 256 * 1024;
+
 std::error_code BeforePublish(const CCopyOptions& options, const std::string& temporaryPath) {
     return options.BeforePublish ? options.BeforePublish(temporaryPath) : std::error_code{};
 }
@@ -213,20 +215,22 @@ int OpenUnnamed(const std::string& folder) {
     return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
+// Gives an unnamed file the name `name` (failing with EEXIST when it is taken): through /proc,
+// which needs no capability; AT_EMPTY_PATH where /proc is missing.
+int LinkUnnamed(int fd, const std::string& name) {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return -1;
+    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+}
+
 // Gives an unnamed temporary file a temporary name in `folder`.
 std::error_code NameUnnamed(int fd, const std::string& folder, std::string& temporary) {
-    const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
-    // Through /proc, which needs no capability; AT_EMPTY_PATH where /proc is missing.
-    auto linkTo = [&](const std::string& name) {
-        if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return 0;
-        if (errno != ENOENT)
-            return -1;
-        return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-    };
     for (int attempt = 0;; ++attempt) {
         temporary = TemporaryName(folder);
-        if (linkTo(temporary) == 0)
+        if (LinkUnnamed(fd, temporary) == 0)
             return {};
         if (errno != EEXIST || attempt > 100)
             return LastError();
@@ -245,14 +249,13 @@ std::error_code CopyRegular(const std::string& from, const std::string& to, bool
     if (!S_ISREG(st.st_mode))
         return std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory
                                                         : std::errc::not_supported);
-    ::posix_fadvise(in.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Read-ahead already covers a small file whole.
+    if (st.st_size > SequentialHintSize)
+        ::posix_fadvise(in.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    // No look at the target first: publishing refuses an existing one (failIfExists) at the
+    // moment it would take its place, which a look beforehand cannot promise anyway.
     const std::string folder = ParentFolder(to);
-    if (failIfExists) {
-        struct stat existing;
-        if (::lstat(to.c_str(), &existing) == 0)
-            return std::make_error_code(std::errc::file_exists);
-    }
 
     // An unnamed temporary file leaves nothing behind even when the process dies mid-copy.
     FdGuard out(options.NamedTemporary ? -1 : OpenUnnamed(folder));
@@ -282,6 +285,16 @@ std::error_code CopyRegular(const std::string& from, const std::string& to, bool
     if (auto error = BeforePublish(options, unnamed ? "/proc/self/fd/" + std::to_string(out.Get())
                                                     : temporary))
         return fail(error);
+    if (unnamed && failIfExists) {
+        // A new file: the link itself refuses an existing target, no temporary name needed.
+        if (LinkUnnamed(out.Get(), to) != 0)
+            return fail(LastError());
+        if (auto error = out.Close()) {
+            ::unlink(to.c_str());
+            return error;
+        }
+        return {};
+    }
     if (unnamed) {
         if (auto error = NameUnnamed(out.Get(), folder, temporary)) {
             temporary.clear();
