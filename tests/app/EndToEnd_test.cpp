@@ -262,6 +262,7 @@ TEST_F(EndToEndTest, AskFirstIsAnsweredNoWithoutADisplay) {
 }
 
 TEST_F(EndToEndTest, WithoutTheOwnershipRightTheRunGoesOnWithoutSecurity) {
+    CORVANE_SKIP_UNLESS_ROOT("runs the program as the user \"nobody\" (lchown, setpriv)");
     // The unprivileged user may not change owners, so copying security data cannot be had.
     LogFile = Home / "corvane.log";
     test::WriteFile(Home / ".config/Marrowfield/Corvane.reg",
@@ -317,6 +318,7 @@ TEST_F(EndToEndTest, DamagedActionInTheFileIsRefusedUnlessSlashAGivesOne) {
 // A backup item that "nobody" may not remove (its folder is read-only) is reported, and the
 // log counts only what was really deleted.
 TEST_F(EndToEndTest, FailedRemovalIsReportedAndNotCounted) {
+    CORVANE_SKIP_UNLESS_ROOT("runs the program as the user \"nobody\" (lchown, setpriv)");
     ASSERT_EQ(Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}).Status, 0);
     LogFile = Home / "corvane.log";
     test::WriteFile(Home / ".config/Marrowfield/Corvane.reg",

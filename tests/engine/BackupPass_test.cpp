@@ -217,6 +217,7 @@ TEST_F(BackupPassTest, MissingSourceFolderKeepsItsBackup) {
 // A sub-folder that cannot be listed keeps everything below its backup, while orphans
 // elsewhere are still removed. The pass runs as nobody in a child so access is really denied.
 TEST_F(BackupPassTest, UnreadableSourceSubFolderKeepsItsBackup) {
+    CORVANE_SKIP_UNLESS_ROOT("runs the backup as the user \"nobody\" (setuid)");
     WriteFile(P("src/open/a.txt"), "a");
     WriteFile(P("src/closed/b.txt"), "b");
     WriteFile(P("dst/src/open/a.txt"), "a");

@@ -122,6 +122,7 @@ class FileOperationsTest : public test::TempDirTest {
 };
 
 TEST_F(FileOperationsTest, CreatesEveryMissingLevelAndSecuresOnlyTheLast) {
+    CORVANE_SKIP_UNLESS_ROOT("gives the source to another owner (chown)");
     const std::string source = SecuredSource();
     Settings->BackupSecurity = true;
     Entry.SourceVolumeFlags = Acls;
@@ -152,6 +153,7 @@ TEST_F(FileOperationsTest, CreatesEveryMissingLevelAndSecuresOnlyTheLast) {
 // Whether folders and copies get the source's security: action, setting, both volumes'
 // ACL flag and the run's CopySecurity must all allow it; otherwise nothing is reported.
 TEST_F(FileOperationsTest, SecurityIsCopiedOnlyWhenEverythingAllowsIt) {
+    CORVANE_SKIP_UNLESS_ROOT("gives the files to another owner (chown)");
     struct Case {
         int Action;
         bool BackupSecurity, RestoreSecurity;
@@ -259,6 +261,7 @@ TEST_F(FileOperationsTest, ErrorMessagesOffMeansIgnoreWithoutAsking) {
 }
 
 TEST_F(FileOperationsTest, SecurityFailuresAreReportedWithTheSystemError) {
+    CORVANE_SKIP_UNLESS_ROOT("gives the source to another owner (chown)");
     Settings->BackupSecurity = true;
     Entry.SourceVolumeFlags = Acls;
     Entry.BackupVolumeFlags = Acls;
@@ -413,6 +416,7 @@ TEST_F(RemoveItemsTest, CancelStopsBeforeTheNextItem) {
 class FailingRemovalTest : public RemoveItemsTest {
   protected:
     void SetUp() override {
+        CORVANE_SKIP_UNLESS_ROOT("removes as the user \"nobody\" (setfsuid)");
         RemoveItemsTest::SetUp();
         MakeItems();
         fs::permissions(Dir, fs::perms::all);
@@ -489,6 +493,7 @@ TEST_F(FailingRemovalTest, TrashFailuresAreAskedToo) {
 }
 
 TEST_F(RemoveItemsTest, ItemsWithoutUsableTrashStayAndAreLogged) {
+    CORVANE_SKIP_UNLESS_ROOT("removes as the user \"nobody\" (setfsuid)");
     fs::permissions(Dir, fs::perms::all);
     WriteFile(P("shared/file.txt"), "keep");
     fs::permissions(P("shared"), fs::perms::all);
@@ -526,6 +531,7 @@ TEST_F(RemoveItemsTest, NoTrashLocationShowsTheMessageAndRemovesNothing) {
 
 // The security privilege is the per-thread right to change ownership.
 TEST(EnablePrivilege, SecurityPrivilegeFollowsTheOwnershipCapability) {
+    CORVANE_SKIP_UNLESS_ROOT("lowers and raises CAP_CHOWN");
     std::thread([] {
         EXPECT_TRUE(EnablePrivilege("SeSecurityPrivilege", false));
         EXPECT_FALSE(CanChangeOwnership());

@@ -223,6 +223,7 @@ TEST_F(ScannerTest, MissingFolderListsNothingAndIsReported) {
 
 // Root reads every folder, so the walk runs in a child that has become "nobody".
 TEST_F(ScannerTest, UnreadableSubFolderIsReportedAndSkipped) {
+    CORVANE_SKIP_UNLESS_ROOT("lists as the user \"nobody\" (setuid)");
     test::WriteFile(P("open/a.txt"), "x");
     test::WriteFile(P("locked/secret.txt"), "x");
     fs::permissions(Dir, fs::perms::all);

@@ -215,6 +215,7 @@ void AsNobody(const std::function<void()>& body) {
 }
 
 TEST_F(FileCopyTest, AccessDeniedLeavesTheTargetAndNoTemporary) {
+    CORVANE_SKIP_UNLESS_ROOT("copies as the user \"nobody\" (setfsuid)");
     std::filesystem::permissions(Dir, std::filesystem::perms::all);
     WriteFile(P("secret.txt"), "secret");
     ASSERT_EQ(::chmod(P("secret.txt").c_str(), 0600), 0);

@@ -107,6 +107,7 @@ TEST_F(FileSystemTest, Errors) {
 }
 
 TEST_F(FileSystemTest, UnreadableFolderIsAnErrorForOtherUsers) {
+    CORVANE_SKIP_UNLESS_ROOT("reads as the user \"nobody\" (setuid)");
     fs::create_directory(P("closed"));
     fs::permissions(Dir, fs::perms::all);
     fs::permissions(P("closed"), fs::perms::none);

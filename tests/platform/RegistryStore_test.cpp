@@ -207,8 +207,7 @@ TEST_F(RegistryStoreTest, OwnFolderIsClosedToOthers) {
 }
 
 TEST_F(RegistryStoreTest, AnotherUsersFolderIsRefused) {
-    if (!test::RunningAsRoot())
-        GTEST_SKIP() << "needs root to give the store's folder to another user (chown)";
+    CORVANE_SKIP_UNLESS_ROOT("gives the store's folder to another user (chown)");
     RegistryStore store = Store();
     Increment(store);
     const std::filesystem::path folder = store.Path().parent_path();
@@ -238,8 +237,7 @@ TEST_F(RegistryStoreTest, StickyFolderIsNotClosed) {
 
 // The folder is the user's but its mode cannot be changed: the store is not used open.
 TEST_F(RegistryStoreTest, FailedChmodOfTheFolderIsAnError) {
-    if (!test::RunningAsRoot())
-        GTEST_SKIP() << "needs root to own a folder whose mode the process cannot change";
+    CORVANE_SKIP_UNLESS_ROOT("changes its file-system user (setfsuid)");
     RegistryStore store = Store();
     Increment(store);
     const std::filesystem::path folder = store.Path().parent_path();

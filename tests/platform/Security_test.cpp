@@ -48,6 +48,7 @@ std::string ManyUsers(int count, int firstId) {
 class SecurityTest : public test::TempDirTest {};
 
 TEST_F(SecurityTest, FileBlockWithLargeAclSurvivesRoundTrip) {
+    CORVANE_SKIP_UNLESS_ROOT("gives the file to another owner (chown)");
     WriteFile(P("source"), "s");
     WriteFile(P("target"), "t");
     ASSERT_EQ(::chown(P("source").c_str(), 1234, 5678), 0);
@@ -91,6 +92,7 @@ TEST_F(SecurityTest, FolderBlockCarriesDefaultAclAndRemovesStaleAcls) {
 }
 
 TEST_F(SecurityTest, LinkBlockHoldsOnlyOwnerAndGroup) {
+    CORVANE_SKIP_UNLESS_ROOT("gives the link to another owner (lchown)");
     WriteFile(P("pointed"), "p");
     ASSERT_EQ(::chmod(P("pointed").c_str(), 0600), 0);
     std::filesystem::create_symlink("pointed", P("link"));
@@ -120,6 +122,7 @@ TEST_F(SecurityTest, MissingPathsAreErrors) {
 
 // Capabilities belong to a thread: every case runs on a thread of its own.
 TEST_F(SecurityTest, OwnershipCapabilityLowersAndRaisesPerThread) {
+    CORVANE_SKIP_UNLESS_ROOT("lowers and raises CAP_CHOWN");
     WriteFile(P("file"), "f");
     std::thread([&] {
         ASSERT_TRUE(CanChangeOwnership());

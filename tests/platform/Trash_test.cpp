@@ -174,6 +174,7 @@ TEST_F(TrashTest, OneRemovalBecomesOneGatheredTrashItem) {
 
 // Without a usable trash the item stays where it is.
 TEST_F(TrashTest, ItemStaysWhenTheTrashCannotBeUsed) {
+    CORVANE_SKIP_UNLESS_ROOT("removes as the user \"nobody\" (setfsuid)");
     fs::permissions(Dir, fs::perms::all);
     WriteFile(P("shared/file.txt"), "keep");
     fs::permissions(P("shared"), fs::perms::all);

@@ -229,6 +229,7 @@ TEST_F(SessionOperationsTest, ReaderUnderTheLockWhileTheSessionChanges) {
 }
 
 TEST_F(SessionOperationsTest, SaveIntoAFolderWithoutWriteAccessKeepsTheOldFile) {
+    CORVANE_SKIP_UNLESS_ROOT("saves as the user \"nobody\" (setuid)");
     fs::create_directories(P("locked"));
     test::WriteFile(P("locked/work.cvn"), "previous content");
     fs::permissions(P("locked/work.cvn"), fs::perms::owner_read | fs::perms::owner_write |

@@ -30,6 +30,14 @@ int RunAsNobody(const std::string& commandLine);
 // Whether the test program runs as root; tests that need root skip otherwise, saying why.
 bool RunningAsRoot();
 
+// Skips the test, with the reason, unless the test program runs as root (tests that run their
+// subject as another user or change owners and capabilities).
+#define CORVANE_SKIP_UNLESS_ROOT(reason)                                                          \
+    do {                                                                                           \
+        if (!::corvane::test::RunningAsRoot())                                                     \
+            GTEST_SKIP() << "needs root: this test " << (reason);                                  \
+    } while (0)
+
 // Runs `body` in a forked child and returns its result (0..255), or -1 when the child could
 // not run it. When the test program runs as root the child first becomes the unprivileged
 // user "nobody" (uid and gid 65534), so "access denied" is what an ordinary user meets;
