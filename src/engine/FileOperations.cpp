@@ -14,8 +14,6 @@
 #include "session/Backup.h"
 #include "settings/Settings.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <vector>
 
 namespace corvane {
@@ -24,21 +22,6 @@ namespace {
 constexpr int PathLogLimit = 40;
 constexpr int ActionBackup = 0;
 constexpr int ActionRestore = 1;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
-    va_end(args);
-    return text;
-}
 
 void LogError(const CActionRun& run, const std::string& message) {
     LogEvent(run.Settings, LogErrorEvent, run.Action(), "%s", message.c_str());
@@ -58,9 +41,9 @@ int Ask(CActionRun& run, const std::string& text) {
 int ReportStepFailure(CActionRun& run, const char* what, const std::string& path,
                       std::error_code error) {
     const int code = error.value();
-    LogError(run, Format("%s %s", what, ShortenText(path, PathLogLimit).c_str()));
-    return Ask(run, Format("%s %s.\n\n%s (error: %d).", what, path.c_str(),
-                           SystemErrorText(code).c_str(), code));
+    LogError(run, FormatText("%s %s", what, ShortenText(path, PathLogLimit).c_str()));
+    return Ask(run, FormatText("%s %s.\n\n%s (error: %d).", what, path.c_str(),
+                               SystemErrorText(code).c_str(), code));
 }
 
 bool VolumesKeepSecurity(const CBackup& entry) {
@@ -99,8 +82,8 @@ int CreateLevels(CActionRun& run, const std::string& folder) {
             run.FoldersAdded.StatAppend(run.Files, path);
             continue;
         }
-        LogError(run, Format("Failed to create folder %s", level.c_str()));
-        return Ask(run, Format("Failed to create folder '%s'.", level.c_str()));
+        LogError(run, FormatText("Failed to create folder %s", level.c_str()));
+        return Ask(run, FormatText("Failed to create folder '%s'.", level.c_str()));
     }
     return 1;
 }
@@ -109,17 +92,17 @@ int CopyFolderSecurity(CActionRun& run, const std::string& source, const std::st
     CSecurityBlock block;
     if (auto error = ReadSecurity(source, block)) {
         const int code = error.value();
-        LogError(run, Format("Failed to get file security from %s (error: %d)",
-                             ShortenText(source, PathLogLimit).c_str(), code));
-        return Ask(run, Format("Failed to get file security from %s.\n\n%s (error: %d).",
-                               source.c_str(), SystemErrorText(code).c_str(), code));
+        LogError(run, FormatText("Failed to get file security from %s (error: %d)",
+                                 ShortenText(source, PathLogLimit).c_str(), code));
+        return Ask(run, FormatText("Failed to get file security from %s.\n\n%s (error: %d).",
+                                   source.c_str(), SystemErrorText(code).c_str(), code));
     }
     if (auto error = WriteSecurity(folder, block)) {
         const int code = error.value();
-        LogError(run, Format("Failed to set file security to %s (error: %d)",
-                             ShortenText(folder, PathLogLimit).c_str(), code));
-        return Ask(run, Format("Failed to set file security to %s.\n\n%s (error: %d).",
-                               folder.c_str(), SystemErrorText(code).c_str(), code));
+        LogError(run, FormatText("Failed to set file security to %s (error: %d)",
+                                 ShortenText(folder, PathLogLimit).c_str(), code));
+        return Ask(run, FormatText("Failed to set file security to %s.\n\n%s (error: %d).",
+                                   folder.c_str(), SystemErrorText(code).c_str(), code));
     }
     return 1;
 }
@@ -159,10 +142,11 @@ std::string RemovalFailure(const std::string& path, bool useTrash) {
 int ReportRemovalFailure(CActionRun& run, const std::string& path, bool useTrash,
                          std::error_code error) {
     const int code = error.value();
-    LogError(run, Format("%s (error: %d)",
-                         RemovalFailure(ShortenText(path, PathLogLimit), useTrash).c_str(), code));
-    return Ask(run, Format("%s.\n\n%s (error: %d).", RemovalFailure(path, useTrash).c_str(),
-                           SystemErrorText(code).c_str(), code));
+    LogError(run,
+             FormatText("%s (error: %d)",
+                        RemovalFailure(ShortenText(path, PathLogLimit), useTrash).c_str(), code));
+    return Ask(run, FormatText("%s.\n\n%s (error: %d).", RemovalFailure(path, useTrash).c_str(),
+                               SystemErrorText(code).c_str(), code));
 }
 
 // Whether `path` lies below one of `folders` (each ending in "/").
@@ -274,11 +258,11 @@ int ReportFileError(CActionRun& run, std::error_code error, const std::string& f
                     const std::string& to) {
     const int code = error.value();
     const std::string text = SystemErrorText(code);
-    LogError(run, Format("%s (error: %d), Source: %s, Backup: %s", text.c_str(), code,
-                         ShortenText(from, PathLogLimit).c_str(),
-                         ShortenText(to, PathLogLimit).c_str()));
-    return Ask(run, Format("%s (error: %d)\n\nSource: %s\nBackup: %s", text.c_str(), code,
-                           from.c_str(), to.c_str()));
+    LogError(run, FormatText("%s (error: %d), Source: %s, Backup: %s", text.c_str(), code,
+                             ShortenText(from, PathLogLimit).c_str(),
+                             ShortenText(to, PathLogLimit).c_str()));
+    return Ask(run, FormatText("%s (error: %d)\n\nSource: %s\nBackup: %s", text.c_str(), code,
+                               from.c_str(), to.c_str()));
 }
 
 } // namespace corvane

@@ -41,18 +41,6 @@ const char* ActionName(int action) {
     return action == 1 ? "Restore" : "Backup";
 }
 
-// Fills the "%s" places of a message in order.
-std::string Format(const char* pattern, const std::string& a, const std::string& b = {}) {
-    std::string text = pattern;
-    const auto first = text.find("%s");
-    if (first != std::string::npos)
-        text.replace(first, 2, a);
-    const auto second = text.find("%s", first == std::string::npos ? 0 : first + a.size());
-    if (second != std::string::npos)
-        text.replace(second, 2, b);
-    return text;
-}
-
 // Tells the summary scans of the active set's entries to stop and waits for them.
 void StopSummaryScans(CActionContext& c) {
     CSession& session = c.Session;
@@ -115,8 +103,9 @@ bool CheckMedia(CActionContext& c, const CSet& set) {
             set.ActiveAction == 1 ? entry.SourceFolder : entry.DestinationFolder;
         const std::string root = MediaRoot(ExpandPathTags(folder, c.Services.Clock));
         while (!(c.MediaPresent ? c.MediaPresent(root) : IsMediaPresent(c.Services.Files, root))) {
-            const std::string text = Format(
-                "Please make backup media available for '%s' and click OK to continue.", root);
+            const std::string text =
+                FormatText("Please make backup media available for '%s' and click OK to continue.",
+                           root.c_str());
             if (!c.Ui.Prompts.AskMediaAvailable(text))
                 return false;
         }
@@ -374,8 +363,9 @@ void PerformAction(CActionContext& c) {
                 signals.PlaySound(SoundTrayShown);
         }
         if (settings.TrayBalloons != 0)
-            signals.TrayBalloon(Format("%s started for set '%s'.", ActionName(action), set.Name),
-                                "Scheduled Event Started", 10);
+            signals.TrayBalloon(
+                FormatText("%s started for set '%s'.", ActionName(action), set.Name.c_str()),
+                "Scheduled Event Started", 10);
     }
     signals.TraySetTooltip("Getting file information...");
     signals.TraySetMenu(CancelMenu);

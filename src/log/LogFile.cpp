@@ -1,6 +1,7 @@
 // Log file writer: header on a new file, one flushed line per entry, safe on any thread.
 #include "log/LogFile.h"
 
+#include "paths/Format.h"
 #include "platform/FileContent.h"
 #include "platform/SystemInfo.h"
 #include "settings/Settings.h"
@@ -25,19 +26,6 @@ void ReportFailure(const CLogTarget& target, const std::string& text) {
         target.ReportFailure(text);
     else
         std::cerr << text << '\n';
-}
-
-std::string FormatMessage(const char* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
 }
 
 // One entry stays one line: line breaks inside the message become blanks.
@@ -96,7 +84,7 @@ namespace {
 int LogEventV(const CLogTarget& target, int kind, int action, const char* format, va_list args) {
     if (!target.Activate)
         return 1;
-    return LogEventText(target, kind, action, FormatMessage(format, args));
+    return LogEventText(target, kind, action, FormatTextV(format, args));
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 // Text forms of byte counts, long paths, system errors, folder names, times and durations.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace corvane {
+
+// A message built by printf rules; empty when the format cannot be applied.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatTextV(const char* format, va_list args);
 
 // "-" for 0, "N bytes" below 1024, else two decimals of "kB", "MB", "GB" or "TB" (powers of
 // 1024), e.g. "465.82 MB".

@@ -2,6 +2,8 @@
 // the store file.
 #include "settings/RegistryKey.h"
 
+#include "paths/Format.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -11,17 +13,7 @@ namespace {
 constexpr long kKeyDeleteFailedBits = 0x0F000000;
 
 std::string FormatPath(const char* format, va_list args) {
-    if (!format)
-        return {};
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<size_t>(length), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, args);
-    return text;
+    return format ? FormatTextV(format, args) : std::string();
 }
 
 long StatusOf(const std::error_code& error) {

@@ -34,9 +34,6 @@ const std::string& SchedulerKey() {
     return path;
 }
 
-constexpr const char* kMailAccountsKey =
-    "HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager";
-
 // A stored field: its value name and where it lives in the record.
 struct FlagField {
     const char* Name;
@@ -181,25 +178,12 @@ std::error_code CSettings::Load() {
             error = readError;
     }
 
-    std::string server;
-    uint32_t port = 0;
-    LoadMailDefaults(tree, server, port);
     LoadGeneral(tree.FindKey(GeneralKey()));
     LoadActions(tree.FindKey(ActionsKey()));
-    LoadScheduler(tree.FindKey(SchedulerKey()), server, port);
+    LoadScheduler(tree.FindKey(SchedulerKey()));
     SchedulerActive = IsAutostartPresent();
     SMTPPassword = DecodePassword(SMTPPassword);
     return error;
-}
-
-void CSettings::LoadMailDefaults(const RegistryTree& tree, std::string& server,
-                                 uint32_t& port) const {
-    std::string account =
-        ReadText(tree.FindKey(kMailAccountsKey), "Default Mail Account", "00000001");
-    const RegistryKeyNode* key =
-        tree.FindKey(std::string(kMailAccountsKey) + "\\Accounts\\" + account);
-    server = ReadText(key, "SMTP Server", kDefaultSmtpServer);
-    port = ReadNumber(key, "SMTP Port", kDefaultSmtpPort);
 }
 
 void CSettings::LoadGeneral(const RegistryKeyNode* key) {
@@ -219,10 +203,9 @@ void CSettings::LoadActions(const RegistryKeyNode* key) {
         this->*field.Field = ReadFlag(key, field.Name, field.Default);
 }
 
-void CSettings::LoadScheduler(const RegistryKeyNode* key, const std::string& server,
-                              uint32_t port) {
-    SMTPServer = ReadText(key, "SMTPServer", server);
-    SMTPPort = ReadNumber(key, "SMTPPort", port);
+void CSettings::LoadScheduler(const RegistryKeyNode* key) {
+    SMTPServer = ReadText(key, "SMTPServer", kDefaultSmtpServer);
+    SMTPPort = ReadNumber(key, "SMTPPort", kDefaultSmtpPort);
     SMTPLoginRequired = ReadFlag(key, "SMTPLoginRequired", false);
     SMTPLogin = ReadText(key, "SMTPLogin", "");
     SMTPPassword = ReadText(key, "SMTPPassword", "");

@@ -14,7 +14,8 @@
 
 namespace corvane {
 
-// Used when the store names no mail account server.
+// Used when the store holds no server and port of its own (there is no system mail account to
+// ask).
 constexpr const char* kDefaultSmtpServer = "localhost";
 constexpr uint32_t kDefaultSmtpPort = 25;
 
@@ -129,10 +130,9 @@ class CSettings {
     const std::string& ProgramPath() const { return Program; }
 
   private:
-    void LoadMailDefaults(const RegistryTree& tree, std::string& server, uint32_t& port) const;
     void LoadGeneral(const RegistryKeyNode* key);
     void LoadActions(const RegistryKeyNode* key);
-    void LoadScheduler(const RegistryKeyNode* key, const std::string& server, uint32_t port);
+    void LoadScheduler(const RegistryKeyNode* key);
 
     RegistryStore RegStore;
     std::string Program;

@@ -1,8 +1,8 @@
 // Tests of the session file operations: reset, load, save and save-as with their questions and
 // result codes, the last-session value, and saves that fail.
-#include "session/ScriptedSessionUi.h"
 #include "session/Session.h"
 #include "session/SessionFile.h"
+#include "support/ScriptedSessionUi.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ class SessionOperationsTest : public test::TempDirTest {
 
     CSession Saved;
     CSession Live;
-    ScriptedSessionUi Ui;
+    test::ScriptedSessionUi Ui;
 };
 
 TEST_F(SessionOperationsTest, NewSessionHasOneDefaultSetAndIsNotModified) {

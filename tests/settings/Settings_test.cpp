@@ -318,7 +318,9 @@ struct MailCase {
 
 class MailDefaultsTest : public SettingsTest, public ::testing::WithParamInterface<MailCase> {};
 
-TEST_P(MailDefaultsTest, ServerAndPortFallBackToTheMailAccount) {
+// There is no system mail account to fall back on: without stored values the server is
+// "localhost" and the port 25, and keys another program left in the store change nothing.
+TEST_P(MailDefaultsTest, ServerAndPortDefaultToLocalhostAndPort25) {
     Seed(GetParam().Store);
     CSettings settings = Make();
     settings.Load();
@@ -326,32 +328,20 @@ TEST_P(MailDefaultsTest, ServerAndPortFallBackToTheMailAccount) {
     EXPECT_EQ(settings.SMTPPort.Get(), GetParam().Port);
 }
 
-#define ACCOUNTS "[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager]\n"
 #define ACCOUNT(name)                                                                              \
     "[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Account Manager\\Accounts\\" name "]\n"
+#define SCHEDULER "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\Scheduler]\n"
 INSTANTIATE_TEST_SUITE_P(
     Cases, MailDefaultsTest,
-    ::testing::Values(
-        MailCase{"NoAccount", "", "localhost", 25},
-        MailCase{"DefaultAccountPort587",
-                 ACCOUNT("00000001") "\"SMTP Server\"=\"mail.example.org\"\n"
-                                     "\"SMTP Port\"=dword:0000024b\n",
-                 "mail.example.org", 587},
-        MailCase{
-            "NamedAccount",
-            ACCOUNTS "\"Default Mail Account\"=\"Work\"\n" ACCOUNT(
-                "Work") "\"SMTP Server\"=\"work.example.org\"\n" ACCOUNT("00000001") "\"SMTP "
-                                                                                     "Server\"="
-                                                                                     "\"wrong\"\n",
-            "work.example.org", 25},
-        MailCase{
-            "StoredValuesWin",
-            ACCOUNT(
-                "00000001") "\"SMTP Server\"=\"mail.example.org\"\n\"SMTP Port\"=dword:0000024b\n"
-                            "[HKEY_CURRENT_"
-                            "USER\\Software\\Marrowfield\\Corvane\\Settings\\Scheduler]\n"
-                            "\"SMTPServer\"=\"own.example.org\"\n\"SMTPPort\"=dword:00000019\n",
-            "own.example.org", 25}),
+    ::testing::Values(MailCase{"NoStoredValues", "", "localhost", 25},
+                      MailCase{"WindowsMailAccountIgnored",
+                               ACCOUNT("00000001") "\"SMTP Server\"=\"mail.example.org\"\n"
+                                                   "\"SMTP Port\"=dword:0000024b\n",
+                               "localhost", 25},
+                      MailCase{"StoredValuesWin",
+                               SCHEDULER
+                               "\"SMTPServer\"=\"own.example.org\"\n\"SMTPPort\"=dword:0000024b\n",
+                               "own.example.org", 587}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SettingsTest, StoredClusterSizeIndexGivesBytes) {

@@ -1,5 +1,5 @@
-// A session dialog seam that answers from a script and records what it was asked; for tests
-// and for callers that must run without a user.
+// A scripted SessionUi for tests: answers the session's dialogs from a script and records what
+// it was asked.
 #pragma once
 
 #include "session/SessionUi.h"
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane {
+namespace corvane::test {
 
 class ScriptedSessionUi : public SessionUi {
   public:
@@ -52,4 +52,4 @@ class ScriptedSessionUi : public SessionUi {
     }
 };
 
-} // namespace corvane
+} // namespace corvane::test
