@@ -10,6 +10,7 @@ packages=(
   rsync util-linux                # benchmarks (rsync), unprivileged test runs (setpriv)
   hyperfine time                  # whole-process benchmark (timings, peak memory)
   acl                             # ACL round trips in the tests (setfacl, getfacl)
+  dosfstools fusefat              # copies onto a real vfat file system (mkfs.vfat, FUSE mount)
   shared-mime-info desktop-file-utils
   python3
   tzdata locales                  # time-zone and locale tests

@@ -201,8 +201,14 @@ std::error_code CopyContent(int in, int out, off_t size) {
     return CopyBuffered(in, out);
 }
 
+// Whether a failed fchmod says the file system keeps no mode bits (vfat, exfat: EPERM; FUSE
+// drivers: ENOSYS), not that this file may not be changed: the file is our own new one.
+bool KeepsNoModes(int error) {
+    return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 std::error_code FinishMetadata(int out, const struct stat& st) {
-    if (::fchmod(out, st.st_mode & 07777) != 0)
+    if (::fchmod(out, st.st_mode & 07777) != 0 && !KeepsNoModes(errno))
         return LastError();
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <random>
@@ -157,6 +158,59 @@ TEST_F(FileCopyTest, NamedTemporaryCopyKeepsContentAndMode) {
         EXPECT_EQ(LStat(P(name)).st_mode & 07777, 0640u) << name;
     }
     EXPECT_EQ(Names(P("dst")), (std::vector<std::string>{"new.bin", "old.bin"}));
+}
+
+// A real vfat file system, which has no unnamed temporary files (O_TMPFILE), no hard links and
+// no RENAME_NOREPLACE: an image made by mkfs.vfat, mounted through FUSE (fusefat), since
+// kernels here may lack vfat and loop mounts may be refused.
+class VfatCopyTest : public FileCopyTest {
+  protected:
+    void SetUp() override {
+        FileCopyTest::SetUp();
+        if (std::system("command -v mkfs.vfat fusefat fusermount >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "mkfs.vfat, fusefat or fusermount missing (scripts/install-deps.sh)";
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "no usable /dev/fuse on this machine";
+        std::filesystem::create_directories(P("vfat"));
+        const std::string image = S("vfat.img");
+        const std::string make =
+            "truncate -s 8M '" + image + "' && mkfs.vfat '" + image + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        const std::string mount =
+            "fusefat -o rw+ '" + image + "' '" + S("vfat") + "' >/dev/null 2>&1";
+        if (std::system(mount.c_str()) != 0)
+            GTEST_SKIP() << "this machine refuses the FUSE mount of a vfat image";
+        Mounted = true;
+    }
+    void TearDown() override {
+        if (Mounted)
+            std::system(("fusermount -u '" + S("vfat") + "'").c_str());
+        FileCopyTest::TearDown();
+    }
+    bool Mounted = false;
+};
+
+TEST_F(VfatCopyTest, CopiesThroughANamedTemporaryFile) {
+    ASSERT_EQ(::open(S("vfat").c_str(), O_TMPFILE | O_WRONLY, 0600), -1);
+    ASSERT_EQ(errno, EOPNOTSUPP); // what the program meets on such a drive
+    const std::string content = RandomBytes(300000);
+    WriteFile(P("src/new.bin"), content);
+    WriteFile(P("src/changed.txt"), "version 2");
+    WriteFile(P("vfat/changed.txt"), "version 1");
+
+    // Its modes cannot be kept there (chmod fails): the copy goes on without them.
+    const std::error_code added = CopyFileItem(S("src/new.bin"), S("vfat/new.bin"), true);
+    EXPECT_FALSE(added) << added.message();
+    const std::error_code replaced =
+        CopyFileItem(S("src/changed.txt"), S("vfat/changed.txt"), false);
+    EXPECT_FALSE(replaced) << replaced.message();
+    EXPECT_EQ(CopyFileItem(S("src/changed.txt"), S("vfat/new.bin"), true), std::errc::file_exists);
+
+    EXPECT_TRUE(ReadFile(P("vfat/new.bin")) == content);
+    EXPECT_EQ(ReadFile(P("vfat/changed.txt")), "version 2");
+    // No temporary is left behind. (Times are not checked: fusefat stamps a renamed file with
+    // the time of the rename, which the kernel's vfat does not.)
+    EXPECT_EQ(Names(P("vfat")), (std::vector<std::string>{"changed.txt", "new.bin"}));
 }
 
 // Between file systems of different kinds the content goes by read and write.
