@@ -85,12 +85,29 @@ bool CreateEntryFolders(CActionRun& run, const CBackup& entry) {
                              BackupRoot(entry));
 }
 
-bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
+// Per entry, the backup folders that exist but could not be read: what they hold was never
+// listed. One that was missing when listed (a backup root not made yet) held nothing. Taken
+// before the pass creates anything.
+std::vector<std::vector<std::string>> UnlistedBackupFolders(CActionRun& run) {
+    std::vector<std::vector<std::string>> unlisted(run.Set.Backups.size());
+    for (std::size_t i = 0; i < unlisted.size(); ++i) {
+        for (const std::string& folder : UnreadOf(run.UnreadableBackup, i))
+            if (run.Files.IsFolder(folder))
+                unlisted[i].push_back(folder);
+        std::sort(unlisted[i].begin(), unlisted[i].end());
+    }
+    return unlisted;
+}
+
+bool CopyEntryFiles(CActionRun& run, CBackup& entry, const std::vector<std::string>& unlisted) {
     CFileCopyRules rules;
     rules.KeepNewerTarget = run.Settings.BackupOverwrite.Get();
     rules.ClearReadOnly = true;
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
     rules.TargetList = &entry.BackupFiles;
+    rules.TargetListWhole = true;
+    rules.TargetRoot = BackupRoot(entry);
+    rules.UnlistedFolders = &unlisted;
     return CopyTreeFiles(run, entry, entry.EditSourceFiles(), entry.SourceFolder, BackupRoot(entry),
                          rules);
 }
@@ -98,14 +115,15 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
 } // namespace
 
 void BackupPass(CActionRun& run) {
+    const std::vector<std::vector<std::string>> unlisted = UnlistedBackupFolders(run);
     if (run.Settings.BackupDelete.Get() && !RemovalPhase(run))
         return;
     run.Deleting.store(0);
     for (const CBackup& entry : run.Set.Backups)
         if (!CreateEntryFolders(run, entry))
             return;
-    for (CBackup& entry : run.Set.Backups)
-        if (!CopyEntryFiles(run, entry))
+    for (std::size_t i = 0; i < run.Set.Backups.size(); ++i)
+        if (!CopyEntryFiles(run, run.Set.Backups[i], unlisted[i]))
             return;
 }
 

@@ -11,20 +11,43 @@
 #include "platform/FileSystem.h"
 #include "session/Backup.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace corvane {
 namespace {
 
 // The target's facts: from the run's own listing of the target side when it holds the path
 // (listing is one read per folder; a look per file costs a full path walk), else a fresh look.
 // Returns whether the target exists at all.
+// Whether the folder of `path` is `root` or listed in `list` as a folder: then its contents
+// were listed too (the listing enters folders, never links to them).
+bool InListedFolder(const CFileInfoList& list, const std::string& path, const std::string& root) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::string_view folder = std::string_view(path).substr(0, slash);
+    if (folder == root)
+        return true;
+    const std::size_t i = LowerBound(list, folder);
+    return i < list.size() && list.PathEquals(i, folder) && list.IsFolderAt(i);
+}
+
+// `fromListing`: the target was taken for missing because the listing did not hold it.
 bool LookAtTarget(FileSystem& files, const std::string& target, const CFileCopyRules& rules,
-                  bool fresh, CFileInfo& current) {
+                  bool fresh, CFileInfo& current, bool& fromListing) {
+    fromListing = false;
     if (!fresh && rules.TargetList) {
         const CFileInfoList& list = *rules.TargetList;
         const std::size_t i = LowerBound(list, target);
-        if (i < list.size() && list[i].Path == target) {
+        if (i < list.size() && list.PathEquals(i, target)) {
             current = list[i];
             return true;
+        }
+        if (rules.TargetListWhole && InListedFolder(list, target, rules.TargetRoot) &&
+            !(rules.UnlistedFolders && BelowAnyFolder(target, *rules.UnlistedFolders))) {
+            fromListing = true;
+            return false;
         }
     }
     return Stat(files, current, target);
@@ -35,15 +58,20 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
                         const std::string& target, const CFileCopyRules& rules, bool fresh) {
     // One look at the target serves both the existence test and the comparison.
     CFileInfo current;
+    bool fromListing = false;
     const bool exists =
-        LookAtTarget(run.Files, target, rules, fresh, current) && !current.IsFolder();
+        LookAtTarget(run.Files, target, rules, fresh, current, fromListing) && !current.IsFolder();
     if (exists) {
         const int c = CompareRecords(run.Files, record, current, rules.CompareType);
         if (c == 0 || (c == 1 && rules.KeepNewerTarget))
             return {};
     }
-    if (auto error = CopyFileWithSecurity(run, entry, record.Path, target, !exists))
+    if (auto error = CopyFileWithSecurity(run, entry, record.Path, target, !exists)) {
+        // Something took the target's place after the listing: look at it after all.
+        if (fromListing && error == std::errc::file_exists)
+            return TryCopy(run, entry, record, target, rules, true);
         return error;
+    }
     // The backup side holds plain copies: a copy of a read-only file gets its owner's write
     // bit back, so it carries no read-only attribute. (Replacing it later would not need the
     // bit, as a copy goes in under a temporary name and a rename.)
@@ -55,6 +83,17 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
 }
 
 } // namespace
+
+bool BelowAnyFolder(const std::string& path, const std::vector<std::string>& folders) {
+    if (folders.empty())
+        return false;
+    for (std::size_t slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        if (std::binary_search(folders.begin(), folders.end(), path.substr(0, slash + 1)))
+            return true;
+    }
+    return false;
+}
 
 std::string BackupRoot(const CBackup& entry) {
     return entry.DestinationFolder + BackupName(entry.SourceFolder);

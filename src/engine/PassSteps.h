@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -39,7 +40,19 @@ struct CFileCopyRules {
     // The target side as this run listed it (sorted by path), or null. A target found there
     // is not looked at again; one missing from it, a retry and a repeated record are.
     const CFileInfoList* TargetList = nullptr;
+    // TargetList holds everything below TargetRoot (every name, every level), so a target
+    // missing from it did not exist when it was listed and is not looked at either: unless
+    // its folder is not listed as a folder (a link, say), or it lies below one of
+    // `UnlistedFolders` (sorted, ending in "/": folders there that could not be read).
+    // Should something have taken its place meanwhile, the copy refuses to replace it and
+    // the target is looked at after all.
+    bool TargetListWhole = false;
+    std::string TargetRoot;
+    const std::vector<std::string>* UnlistedFolders = nullptr;
 };
+
+// Whether `path` lies below one of `folders` (sorted, each ending in "/").
+bool BelowAnyFolder(const std::string& path, const std::vector<std::string>& folders);
 
 // Copies the listed file, record `index` of `list`, to `target` when the target is missing or
 // differs, records it in the run's lists, and answers a failed copy through ReportFileError

@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 class BackupPassTest : public PassTest {
@@ -60,6 +61,36 @@ TEST_F(BackupPassTest, FirstRunAddsEverythingAndASecondRunFindsItEqual) {
     auto third = Run(0);
     EXPECT_THAT(Names(third->FilesModified), ElementsAre("dst/src/sub/b.txt"));
     EXPECT_EQ("changed", ReadFile(P("dst/src/sub/b.txt")));
+}
+
+// A target missing from the listing of the backup side is copied without another look; one
+// that appeared after the listing is still compared, and replaced only when it differs.
+TEST_F(BackupPassTest, TargetAppearingAfterTheListingIsComparedAfterAll) {
+    WriteFile(P("src/differs.txt"), "new");
+    WriteFile(P("src/equal.txt"), "same");
+    WriteFile(P("src/fresh.txt"), "fresh");
+    for (const char* name : {"src/differs.txt", "src/equal.txt", "src/fresh.txt"})
+        SetTime(P(name), BaseTime);
+    fs::create_directories(P("dst/src"));
+    AddEntry();
+    auto job = List(0);
+    WriteFile(P("dst/src/differs.txt"), "other");
+    WriteFile(P("dst/src/equal.txt"), "same");
+    SetTime(P("dst/src/differs.txt"), BaseTime - 100);
+    SetTime(P("dst/src/equal.txt"), BaseTime);
+
+    CActionRun run(Cancel, Settings, RunUi, false, Services);
+    run.TakeFileInfo(*job);
+    BackupPass(run);
+    run.Finish();
+
+    EXPECT_THAT(Names(run.FilesModified), ElementsAre("dst/src/differs.txt"));
+    EXPECT_THAT(Names(run.FilesAdded), ElementsAre("dst/src/fresh.txt"));
+    EXPECT_EQ(3u, run.FilesProcessed.Size());
+    EXPECT_EQ("new", ReadFile(P("dst/src/differs.txt")));
+    EXPECT_EQ("fresh", ReadFile(P("dst/src/fresh.txt")));
+    EXPECT_THAT(Log(), Not(HasSubstr("exists")));
+    EXPECT_EQ(0, Cancel.load());
 }
 
 // d = backup time - source time, in seconds.
