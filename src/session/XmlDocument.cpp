@@ -535,6 +535,60 @@ void CXmlDocument::Link(std::int32_t parent, std::int32_t reference, std::int32_
     *link = added;
 }
 
+// Where the tags of "<name>text</name>" (or "<name/>" without text) stand, counted from its
+// "<".
+CXmlDocument::ElementPosition CXmlDocument::TagOffsets(std::size_t nameLength,
+                                                       std::size_t textLength, bool empty) {
+    ElementPosition tags;
+    const auto name = static_cast<std::int32_t>(nameLength);
+    const auto text = static_cast<std::int32_t>(textLength);
+    tags.StartLeft = 0;
+    if (empty) {
+        const std::int32_t closingBracket = name + 2; // "<" name "/" then ">"
+        tags.StartRight = closingBracket;
+        tags.EndLeft = closingBracket - 1; // the "/"
+        tags.EndRight = closingBracket;
+        return tags;
+    }
+    tags.StartRight = name + 1;                // "<" name then ">"
+    tags.EndLeft = tags.StartRight + 1 + text; // the "<" of "</name>"
+    tags.EndRight = tags.EndLeft + 2 + name;   // "</" name then ">"
+    return tags;
+}
+
+std::size_t CXmlDocument::OpenEmptyParent(std::int32_t parent, const std::string& element) {
+    // <P/> becomes <P>, CR LF, the new line, </P>.
+    const ElementPosition owner = Elements[parent];
+    const Token ownerName = ReadToken(static_cast<std::size_t>(owner.StartLeft) + 1);
+    const std::string parentName(TokenText(ownerName));
+    const std::size_t slash = static_cast<std::size_t>(owner.EndLeft);
+    // In a tag such as <P//> a blank keeps the new ">" from following a "/" again.
+    const std::size_t blank = slash > 0 && Text[slash - 1] == '/' ? 1 : 0;
+    const std::string replacement = std::string(blank, ' ') + ">\r\n" + element + "</" + parentName;
+    Text.replace(slash, 1, replacement);
+    ShiftOffsets(slash + 1, static_cast<std::int64_t>(replacement.size()) - 1);
+
+    const std::size_t startTagEnd = slash + blank;    // the new ">"
+    const std::size_t elementStart = startTagEnd + 3; // past ">" CR LF
+    ElementPosition& opened = Elements[parent];
+    opened.StartRight = static_cast<std::int32_t>(startTagEnd);
+    opened.EndLeft = static_cast<std::int32_t>(elementStart + element.size());
+    opened.EndRight = static_cast<std::int32_t>(opened.EndLeft + 2 + parentName.size());
+    return elementStart;
+}
+
+std::size_t CXmlDocument::InsertElementText(std::int32_t parent, std::int32_t reference,
+                                            const std::string& element, bool insertBefore) {
+    const ElementPosition& owner = Elements[parent];
+    const std::size_t at = InsertionPoint(parent, reference, insertBefore);
+    // A parent written as <P></P> gets the new element on a line of its own.
+    const bool ownLine = parent != 0 && owner.StartRight + 1 == owner.EndLeft;
+    const std::string inserted = ownLine ? "\r\n" + element : element;
+    Text.insert(at, inserted);
+    ShiftOffsets(at, static_cast<std::int64_t>(inserted.size()));
+    return ownLine ? at + 2 : at;
+}
+
 bool CXmlDocument::AddElementAt(std::int32_t parent, std::int32_t reference, std::string_view name,
                                 std::string_view value, bool insertBefore) {
     const std::string escaped = EscapeText(value);
@@ -545,55 +599,19 @@ bool CXmlDocument::AddElementAt(std::int32_t parent, std::int32_t reference, std
     if (Text.size() + element.size() + 64 + 2 * Text.size() / 1024 > MaxTextSize)
         return false;
 
-    ElementPosition placed;
-    placed.StartLeft = 0;
-    if (value.empty()) {
-        placed.StartRight = static_cast<std::int32_t>(name.size() + 2);
-        placed.EndLeft = placed.StartRight - 1;
-        placed.EndRight = placed.StartRight;
-    } else {
-        placed.StartRight = static_cast<std::int32_t>(name.size() + 1);
-        placed.EndLeft = static_cast<std::int32_t>(name.size() + 2 + escaped.size());
-        placed.EndRight = static_cast<std::int32_t>(placed.EndLeft + 2 + name.size());
-    }
-
-    std::size_t base = 0;
-    const ElementPosition owner = Elements[parent];
-    if (parent != 0 && owner.IsEmptyElement()) {
-        // <P/> becomes <P>, CR LF, the new line, </P>.
-        const Token ownerName = ReadToken(static_cast<std::size_t>(owner.StartLeft) + 1);
-        const std::string parentName(TokenText(ownerName));
-        const std::size_t slash = static_cast<std::size_t>(owner.EndLeft);
-        // In a tag such as <P//> a blank keeps the new ">" from following a "/" again.
-        const std::size_t blank = slash > 0 && Text[slash - 1] == '/' ? 1 : 0;
-        const std::string replacement =
-            std::string(blank, ' ') + ">\r\n" + element + "</" + parentName;
-        Text.replace(slash, 1, replacement);
-        ShiftOffsets(slash + 1, static_cast<std::int64_t>(replacement.size()) - 1);
-        ElementPosition& expanded = Elements[parent];
-        expanded.StartRight = static_cast<std::int32_t>(slash + blank);
-        base = slash + blank + 3;
-        expanded.EndLeft = static_cast<std::int32_t>(base + element.size());
-        expanded.EndRight = static_cast<std::int32_t>(expanded.EndLeft + 2 + parentName.size());
-    } else {
-        const std::size_t at = InsertionPoint(parent, reference, insertBefore);
-        std::string inserted = element;
-        base = at;
-        if (parent != 0 && owner.StartRight + 1 == owner.EndLeft) {
-            inserted = "\r\n" + element;
-            base += 2;
-        }
-        Text.insert(at, inserted);
-        ShiftOffsets(at, static_cast<std::int64_t>(inserted.size()));
-    }
+    const ElementPosition tags = TagOffsets(name.size(), escaped.size(), value.empty());
+    const bool parentWasEmpty = parent != 0 && Elements[parent].IsEmptyElement();
+    const std::size_t elementStart =
+        parentWasEmpty ? OpenEmptyParent(parent, element)
+                       : InsertElementText(parent, reference, element, insertBefore);
 
     const std::int32_t added = NewRecord();
     ElementPosition& record = Elements[added];
-    const auto offset = static_cast<std::int32_t>(base);
-    record.StartLeft = offset + placed.StartLeft;
-    record.StartRight = offset + placed.StartRight;
-    record.EndLeft = offset + placed.EndLeft;
-    record.EndRight = offset + placed.EndRight;
+    const auto start = static_cast<std::int32_t>(elementStart);
+    record.StartLeft = start + tags.StartLeft;
+    record.StartRight = start + tags.StartRight;
+    record.EndLeft = start + tags.EndLeft;
+    record.EndRight = start + tags.EndRight;
     Link(parent, reference, added, insertBefore);
     return true;
 }

@@ -100,6 +100,14 @@ class CXmlDocument {
 
     bool AddElementAt(std::int32_t parent, std::int32_t reference, std::string_view name,
                       std::string_view value, bool insertBefore);
+    static ElementPosition TagOffsets(std::size_t nameLength, std::size_t textLength, bool empty);
+    // Writes `element` into the empty parent `<P/>`, which becomes `<P>` ... `</P>`; returns
+    // where the element starts.
+    std::size_t OpenEmptyParent(std::int32_t parent, const std::string& element);
+    // Writes `element` among the parent's children next to `reference`; returns where it
+    // starts.
+    std::size_t InsertElementText(std::int32_t parent, std::int32_t reference,
+                                  const std::string& element, bool insertBefore);
     std::size_t InsertionPoint(std::int32_t parent, std::int32_t reference,
                                bool insertBefore) const;
     void Link(std::int32_t parent, std::int32_t reference, std::int32_t added, bool insertBefore);
