@@ -147,8 +147,7 @@ void ReportUnreadFolders(CFileInfoJob& job, const CSettings& settings, ActionPro
         if (!sourceSide && action == 0 && !removing)
             return false;
         const std::string text = UnreadFolderText(sourceSide, folder, removing);
-        LogEventText(CLogTarget{settings.LogActivate.Get(), settings.LogFileName.Get()},
-                     LogErrorEvent, action, text);
+        LogEvent(settings, LogErrorEvent, action, "%s", text.c_str());
         if (!ask)
             return false;
         const int code = error.value();

@@ -227,6 +227,19 @@ std::thread StartBelowNormal(void (*procedure)(CFileInfoJob&), CFileInfoJob& job
     });
 }
 
+// What the pass wrote to a removable drive reaches it before the run says it has ended, so
+// the drive can be pulled then. Fixed disks are left to the system's own write-back.
+void FlushRemovableDrives(const CActionRun& run, const CSettings& settings) {
+    std::vector<std::string> targets;
+    for (const CBackup& entry : run.Set.Backups)
+        targets.push_back(run.Action() == 1 ? entry.SourceFolder : entry.DestinationFolder);
+    for (const std::string& drive : RemovableMountPoints(targets)) {
+        if (const std::error_code error = SyncFileSystem(drive))
+            LogEvent(settings, LogErrorEvent, run.Action(),
+                     "Failed to flush the drive %s (error: %d)", drive.c_str(), error.value());
+    }
+}
+
 // Once the lists are in: the pass and everything after it.
 void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     const CSettings& settings = c.Settings;
@@ -248,6 +261,7 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     windows.WaitUntil(run.Changed, [&run] { return run.Running.load() == 0; });
     worker.join();
     progress.join();
+    FlushRemovableDrives(run, settings);
 
     LogStatistics(run, logKind, action, settings);
     if (run.Cancelled()) {

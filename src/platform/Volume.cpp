@@ -3,12 +3,15 @@
 // devices from sysfs. Only POSIX/Linux calls belong here.
 #include "platform/Volume.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -262,6 +265,57 @@ bool IsDrivePresent(const std::string& root, const CMountSources& sources) {
     bool ok = false;
     const std::string text = ReadText(sources.MountInfoPath, ok);
     return ok && IsDrivePresent(root, ParseMountInfo(text));
+}
+
+std::string MountPointOf(const std::string& path, const std::vector<CMountEntry>& mounts) {
+    const std::string folder = WithoutTrailingSlashes(path);
+    std::string best = "/";
+    for (const CMountEntry& mount : mounts) {
+        const std::string& point = mount.MountPoint;
+        const bool holds =
+            point == "/" || folder == point ||
+            (folder.size() > point.size() && folder.compare(0, point.size(), point) == 0 &&
+             folder[point.size()] == '/');
+        if (holds && point.size() >= best.size())
+            best = point;
+    }
+    return best;
+}
+
+std::vector<std::string> RemovableMountPoints(const std::vector<std::string>& paths,
+                                              const std::vector<CMountEntry>& mounts,
+                                              const std::string& sysDevBlockPath) {
+    std::vector<std::string> found;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+        const std::string point = MountPointOf(error ? path : resolved.string(), mounts);
+        if (std::find(found.begin(), found.end(), point) != found.end())
+            continue;
+        if (DriveTypeLabel(point, mounts, sysDevBlockPath) == "[Removable Drive]")
+            found.push_back(point);
+    }
+    return found;
+}
+
+std::vector<std::string> RemovableMountPoints(const std::vector<std::string>& paths,
+                                              const CMountSources& sources) {
+    bool ok = false;
+    const std::string text = ReadText(sources.MountInfoPath, ok);
+    if (!ok)
+        return {};
+    return RemovableMountPoints(paths, ParseMountInfo(text), sources.SysDevBlockPath);
+}
+
+std::error_code SyncFileSystem(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno, std::generic_category()};
+    std::error_code error;
+    if (::syncfs(fd) != 0)
+        error = {errno, std::generic_category()};
+    ::close(fd);
+    return error;
 }
 
 } // namespace corvane

@@ -55,4 +55,21 @@ std::string DriveRoot(const std::string& path);
 bool IsDrivePresent(const std::string& root, const CMountSources& sources = {});
 bool IsDrivePresent(const std::string& root, const std::vector<CMountEntry>& mounts);
 
+// The mount point of the file system that holds `path`: the longest listed mount point that
+// is `path` or one of its parent folders ("/" when only the root is). `path` is taken as
+// written (absolute, links already resolved by the caller).
+std::string MountPointOf(const std::string& path, const std::vector<CMountEntry>& mounts);
+
+// The mount points of the removable drives that hold any of `paths`, each once, in the order
+// first met. A path that exists is looked at with its links resolved.
+std::vector<std::string> RemovableMountPoints(const std::vector<std::string>& paths,
+                                              const CMountSources& sources = {});
+std::vector<std::string> RemovableMountPoints(const std::vector<std::string>& paths,
+                                              const std::vector<CMountEntry>& mounts,
+                                              const std::string& sysDevBlockPath);
+
+// Writes out to its device everything the file system holding `path` has not written yet
+// (syncfs), so the drive can be pulled.
+std::error_code SyncFileSystem(const std::string& path);
+
 } // namespace corvane

@@ -116,6 +116,30 @@ TEST_F(DriveTypeTest, PresenceNeedsAMountPoint) {
     EXPECT_TRUE(IsDrivePresent("/")); // the real mount table
 }
 
+// What a run flushes when it ends: only the removable drives its targets lie on, each once.
+TEST_F(DriveTypeTest, RemovableDrivesOfTheTargetsAreChosenForFlushing) {
+    const std::vector<std::string> targets = {
+        "/media/ann/USB STICK/Backups", "/home/ann/Backups",      "/media/ann/USB STICK/",
+        "/mnt/data/sub/backups",        "/tmp/backups",           "/mnt/nas/backups",
+        "/run/media/ann/Backup/x/y",    "/mnt/wholesale/backups", "/mnt/whole"};
+    EXPECT_EQ(
+        RemovableMountPoints(targets, Sources),
+        (std::vector<std::string>{"/media/ann/USB STICK", "/run/media/ann/Backup", "/mnt/whole"}));
+    EXPECT_TRUE(RemovableMountPoints({"/home/ann", "/mnt/data"}, Sources).empty());
+    Sources.MountInfoPath = S("missing");
+    EXPECT_TRUE(RemovableMountPoints(targets, Sources).empty());
+
+    const std::vector<CMountEntry> mounts = ParseMountInfo(SampleMountInfo);
+    EXPECT_EQ(MountPointOf("/mnt/data/sub", mounts), "/mnt/data");
+    EXPECT_EQ(MountPointOf("/mnt/database", mounts), "/");
+    EXPECT_EQ(MountPointOf("/mnt/nas/", mounts), "/mnt/nas");
+}
+
+TEST(SyncFileSystem, FlushesOrSaysWhyNot) {
+    EXPECT_FALSE(SyncFileSystem("/"));
+    EXPECT_EQ(SyncFileSystem("/no/such/drive"), std::errc::no_such_file_or_directory);
+}
+
 TEST(DriveRoot, Table) {
     const struct {
         const char* Path;
