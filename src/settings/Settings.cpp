@@ -4,6 +4,7 @@
 
 #include "platform/DesktopIntegration.h"
 #include "platform/SystemInfo.h"
+#include "settings/DesktopEntries.h"
 #include "settings/RegistryKey.h"
 
 #include <algorithm>

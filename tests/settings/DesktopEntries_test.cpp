@@ -1,5 +1,5 @@
-// Tests of the desktop entry and mimeapps.list helpers.
-#include "platform/DesktopIntegration.h"
+// Tests of the desktop entry, Exec line and mimeapps.list texts.
+#include "settings/DesktopEntries.h"
 
 #include <gtest/gtest.h>
 
