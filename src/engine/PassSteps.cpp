@@ -20,20 +20,24 @@ namespace {
 // The target's facts: from the run's own listing of the target side when it holds the path
 // (listing is one read per folder; a look per file costs a full path walk), else a fresh look.
 // Returns whether the target exists at all.
-// Whether the folder of `path` is `root` or listed in `list` as a folder: then its contents
-// were listed too (the listing enters folders, never links to them).
+// Whether the listing of the whole tree below `root` saw every name where `path` lies: its
+// nearest folder that the listing holds is a folder (the listing enters folders, never links
+// to them), or there is none up to `root`. A folder missing from the listing was made later.
 bool InListedFolder(const CFileInfoList& list, const std::string& path, const std::string& root) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return false;
-    const std::string_view folder = std::string_view(path).substr(0, slash);
-    if (folder == root)
-        return true;
-    const std::size_t i = LowerBound(list, folder);
-    return i < list.size() && list.PathEquals(i, folder) && list.IsFolderAt(i);
+    std::string_view folder = path;
+    for (;;) {
+        const std::size_t slash = folder.rfind('/');
+        if (slash == std::string_view::npos)
+            return false;
+        folder = folder.substr(0, slash);
+        if (folder.size() <= root.size())
+            return folder == root;
+        const std::size_t i = LowerBound(list, folder);
+        if (i < list.size() && list.PathEquals(i, folder))
+            return list.IsFolderAt(i);
+    }
 }
 
-// `fromListing`: the target was taken for missing because the listing did not hold it.
 bool LookAtTarget(FileSystem& files, const std::string& target, const CFileCopyRules& rules,
                   bool fresh, CFileInfo& current, bool& fromListing) {
     fromListing = false;

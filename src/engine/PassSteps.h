@@ -42,8 +42,8 @@ struct CFileCopyRules {
     const CFileInfoList* TargetList = nullptr;
     // TargetList holds everything below TargetRoot (every name, every level), so a target
     // missing from it did not exist when it was listed and is not looked at either: unless
-    // its folder is not listed as a folder (a link, say), or it lies below one of
-    // `UnlistedFolders` (sorted, ending in "/": folders there that could not be read).
+    // the nearest of its folders that the list holds is no folder (a link, say), or it lies
+    // below one of `UnlistedFolders` (sorted, ending in "/": folders that could not be read).
     // Should something have taken its place meanwhile, the copy refuses to replace it and
     // the target is looked at after all.
     bool TargetListWhole = false;
