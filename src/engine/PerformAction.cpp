@@ -255,10 +255,13 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     const std::string setName = run.Set.Name;
 
     std::thread worker(ActionThread, std::ref(run));
-    std::thread progress(ProgressThread, std::ref(run), std::ref(signals));
+    std::thread progress([&run, &signals] {
+        ProgressThread(run, signals);
+        run.FinishProgress();
+    });
     if (ShowsRunWindow(kind, settings.DisplayProgress != 0))
         windows.ShowProgress(run, counts, action == 0 && settings.BackupDelete != 0);
-    windows.WaitUntil(run.Changed, [&run] { return run.Running.load() == 0; });
+    windows.WaitUntil(run.Changed, [&run] { return run.Ended(); });
     worker.join();
     progress.join();
     FlushRemovableDrives(run, settings);

@@ -22,8 +22,8 @@ std::vector<std::string> SourceTexts(const CSet& set) {
 CFileInfoJob::CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested,
                            std::int64_t expandTime, FileSystem& files)
     : Set(set), UnreadableSource(set.Backups.size()), UnreadableBackup(set.Backups.size()),
-      SourceFolderTexts(SourceTexts(set)), ExpandTime(expandTime),
-      CancelRequested(cancelRequested), Files(files) {}
+      SourceFolderTexts(SourceTexts(set)), ExpandTime(expandTime), CancelRequested(cancelRequested),
+      Files(files) {}
 
 void CResultList::Append(const CFileInfoList& list, std::size_t index) {
     List.Append(list, index);
@@ -76,6 +76,11 @@ bool CActionRun::NothingToCopyFrom() const {
 
 void CActionRun::Finish() {
     Running.store(0);
+    Changed.Notify();
+}
+
+void CActionRun::FinishProgress() {
+    ProgressRunning.store(0);
     Changed.Notify();
 }
 

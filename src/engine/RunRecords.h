@@ -29,7 +29,7 @@ using UnreadableFolderLists = std::vector<std::vector<std::string>>;
 // of every entry of `Set` and into their own counters; the File Information window reads the
 // counters while they grow.
 class CFileInfoJob {
-public:
+  public:
     // `expandTime` is the clock reading both threads expand path tags with; `files` is where
     // both sides are listed, and must outlive the job.
     CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested, std::int64_t expandTime,
@@ -83,7 +83,7 @@ public:
 // size (published atomically). Read the records themselves only once `Running` is 0.
 // Records of the run's own lists are held as references to them, not copied.
 class CResultList {
-public:
+  public:
     // Appends record `index` of `list` (one of the run's lists).
     void Append(const CFileInfoList& list, std::size_t index);
     // Appends the record at `position` of `list`, referring to what that refers to.
@@ -97,19 +97,19 @@ public:
     // Hands the records over (for the summary); Size keeps counting them.
     CFileInfoRefList Take() { return std::move(List); }
 
-private:
+  private:
     CFileInfoRefList List;
     std::atomic<std::size_t> Count{0};
 };
 
 // The run context of one action run.
 class CActionRun {
-public:
+  public:
     // `scheduled` picks the error-message setting (ScheduledDisplayError or DisplayError);
     // `prompts` may be null, which answers every question with its default (Ignore for
     // errors). The services (trash, clock, file system) must outlive the run.
-    CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings,
-               ActionPrompts* prompts, bool scheduled, const CServices& services);
+    CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings, ActionPrompts* prompts,
+               bool scheduled, const CServices& services);
 
     CActionRun(const CActionRun&) = delete;
     CActionRun& operator=(const CActionRun&) = delete;
@@ -135,6 +135,13 @@ public:
     std::atomic<int> Running{1};
     CRunSignal Changed;
     void Finish();
+    // 1 until the progress thread has ended; cleared through FinishProgress. The calling
+    // thread waits for it the way it waits for Running, never in a bare join: the progress
+    // thread may be handing a tooltip over to the calling thread at that moment.
+    std::atomic<int> ProgressRunning{1};
+    void FinishProgress();
+    // Both the worker and the progress thread have ended.
+    bool Ended() const { return Running.load() == 0 && ProgressRunning.load() == 0; }
     std::atomic<int> Deleting{1};
     std::atomic<int> CopySecurity{1};
 
@@ -170,7 +177,7 @@ public:
     // The services' file system: every file the run touches goes through it.
     FileSystem& Files;
 
-private:
+  private:
     mutable std::mutex CurrentMutex;
     std::string CurrentFolderText;
     std::string CurrentFileText;
