@@ -191,7 +191,10 @@ std::error_code ReadFileContent(const std::string& path, std::uint64_t offset, s
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return LastError();
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Read-ahead already covers a small file whole.
+    constexpr std::uint64_t SequentialHintSize = 256 * 1024;
+    if (length > SequentialHintSize)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     constexpr std::uint64_t ReadSize = 1 << 20;
     const auto bufferSize = static_cast<std::size_t>(std::min(length, ReadSize));
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferSize]);
