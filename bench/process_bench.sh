@@ -124,7 +124,8 @@ for n in "${sizes[@]}"; do
   export XDG_CONFIG_HOME=$work/config-date
   echo "== $n files: full backup" >>"$log"
   measure "full-$n" --prepare "$(fresh "$dir/corvane")" "$run_corvane" \
-    --prepare "$(fresh "$dir/cp")" "$run_cp" --prepare "$(fresh "$dir/rsync")" "$run_rsync"
+    --prepare "$(fresh "$dir/cp")" "$run_cp"
+  rsync -a "$dir/src" "$dir/rsync/" # the peer's copy for the rounds below
   echo "== $n files: no change" >>"$log"
   measure "same-$n" --warmup 1 "$run_corvane" "$run_rsync"
   echo "== $n files: 1% changed" >>"$log"
