@@ -223,13 +223,19 @@ int OpenUnnamed(const std::string& folder) {
 
 // Gives an unnamed file the name `name` (failing with EEXIST when it is taken): through /proc,
 // which needs no capability; AT_EMPTY_PATH where /proc is missing.
+// AT_EMPTY_PATH is the shorter way where the process may use it (the capability to search
+// any folder, or a kernel that lets a file's opener link it); once refused, /proc is used.
 int LinkUnnamed(int fd, const std::string& name) {
+    static std::atomic<bool> emptyPathRefused{false};
+    if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+            return -1;
+        emptyPathRefused.store(true, std::memory_order_relaxed);
+    }
     const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    if (errno != ENOENT)
-        return -1;
-    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
 // Gives an unnamed temporary file a temporary name in `folder`.
