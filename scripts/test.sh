@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, the engine
-# under ThreadSanitizer, and a short run of each fuzz target.
+# Installs what is missing, builds, and runs every test: the normal build, every test program
+# that starts threads under ThreadSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,9 +10,18 @@ cmake --build --preset default
 ctest --preset default -j2
 
 if [ "${CORVANE_SKIP_TSAN:-0}" != 1 ]; then
+  # The test programs whose tests start threads: action runs and their windows' relay, summary
+  # scans, concurrent store writers, log writers. Add a program here when its tests start
+  # threads. The end-to-end tests run the program itself, so it is built with them.
+  tsan_programs="engine session platform log app"
+  source_dir=$(pwd)
   cmake --preset tsan >/dev/null
-  cmake --build --preset tsan --target engine_tests
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/engine_tests --gtest_brief=1
+  cmake --build --preset tsan --target corvane $(printf '%s_tests ' $tsan_programs)
+  for program in $tsan_programs; do
+    (cd build-tsan &&
+      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" CORVANE_PROGRAM="$PWD/corvane" \
+        CORVANE_SOURCE_DIR="$source_dir" "tests/${program}_tests" --gtest_brief=1)
+  done
 fi
 
 if [ "${CORVANE_SKIP_FUZZ:-0}" != 1 ] && [ -n "$(ls fuzz/*_fuzz.cpp 2>/dev/null)" ]; then
