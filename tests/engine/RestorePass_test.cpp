@@ -47,6 +47,7 @@ TEST_F(RestorePassTest, NeverRemovesAndIgnoresMasksAndRecursion) {
 // A restore from a backup with a folder it cannot read tells of it instead of ending as if
 // all was brought back. Run as nobody in a child so access is really denied.
 TEST_F(RestorePassTest, UnreadableBackupFolderIsReported) {
+    CORVANE_SKIP_UNLESS_ROOT("restores as the user \"nobody\" (setuid)");
     WriteFile(P("dst/src/open/a.txt"), "a");
     WriteFile(P("dst/src/closed/b.txt"), "b");
     fs::create_directories(P("src"));
