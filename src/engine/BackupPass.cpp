@@ -13,19 +13,6 @@
 namespace corvane {
 namespace {
 
-// Whether `sourcePath` is one of the unread folders (which end in "/") or lies below one.
-bool BelowUnreadFolder(const std::string& sourcePath, const std::vector<std::string>& unread) {
-    if (unread.empty())
-        return false;
-    const std::string path = sourcePath + "/";
-    for (std::size_t slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (std::binary_search(unread.begin(), unread.end(), path.substr(0, slash + 1)))
-            return true;
-    }
-    return false;
-}
-
 // The backup items whose source counterpart was not listed; removal records them as deleted
 // only once they are gone.
 struct COrphans {
@@ -50,8 +37,8 @@ bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string>
         const std::size_t i = LowerBound(*sources, source);
         if (i < sources->size() && sources->PathEquals(i, source))
             continue;
-        if (BelowUnreadFolder(source, unreadSource) ||
-            BelowUnreadFolder(entry.BackupFiles.PathAt(k), unreadBackup))
+        if (BelowAnyFolder(source + "/", unreadSource) ||
+            BelowAnyFolder(entry.BackupFiles.PathAt(k) + "/", unreadBackup))
             continue;
         (entry.BackupFiles.IsFolderAt(k) ? orphans.Folders : orphans.Files)
             .Append(entry.BackupFiles, k);

@@ -17,9 +17,6 @@
 namespace corvane {
 namespace {
 
-// The target's facts: from the run's own listing of the target side when it holds the path
-// (listing is one read per folder; a look per file costs a full path walk), else a fresh look.
-// Returns whether the target exists at all.
 // Whether the listing of the whole tree below `root` saw every name where `path` lies: its
 // nearest folder that the listing holds is a folder (the listing enters folders, never links
 // to them), or there is none up to `root`. A folder missing from the listing was made later.
@@ -38,6 +35,9 @@ bool InListedFolder(const CFileInfoList& list, const std::string& path, const st
     }
 }
 
+// The target's facts: from the run's own listing of the target side when it holds the path
+// (listing is one read per folder; a look per file costs a full path walk), else a fresh look.
+// Returns whether the target exists at all.
 bool LookAtTarget(FileSystem& files, const std::string& target, const CFileCopyRules& rules,
                   bool fresh, CFileInfo& current, bool& fromListing) {
     fromListing = false;
