@@ -79,17 +79,39 @@ struct LogLine {
 
 class EndToEndTest : public test::TempDirTest {
   protected:
+    // Logging on into LogFile, through the registry file as a user would edit it, with the
+    // given values under the Settings\Actions key.
+    void WriteSettings(const std::string& actions = "") {
+        std::string text =
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\r\n"
+            "\"LogActivate\"=dword:00000001\r\n"
+            "\"LogFileName\"=\"" +
+            LogFile.string() + "\"\r\n";
+        if (!actions.empty())
+            text +=
+                "\r\n[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\Actions]\r\n" +
+                actions;
+        test::WriteFile(Home / ".config/Marrowfield/Corvane.reg", text);
+    }
+
+    // The home folder and everything in it belong to "nobody", who can reach it through Dir.
+    void GiveHomeToNobody() {
+        const passwd* nobody = getpwnam("nobody");
+        const group* nogroup = getgrnam("nogroup");
+        ASSERT_TRUE(nobody && nogroup);
+        fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                 fs::perms::group_read | fs::perms::others_read);
+        ASSERT_EQ(lchown(Home.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+        for (const auto& item : fs::recursive_directory_iterator(Home))
+            ASSERT_EQ(lchown(item.path().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    }
+
     void SetUp() override {
         TempDirTest::SetUp();
         Home = P("home");
         LogFile = P("corvane.log");
-        // Logging on, through the registry file as a user would edit it.
-        test::WriteFile(Home / ".config/Marrowfield/Corvane.reg",
-                        "Windows Registry Editor Version 5.00\r\n\r\n"
-                        "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\r\n"
-                        "\"LogActivate\"=dword:00000001\r\n"
-                        "\"LogFileName\"=\"" +
-                            LogFile.string() + "\"\r\n");
+        WriteSettings();
         // A session file as written by the program: folders relative to %HOME%.
         SessionFile = S("home.cvn");
         test::WriteFile(SessionFile,
@@ -265,22 +287,8 @@ TEST_F(EndToEndTest, WithoutTheOwnershipRightTheRunGoesOnWithoutSecurity) {
     CORVANE_SKIP_UNLESS_ROOT("runs the program as the user \"nobody\" (lchown, setpriv)");
     // The unprivileged user may not change owners, so copying security data cannot be had.
     LogFile = Home / "corvane.log";
-    test::WriteFile(Home / ".config/Marrowfield/Corvane.reg",
-                    "Windows Registry Editor Version 5.00\r\n\r\n"
-                    "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\r\n"
-                    "\"LogActivate\"=dword:00000001\r\n\"LogFileName\"=\"" +
-                        LogFile.string() +
-                        "\"\r\n\r\n"
-                        "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\Actions]\r\n"
-                        "\"BackupSecurity\"=dword:00000001\r\n");
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
-    ASSERT_TRUE(nobody && nogroup);
-    fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                             fs::perms::group_read | fs::perms::others_read);
-    ASSERT_EQ(lchown(Home.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    for (const auto& item : fs::recursive_directory_iterator(Home))
-        ASSERT_EQ(lchown(item.path().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    WriteSettings("\"BackupSecurity\"=dword:00000001\r\n");
+    ASSERT_NO_FATAL_FAILURE(GiveHomeToNobody());
 
     const ChildResult run =
         RunCorvane({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}, Home, true);
@@ -321,24 +329,10 @@ TEST_F(EndToEndTest, FailedRemovalIsReportedAndNotCounted) {
     CORVANE_SKIP_UNLESS_ROOT("runs the program as the user \"nobody\" (lchown, setpriv)");
     ASSERT_EQ(Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}).Status, 0);
     LogFile = Home / "corvane.log";
-    test::WriteFile(Home / ".config/Marrowfield/Corvane.reg",
-                    "Windows Registry Editor Version 5.00\r\n\r\n"
-                    "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\r\n"
-                    "\"LogActivate\"=dword:00000001\r\n\"LogFileName\"=\"" +
-                        LogFile.string() +
-                        "\"\r\n\r\n"
-                        "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\Actions]\r\n"
-                        "\"BackupDelete\"=dword:00000001\r\n\"BackupTrash\"=dword:00000000\r\n");
+    WriteSettings("\"BackupDelete\"=dword:00000001\r\n\"BackupTrash\"=dword:00000000\r\n");
     test::WriteFile(Backup("old.txt"), "orphan");
     test::WriteFile(Backup("photos/older.jpg"), "orphan too");
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
-    ASSERT_TRUE(nobody && nogroup);
-    fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                             fs::perms::group_read | fs::perms::others_read);
-    ASSERT_EQ(lchown(Home.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    for (const auto& item : fs::recursive_directory_iterator(Home))
-        ASSERT_EQ(lchown(item.path().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    ASSERT_NO_FATAL_FAILURE(GiveHomeToNobody());
     fs::permissions(Backup(""),
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
