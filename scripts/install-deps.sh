@@ -13,6 +13,11 @@ packages=(
   dosfstools fusefat              # copies onto a real vfat file system (mkfs.vfat, FUSE mount)
   shared-mime-info desktop-file-utils
   python3
+  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins  # windows (Qt 6 Widgets, SVG icons)
+  libcanberra-dev sound-theme-freedesktop             # event sounds
+  xvfb xauth x11-utils trayer                         # windows under a virtual display
+  libgl-dev                                           # Qt's CMake package asks for OpenGL headers
+  fonts-dejavu-core                                   # a font for offscreen and Xvfb windows
   tzdata locales                  # time-zone and locale tests
 )
 

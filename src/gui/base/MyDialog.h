@@ -1,0 +1,76 @@
+// CMyDialog: the base of every window. Control ids as lookup keys, tooltips from the string
+// table by control id, placement memory in the registry, design-size scale factors for column
+// widths, result codes, and the fade while the window is dragged.
+#pragma once
+
+#include "gui/base/WindowContext.h"
+
+#include <QDialog>
+
+#include <string>
+
+namespace corvane::gui {
+
+// Result codes of a window.
+enum DialogResult : int { ResultNone = -1, ResultOk = 1, ResultCancel = 2 };
+
+class CMyDialog : public QDialog {
+    Q_OBJECT
+  public:
+    CMyDialog(CWindowContext& context, QWidget* parent = nullptr);
+
+    CWindowContext& Context() const { return WindowContext; }
+
+    // -1 until the window closed, then 1 after OK and 2 after Cancel.
+    int Result() const { return ResultCode; }
+
+    // Gives a control its id: the window's lookup key for tooltips and tests.
+    static void SetControlId(QWidget* control, int id);
+    static int ControlId(const QWidget* control);
+    QWidget* Control(int id) const;
+    template <class Widget> Widget* ControlAs(int id) const {
+        return qobject_cast<Widget*>(Control(id));
+    }
+
+    // Scale = actual size / the size the window was designed at; windows multiply their
+    // initial column widths by ScaleX().
+    void SetDesignSize(int width, int height);
+    double ScaleX() const { return HorizontalScale; }
+    double ScaleY() const { return VerticalScale; }
+
+    // Pixels of a size given in dialog units (average character width / 4, line height / 8).
+    QSize DialogUnits(int width, int height) const;
+
+    // Placement in "HorizPos", "VertPos", "HorizSize", "VertSize" under `key` (a path below
+    // HKEY_CURRENT_USER). A stored 0 means "not stored"; a minimised window saves nothing.
+    void SaveWindowPlacement(bool position, bool size, const std::string& key);
+    void RestoreWindowPlacement(bool position, bool size, const std::string& key);
+
+    // The first position moved by this offset from where the window opens (both non-zero and
+    // the window has a parent).
+    void SetOpeningOffset(int x, int y);
+
+    // Resizable windows grow from their initial size; the others keep it.
+    void SetResizable(bool resizable);
+
+    void accept() override;
+    void reject() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Gives every control with a text in the string table its tooltip.
+    void ApplyTooltips();
+
+  private:
+    CWindowContext& WindowContext;
+    int ResultCode = ResultNone;
+    double HorizontalScale = 1.0;
+    double VerticalScale = 1.0;
+    QPoint OpeningOffset;
+    bool Opened = false;
+    bool Resizable = false;
+};
+
+} // namespace corvane::gui
