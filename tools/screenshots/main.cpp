@@ -1,0 +1,148 @@
+// corvane_screenshots OUT_DIR [NAME...]: renders every registered window scene (or the named
+// ones) with sample data into OUT_DIR/NAME.png. It always runs under a private temporary HOME
+// and XDG folders, so it never reads or writes the user's settings, and under the offscreen
+// platform unless QT_QPA_PLATFORM says otherwise.
+#include "Scene.h"
+
+#include "gui/Resources.h"
+#include "platform/LocalFileSystem.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace corvane::screenshots {
+
+namespace {
+
+std::map<std::string, CScene>& Registry() {
+    static std::map<std::string, CScene> scenes;
+    return scenes;
+}
+
+class NoPowerOff final : public CShutdown {
+  public:
+    std::error_code PowerOff() override {
+        return std::make_error_code(std::errc::operation_not_permitted);
+    }
+};
+
+void Settle(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (timer.elapsed() < milliseconds);
+}
+
+// Points HOME and the XDG folders into `home` before anything reads them.
+void UsePrivateHome(const QString& home) {
+    const QByteArray base = QFile::encodeName(home);
+    setenv("HOME", base.constData(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"}) {
+        const QByteArray path = base + '/' + QByteArray(name).toLower();
+        QDir().mkpath(QFile::decodeName(path));
+        QFile::setPermissions(QFile::decodeName(path), QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner);
+        setenv(name, path.constData(), 1);
+    }
+}
+
+} // namespace
+
+std::vector<CScene> Scenes() {
+    std::vector<CScene> scenes;
+    for (const auto& [name, scene] : Registry())
+        scenes.push_back(scene);
+    return scenes;
+}
+
+CSceneRegistration::CSceneRegistration(std::string name, SceneBuilder build, int settleMs) {
+    Registry()[name] = CScene{name, std::move(build), settleMs};
+}
+
+int Run(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT_DIR [SCENE...]\n", argv[0]);
+        for (const CScene& scene : Scenes())
+            std::fprintf(stderr, "  %s\n", scene.Name.c_str());
+        return 2;
+    }
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "no temporary folder for the private HOME\n");
+        return 1;
+    }
+    UsePrivateHome(home.path());
+    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Corvane");
+    QApplication::setOrganizationName("Marrowfield");
+    gui::InitResources();
+    QApplication::setWindowIcon(gui::LoadIcon(gui::IconId::Application));
+
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "cannot make %s\n", argv[1]);
+        return 1;
+    }
+    QStringList wanted;
+    for (int i = 2; i < argc; ++i)
+        wanted << QString::fromLocal8Bit(argv[i]);
+
+    static NoPowerOff shutdown;
+    static CSystemClock clock;
+    static CSystemTrash trash;
+    static CLocalFileSystem files;
+    const CServices services{clock, trash, shutdown, files, RegistryStore::UserStore(), ""};
+    CSettings settings(services.Registry);
+    gui::CDialogValues dialogValues;
+    gui::CWindowContext window{services.Registry, settings, dialogValues};
+
+    int failures = 0;
+    for (const CScene& scene : Scenes()) {
+        if (!wanted.isEmpty() && !wanted.contains(QString::fromStdString(scene.Name)))
+            continue;
+        const std::filesystem::path samples =
+            std::filesystem::path(home.path().toStdString()) / "samples" / scene.Name;
+        std::filesystem::remove_all(samples);
+        std::filesystem::create_directories(samples);
+        CSceneContext context{window, settings, services, samples};
+        std::unique_ptr<QWidget> widget(scene.Build(context));
+        if (!widget) {
+            std::fprintf(stderr, "%s: no window\n", scene.Name.c_str());
+            ++failures;
+            continue;
+        }
+        widget->show();
+        Settle(scene.SettleMs);
+        const QString file = outDir + '/' + QString::fromStdString(scene.Name) + ".png";
+        if (widget->grab().save(file)) {
+            std::printf("%s\n", qPrintable(file));
+        } else {
+            std::fprintf(stderr, "%s: cannot write %s\n", scene.Name.c_str(), qPrintable(file));
+            ++failures;
+        }
+        widget->close();
+        widget.reset();
+        Settle(0);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace corvane::screenshots
+
+int main(int argc, char** argv) {
+    return corvane::screenshots::Run(argc, argv);
+}
