@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/Version.h"
 #include "engine/ActionUi.h"
 #include "platform/Services.h"
 #include "session/Session.h"
@@ -79,7 +80,7 @@ class CMainApp {
                        const CSet* scheduledSet = nullptr, int scheduledAction = 0);
 
     // The version that "Version" is compared with.
-    static constexpr const char* VersionText = "1.3.1";
+    static constexpr const char* VersionText = ReleaseVersion;
 
     // True when the last parse ended because help was asked for (-h, --help).
     bool HelpRequested() const { return HelpAsked; }

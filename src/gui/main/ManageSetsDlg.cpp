@@ -1,0 +1,210 @@
+#include "gui/main/ManageSetsDlg.h"
+
+#include "gui/base/SortListCtrl.h"
+#include "gui/main/SetNameDlg.h"
+#include "gui/main/WindowMessage.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kSetList = 1061;
+constexpr int kNewButton = 1128;
+constexpr int kDuplicateButton = 1130;
+constexpr int kRenameButton = 1071;
+constexpr int kDeleteButton = 1079;
+constexpr int kColumnWidth = 212;
+
+// Row images: a set without and with an active schedule.
+constexpr int kImageSet = 0;
+constexpr int kImageScheduledSet = 1;
+
+constexpr const char* kDeleteQuestion = "Delete selected backup set?";
+constexpr const char* kNeedOneSet = "You have to create at least one set to continue.";
+
+QPushButton* MakeButton(const QString& text, int id, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    CMyDialog::SetControlId(button, id);
+    return button;
+}
+
+} // namespace
+
+CManageSetsDlg::CManageSetsDlg(CWindowContext& context, CSession& session, QWidget* parent)
+    : CMyDialog(context, parent), Live(session) {
+    setWindowTitle(QStringLiteral("Manage Backup Sets"));
+    Working.AssignFrom(Live);
+
+    List = new CSortListCtrl(this);
+    List->setAccessibleName(QStringLiteral("Sets"));
+    SetControlId(List, kSetList);
+    List->setHeaderLabels({QStringLiteral("Sets")});
+    List->setColumnWidth(0, kColumnWidth);
+    List->SetupColumns({SortText});
+    List->SetColumnAutoWidth(0, 100);
+    List->header()->setSectionsClickable(false);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->SetImages(
+        {QStringLiteral(":/icons/set.svg"), QStringLiteral(":/icons/set-scheduled.svg")});
+    List->setMinimumSize(kColumnWidth + 2 * List->frameWidth(), DialogUnits(0, 110).height());
+    List->installEventFilter(this);
+
+    NewButton = MakeButton(QStringLiteral("New..."), kNewButton, this);
+    DuplicateButton = MakeButton(QStringLiteral("Duplicate..."), kDuplicateButton, this);
+    RenameButton = MakeButton(QStringLiteral("Rename..."), kRenameButton, this);
+    DeleteButton = MakeButton(QStringLiteral("Delete..."), kDeleteButton, this);
+    auto* okButton = MakeButton(QStringLiteral("OK"), ResultOk, this);
+    auto* cancelButton = MakeButton(QStringLiteral("Cancel"), ResultCancel, this);
+    okButton->setDefault(true);
+
+    connect(NewButton, &QPushButton::clicked, this, &CManageSetsDlg::OnNew);
+    connect(DuplicateButton, &QPushButton::clicked, this, &CManageSetsDlg::OnDuplicate);
+    connect(RenameButton, &QPushButton::clicked, this, &CManageSetsDlg::OnRename);
+    connect(DeleteButton, &QPushButton::clicked, this, &CManageSetsDlg::OnDelete);
+    connect(okButton, &QPushButton::clicked, this, &CManageSetsDlg::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &CManageSetsDlg::reject);
+    connect(List, &QTreeWidget::itemSelectionChanged, this, &CManageSetsDlg::UpdateButtons);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, &CManageSetsDlg::OnRename);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {NewButton, DuplicateButton, RenameButton, DeleteButton})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(List, 1);
+    layout->addLayout(buttons);
+    SetResizable(true);
+
+    FillList();
+}
+
+void CManageSetsDlg::FillList() {
+    List->SetRedraw(false);
+    List->DeleteAllRows();
+    for (std::ptrdiff_t i = 0; i < Working.SetCount(); ++i) {
+        const CSet& set = Working.SetAt(i);
+        const QString name = QString::fromStdString(set.Name);
+        const int row =
+            List->AppendRow({name}, set.Scheduler.Active ? kImageScheduledSet : kImageSet);
+        List->SetText(row, 0, name);
+        List->SetTagNumber(row, static_cast<std::uint32_t>(i));
+        List->Row(row)->setToolTip(0, name);
+    }
+    List->SetRedraw(true);
+    List->setEnabled(List->RowCount() > 0);
+    UpdateButtons();
+}
+
+void CManageSetsDlg::UpdateButtons() {
+    const bool selected = SelectedSet() >= 0;
+    DuplicateButton->setEnabled(selected);
+    RenameButton->setEnabled(selected);
+    DeleteButton->setEnabled(selected);
+}
+
+int CManageSetsDlg::SelectedSet() const {
+    const QList<QTreeWidgetItem*> selected = List->selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    const int index = static_cast<int>(List->TagNumber(List->indexOfTopLevelItem(selected[0])));
+    return index < Working.SetCount() ? index : -1;
+}
+
+void CManageSetsDlg::AskName(const QString& caption, const QString& initialName, bool unique,
+                             std::function<void(const std::string&)> apply) {
+    // A name is compared with the sets as the list shows them, so that a deleted set's name
+    // can be given again and two new sets cannot share one.
+    std::vector<std::string> taken;
+    if (unique)
+        for (const CSet& set : Working.Sets)
+            taken.push_back(set.Name);
+    auto* dialog = new CSetNameDlg(Context(), caption, initialName, std::move(taken), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this,
+            [dialog, apply = std::move(apply)] { apply(dialog->Name().toStdString()); });
+    dialog->open();
+}
+
+void CManageSetsDlg::OnNew() {
+    AskName(QStringLiteral("New Backup Set"), QString(), true, [this](const std::string& name) {
+        CSet set;
+        set.Name = name;
+        Working.AddSet(set);
+        FillList();
+    });
+}
+
+void CManageSetsDlg::OnDuplicate() {
+    const int index = SelectedSet();
+    if (index < 0)
+        return;
+    const QString initial = QString::fromStdString(Working.SetAt(index).Name) + " [Copy]";
+    AskName(QStringLiteral("Duplicate Backup Set"), initial, true,
+            [this, index](const std::string& name) {
+                CSet copy;
+                copy = Working.SetAt(index);
+                copy.Name = name;
+                Working.AddSet(copy);
+                FillList();
+            });
+}
+
+void CManageSetsDlg::OnRename() {
+    const int index = SelectedSet();
+    if (index < 0)
+        return;
+    AskName(QStringLiteral("Rename Backup Set"), QString::fromStdString(Working.SetAt(index).Name),
+            false, [this, index](const std::string& name) {
+                Working.SetAt(index).Name = name;
+                FillList();
+            });
+}
+
+void CManageSetsDlg::OnDelete() {
+    const int index = SelectedSet();
+    if (index < 0)
+        return;
+    OpenMessage(this, QString::fromUtf8(kDeleteQuestion), QMessageBox::Question,
+                QMessageBox::Ok | QMessageBox::Cancel,
+                [this, index](QMessageBox::StandardButton answer) {
+                    if (answer != QMessageBox::Ok)
+                        return;
+                    Working.RemoveSet(index);
+                    // The active set stays the same set when one before it goes.
+                    if (index < Working.ActiveSet)
+                        --Working.ActiveSet;
+                    FillList();
+                });
+}
+
+void CManageSetsDlg::accept() {
+    const auto count = static_cast<std::int32_t>(Working.SetCount());
+    if (count == 0) {
+        OpenMessage(this, QString::fromUtf8(kNeedOneSet), QMessageBox::NoIcon, QMessageBox::Ok);
+        return;
+    }
+    Working.ActiveSet = std::clamp(Working.ActiveSet, 0, count - 1);
+    Live.AssignFrom(Working);
+    CMyDialog::accept();
+}
+
+bool CManageSetsDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        OnDelete();
+        return true;
+    }
+    return CMyDialog::eventFilter(watched, event);
+}
+
+} // namespace corvane::gui

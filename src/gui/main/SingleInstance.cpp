@@ -1,0 +1,136 @@
+#include "gui/main/SingleInstance.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kConnectMs = 2000;
+// How long a start waits for the running instance to confirm; it ends either way.
+constexpr int kReplyMs = 5000;
+// A message is the arguments of one start; anything longer is not from this program.
+constexpr quint32 kMaxMessage = 1u << 20;
+constexpr char kReceived = '1';
+
+// The message: its length as a 32-bit big-endian number, then the argument list.
+QByteArray Encode(const QStringList& arguments) {
+    QByteArray body;
+    QDataStream bodyOut(&body, QIODevice::WriteOnly);
+    bodyOut.setVersion(QDataStream::Qt_6_0);
+    bodyOut << arguments;
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << static_cast<quint32>(body.size());
+    message.append(body);
+    return message;
+}
+
+// Reads one whole message from `buffer`: false while it is incomplete; `bad` for a message
+// that cannot be one of ours.
+bool Decode(const QByteArray& buffer, QStringList& arguments, bool& bad) {
+    bad = false;
+    if (buffer.size() < 4)
+        return false;
+    quint32 length = 0;
+    QDataStream lengthIn(buffer.left(4));
+    lengthIn >> length;
+    if (length > kMaxMessage) {
+        bad = true;
+        return false;
+    }
+    if (static_cast<quint32>(buffer.size()) - 4 < length)
+        return false;
+    QDataStream in(buffer.mid(4, static_cast<qsizetype>(length)));
+    in.setVersion(QDataStream::Qt_6_0);
+    in >> arguments;
+    bad = in.status() != QDataStream::Ok;
+    return !bad;
+}
+
+} // namespace
+
+CSingleInstance::CSingleInstance(QObject* parent)
+    : CSingleInstance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                      QStringLiteral("corvane"), parent) {}
+
+CSingleInstance::CSingleInstance(const QString& folder, const QString& name, QObject* parent)
+    : QObject(parent), SocketPath(QDir(folder).absoluteFilePath(name)) {}
+
+CSingleInstance::~CSingleInstance() = default;
+
+CSingleInstance::StartResult CSingleInstance::Start(const QStringList& arguments, int waitMs) {
+    Lock = std::make_unique<QLockFile>(SocketPath + QStringLiteral(".lock"));
+    // Only a lock whose process has gone is stale: a first start may keep it for as long as a
+    // question at start-up waits for its answer.
+    Lock->setStaleLockTime(0);
+    if (!Lock->tryLock(waitMs)) {
+        if (Lock->error() == QLockFile::LockFailedError)
+            return StartResult::TimedOut;
+        Lock.reset(); // no folder for the lock: go on without it
+    }
+
+    QLocalSocket socket;
+    socket.connectToServer(SocketPath);
+    if (!socket.waitForConnected(kConnectMs))
+        return StartResult::First;
+    socket.write(Encode(arguments));
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kConnectMs)) {
+    }
+    socket.waitForReadyRead(kReplyMs);
+    socket.disconnectFromServer();
+    if (Lock)
+        Lock->unlock();
+    return StartResult::HandedOver;
+}
+
+bool CSingleInstance::Publish() {
+    if (!Server) {
+        Server = new QLocalServer(this);
+        Server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(Server, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
+    }
+    bool listening = Server->isListening() || Server->listen(SocketPath);
+    if (!listening && Server->serverError() == QAbstractSocket::AddressInUseError) {
+        // Nobody answered on it while this start held the lock: a crashed instance left it.
+        QLocalServer::removeServer(SocketPath);
+        listening = Server->listen(SocketPath);
+    }
+    if (Lock)
+        Lock->unlock();
+    return listening;
+}
+
+void CSingleInstance::OnNewConnection() {
+    while (QLocalSocket* client = Server->nextPendingConnection()) {
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        auto buffer = std::make_shared<QByteArray>();
+        auto read = [this, client, buffer] {
+            buffer->append(client->readAll());
+            QStringList arguments;
+            bool bad = false;
+            if (!Decode(*buffer, arguments, bad)) {
+                if (bad)
+                    client->abort();
+                return;
+            }
+            buffer->clear();
+            client->write(&kReceived, 1);
+            client->flush();
+            client->disconnectFromServer();
+            emit ArgumentsReceived(arguments);
+        };
+        connect(client, &QLocalSocket::readyRead, this, read);
+        if (client->bytesAvailable() > 0)
+            read();
+    }
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,56 @@
+// CSingleInstance: one running program per user. A start takes the instance lock, looks for a
+// running instance and hands it its arguments; the first instance listens for later starts
+// once its main window is ready.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace corvane::gui {
+
+class CSingleInstance final : public QObject {
+    Q_OBJECT
+  public:
+    enum class StartResult {
+        First,      // no instance answered: this one goes on, holding the lock until Publish
+        HandedOver, // a running instance took the arguments: this start ends
+        TimedOut,   // another start held the lock longer than the wait allowed
+    };
+
+    // The lock file and the socket are `folder`/`name`.lock and `folder`/`name`. The default
+    // is the user's private runtime folder (XDG_RUNTIME_DIR) and "corvane"; tests give their
+    // own so they never meet a real running program.
+    explicit CSingleInstance(QObject* parent = nullptr);
+    CSingleInstance(const QString& folder, const QString& name, QObject* parent = nullptr);
+    ~CSingleInstance() override;
+
+    // Takes the instance lock, waiting while another start holds it (waitMs < 0: as long as
+    // it takes), then offers `arguments` to a running instance. A lock that cannot be made at
+    // all (no runtime folder) counts as no other instance.
+    StartResult Start(const QStringList& arguments, int waitMs = -1);
+
+    // Listens for later starts and releases the lock. A socket left behind by a crashed
+    // instance is taken over. False when listening failed; the program then runs alone.
+    bool Publish();
+
+    const QString& ServerPath() const { return SocketPath; }
+
+  signals:
+    // A later start handed over its arguments (possibly none).
+    void ArgumentsReceived(const QStringList& arguments);
+
+  private:
+    void OnNewConnection();
+
+    QString SocketPath;
+    std::unique_ptr<QLockFile> Lock;
+    QLocalServer* Server = nullptr;
+};
+
+} // namespace corvane::gui

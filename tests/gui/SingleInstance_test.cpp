@@ -1,0 +1,106 @@
+// One program per user: a later start hands its arguments to the running one, waits while the
+// first is still starting, and a socket left by a crash is taken over. The tests use a private
+// folder and name, so they never meet a real running program.
+#include "gui/main/SingleInstance.h"
+
+#include "support/TestEnv.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace corvane::gui {
+namespace {
+
+using Result = CSingleInstance::StartResult;
+
+struct SingleInstanceTest : test::TempDirTest {
+    QString Folder() const { return QString::fromStdString(Dir.string()); }
+    static constexpr const char* kName = "instance-under-test";
+
+    // A later start on its own thread, as a second process would be.
+    std::future<Result> StartLater(const QStringList& arguments, int waitMs = 5000) {
+        const QString folder = Folder();
+        return std::async(std::launch::async, [folder, arguments, waitMs] {
+            CSingleInstance later(folder, kName);
+            return later.Start(arguments, waitMs);
+        });
+    }
+
+    // Runs the event loop until `future` is ready.
+    static Result Wait(std::future<Result>& future) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return future.get();
+    }
+};
+
+TEST_F(SingleInstanceTest, LaterStartsHandTheirArgumentsToTheFirst) {
+    CSingleInstance first(Folder(), kName);
+    ASSERT_EQ(first.Start({"/home/ann/first.cvn"}), Result::First);
+    ASSERT_TRUE(first.Publish());
+    QList<QStringList> received;
+    QObject::connect(&first, &CSingleInstance::ArgumentsReceived,
+                     [&](const QStringList& arguments) { received << arguments; });
+
+    const QStringList starts[] = {
+        {"/home/ann/work.cvn", "/e"}, {}, {QString::fromUtf8("/home/ann/\xc3\xa4 b.cvn")}};
+    for (const QStringList& arguments : starts) {
+        auto later = StartLater(arguments);
+        EXPECT_EQ(Wait(later), Result::HandedOver);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }));
+        EXPECT_EQ(received.takeFirst(), arguments);
+    }
+}
+
+TEST_F(SingleInstanceTest, ALaterStartWaitsUntilTheFirstHasPublishedItself) {
+    CSingleInstance first(Folder(), kName);
+    ASSERT_EQ(first.Start({}), Result::First);
+    QStringList received;
+    QObject::connect(&first, &CSingleInstance::ArgumentsReceived,
+                     [&](const QStringList& arguments) { received = arguments; });
+
+    CSingleInstance impatient(Folder(), kName);
+    EXPECT_EQ(impatient.Start({"/a.cvn"}, 100), Result::TimedOut);
+
+    auto later = StartLater({"/b.cvn"}, 10000);
+    QTest::qWait(300);
+    EXPECT_EQ(later.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    ASSERT_TRUE(first.Publish());
+    EXPECT_EQ(Wait(later), Result::HandedOver);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received == QStringList{"/b.cvn"}; }));
+}
+
+TEST_F(SingleInstanceTest, ASocketLeftByACrashIsTakenOver) {
+    // A bound socket that nobody listens on any more: what a crashed instance leaves behind.
+    const std::string path = (Dir / kName).string();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    CSingleInstance first(Folder(), kName);
+    ASSERT_EQ(first.Start({}), Result::First);
+    ASSERT_TRUE(first.Publish());
+    QStringList received;
+    QObject::connect(&first, &CSingleInstance::ArgumentsReceived,
+                     [&](const QStringList& arguments) { received = arguments; });
+    auto later = StartLater({"/c.cvn"});
+    EXPECT_EQ(Wait(later), Result::HandedOver);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received == QStringList{"/c.cvn"}; }));
+}
+
+} // namespace
+} // namespace corvane::gui
