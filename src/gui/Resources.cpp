@@ -25,6 +25,10 @@ QString IconResource(IconId icon) {
         return QStringLiteral(":/icons/folder.svg");
     case IconId::Shutdown:
         return QStringLiteral(":/icons/shutdown.svg");
+    case IconId::Set:
+        return QStringLiteral(":/icons/set.svg");
+    case IconId::ScheduledSet:
+        return QStringLiteral(":/icons/set-scheduled.svg");
     }
     return {};
 }
@@ -41,6 +45,9 @@ QIcon LoadIcon(IconId icon) {
         return QIcon::fromTheme(QStringLiteral("folder"), own);
     case IconId::Shutdown:
         return QIcon::fromTheme(QStringLiteral("system-shutdown"), own);
+    case IconId::Set:
+    case IconId::ScheduledSet:
+        return own;
     }
     return own;
 }

@@ -7,7 +7,14 @@
 
 namespace corvane::gui {
 
-enum class IconId { Application, File, Folder, Shutdown };
+enum class IconId {
+    Application,
+    File,
+    Folder,
+    Shutdown,
+    Set,          // a backup set
+    ScheduledSet, // a backup set whose schedule is active
+};
 
 // Registers the compiled-in resources; the GUI library is static, so nothing else pulls them
 // into a program. Safe to call more than once, from the GUI thread.

@@ -18,6 +18,8 @@ QWidget* IconSheet(CSceneContext&) {
         {gui::IconId::File, "File"},
         {gui::IconId::Folder, "Folder"},
         {gui::IconId::Shutdown, "Shutdown"},
+        {gui::IconId::Set, "Set"},
+        {gui::IconId::ScheduledSet, "Scheduled set"},
     };
     int row = 0;
     for (const auto& [id, name] : icons) {

@@ -1,5 +1,6 @@
 #include "gui/main/ManageSetsDlg.h"
 
+#include "gui/Resources.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/main/SetNameDlg.h"
 #include "gui/main/WindowMessage.h"
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace corvane::gui {
@@ -45,15 +47,18 @@ CManageSetsDlg::CManageSetsDlg(CWindowContext& context, CSession& session, QWidg
     List->setAccessibleName(QStringLiteral("Sets"));
     SetControlId(List, kSetList);
     List->setHeaderLabels({QStringLiteral("Sets")});
-    List->setColumnWidth(0, kColumnWidth);
     List->SetupColumns({SortText});
-    List->SetColumnAutoWidth(0, 100);
+    // The one column takes the list's whole width, however wide the window grows.
+    List->header()->setStretchLastSection(true);
+    List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List->header()->setSectionsClickable(false);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->SetImages(
         {QStringLiteral(":/icons/set.svg"), QStringLiteral(":/icons/set-scheduled.svg")});
-    List->setMinimumSize(kColumnWidth + 2 * List->frameWidth(), DialogUnits(0, 110).height());
+    List->setMinimumSize(kColumnWidth + 2 * List->frameWidth() +
+                             List->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                         DialogUnits(0, 110).height());
     List->installEventFilter(this);
 
     NewButton = MakeButton(QStringLiteral("New..."), kNewButton, this);
