@@ -5,6 +5,7 @@
 
 #include "support/TestEnv.h"
 
+#include <QLocalSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,29 @@ TEST_F(SingleInstanceTest, ASocketLeftByACrashIsTakenOver) {
     auto later = StartLater({"/c.cvn"});
     EXPECT_EQ(Wait(later), Result::HandedOver);
     EXPECT_TRUE(QTest::qWaitFor([&] { return received == QStringList{"/c.cvn"}; }));
+}
+
+TEST_F(SingleInstanceTest, AForeignMessageIsDroppedAndTheNextStartStillArrives) {
+    CSingleInstance first(Folder(), kName);
+    ASSERT_EQ(first.Start({}), Result::First);
+    ASSERT_TRUE(first.Publish());
+    QList<QStringList> received;
+    QObject::connect(&first, &CSingleInstance::ArgumentsReceived,
+                     [&](const QStringList& arguments) { received << arguments; });
+
+    // Claims 4 GB; the first instance hangs up instead of waiting for them.
+    QLocalSocket stranger;
+    stranger.connectToServer(first.ServerPath());
+    ASSERT_TRUE(stranger.waitForConnected(2000));
+    stranger.write(QByteArray("\xff\xff\xff\xff garbage", 12));
+    stranger.flush();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 2000));
+
+    auto later = StartLater({"/d.cvn"});
+    EXPECT_EQ(Wait(later), Result::HandedOver);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QList<QStringList>{{"/d.cvn"}});
 }
 
 } // namespace
