@@ -1,25 +1,51 @@
 #include "gui/base/MyDialog.h"
 
+#include "gui/base/AlphaFader.h"
 #include "gui/base/Strings.h"
+#include "gui/base/ToolTips.h"
 #include "settings/RegistryKey.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShowEvent>
+#include <QTextBrowser>
 #include <QTextEdit>
 
 namespace corvane::gui {
 
 namespace {
+
 constexpr const char* kControlIdProperty = "controlId";
+
+// A window that has not moved for this long is no longer dragged.
+constexpr int kDragRestMs = 250;
+
+// Where Escape belongs to the text being typed rather than to the window.
+bool IsMultiLineEdit(const QWidget* widget) {
+    if (qobject_cast<const QPlainTextEdit*>(widget))
+        return true;
+    return qobject_cast<const QTextEdit*>(widget) && !qobject_cast<const QTextBrowser*>(widget);
 }
 
+} // namespace
+
 CMyDialog::CMyDialog(CWindowContext& context, QWidget* parent)
-    : QDialog(parent), WindowContext(context) {
-    installEventFilter(this);
+    : QDialog(parent), WindowContext(context), Tips(new CToolTips(context.Dialog, this)),
+      Fader(new CAlphaFader(
+          context.Dialog, [this](int alpha) { setWindowOpacity(alpha / 255.0); }, this)) {
+    DragRest.setSingleShot(true);
+    DragRest.setInterval(kDragRestMs);
+    connect(&DragRest, &QTimer::timeout, this, [this] {
+        if (AlphaActive && WindowContext.Dialog.CurrentAlpha < WindowContext.Dialog.HighAlpha)
+            Fader->FadeIn();
+    });
 }
+
+CMyDialog::~CMyDialog() = default;
 
 void CMyDialog::SetControlId(QWidget* control, int id) {
     control->setProperty(kControlIdProperty, id);
@@ -38,7 +64,8 @@ QWidget* CMyDialog::Control(int id) const {
 }
 
 void CMyDialog::SetDesignSize(int width, int height) {
-    const QSize actual = size();
+    const QSize actual =
+        isVisible() || testAttribute(Qt::WA_Resized) ? size() : size().expandedTo(sizeHint());
     HorizontalScale = width > 0 ? double(actual.width()) / width : 1.0;
     VerticalScale = height > 0 ? double(actual.height()) / height : 1.0;
 }
@@ -54,15 +81,18 @@ void CMyDialog::SaveWindowPlacement(bool position, bool size, const std::string&
     CRegistryKey reg(WindowContext.Registry);
     if (reg.Create(HKey::CurrentUser, "%s", key.c_str()) != kErrorSuccess)
         return;
-    const QRect frame = frameGeometry();
-    if (position) {
-        reg.WriteDword("HorizPos", static_cast<uint32_t>(frame.left()));
-        reg.WriteDword("VertPos", static_cast<uint32_t>(frame.top()));
-    }
-    if (size) {
-        reg.WriteDword("HorizSize", static_cast<uint32_t>(width()));
-        reg.WriteDword("VertSize", static_cast<uint32_t>(height()));
-    }
+    // The frame's corner, as move() takes it, and the inner size, as resize() takes it.
+    const QPoint corner = pos();
+    reg.ChangeValues([&](RegistryKeyNode& node) {
+        if (position) {
+            SetDwordValue(node, "HorizPos", static_cast<uint32_t>(corner.x()));
+            SetDwordValue(node, "VertPos", static_cast<uint32_t>(corner.y()));
+        }
+        if (size) {
+            SetDwordValue(node, "HorizSize", static_cast<uint32_t>(width()));
+            SetDwordValue(node, "VertSize", static_cast<uint32_t>(height()));
+        }
+    });
     reg.Close();
 }
 
@@ -76,8 +106,10 @@ void CMyDialog::RestoreWindowPlacement(bool position, bool size, const std::stri
         reg.ReadDword("VertSize", h, 0);
         reg.Close();
     }
-    if (position && left != 0 && top != 0)
-        move(static_cast<int>(left), static_cast<int>(top));
+    const QPoint corner(static_cast<int32_t>(left), static_cast<int32_t>(top));
+    // A screen that has gone since would leave the window where nobody can reach it.
+    if (position && left != 0 && top != 0 && QGuiApplication::screenAt(corner))
+        MoveOwn(corner);
     if (size && w != 0 && h != 0)
         resize(static_cast<int>(w), static_cast<int>(h));
 }
@@ -89,6 +121,29 @@ void CMyDialog::SetOpeningOffset(int x, int y) {
 void CMyDialog::SetResizable(bool resizable) {
     Resizable = resizable;
     setSizeGripEnabled(resizable);
+}
+
+void CMyDialog::StartAlphaEffect(int low, int high, int stepDelay) {
+    CDialogValues& values = WindowContext.Dialog;
+    if (!values.AlphaEffect)
+        return;
+    if (!PlatformShowsOpacity()) {
+        values.AlphaEffect = false;
+        return;
+    }
+    values.LowAlpha = low;
+    values.HighAlpha = high;
+    values.StepDelay = stepDelay;
+    values.CurrentAlpha = high;
+    AlphaActive = true;
+    setWindowOpacity(high / 255.0);
+}
+
+void CMyDialog::StopAlphaEffect() {
+    AlphaActive = false;
+    DragRest.stop();
+    Fader->Stop();
+    setWindowOpacity(1.0);
 }
 
 void CMyDialog::accept() {
@@ -109,8 +164,9 @@ void CMyDialog::showEvent(QShowEvent* event) {
     setMinimumSize(size());
     if (!Resizable)
         setMaximumSize(size());
+    StartAlphaEffect(128, 255, 10);
     if (OpeningOffset.x() != 0 && OpeningOffset.y() != 0 && parentWidget())
-        move(pos() + OpeningOffset);
+        MoveOwn(pos() + OpeningOffset);
     ApplyTooltips();
 }
 
@@ -118,19 +174,39 @@ void CMyDialog::ApplyTooltips() {
     for (QWidget* child : findChildren<QWidget*>()) {
         const int id = ControlId(child);
         if (id != 0 && HasText(id))
-            child->setToolTip(LoadText(id));
+            Tips->Add(child, LoadText(id));
     }
 }
 
-bool CMyDialog::eventFilter(QObject* watched, QEvent* event) {
+void CMyDialog::keyPressEvent(QKeyEvent* event) {
     // Escape while typing in a multi-line edit does not close the window.
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        QWidget* focus = focusWidget();
-        if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus))
-            return true;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        IsMultiLineEdit(focusWidget())) {
+        event->accept();
+        return;
     }
+    QDialog::keyPressEvent(event);
+}
+
+void CMyDialog::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (!AlphaActive || MovingOwn || !isVisible())
+        return;
+    // One move is the window manager placing the window; a second before the window has come
+    // to rest is a drag.
+    if (DragRest.isActive())
+        Fader->FadeOut();
+    DragRest.start();
+}
+
+bool CMyDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
+}
+
+void CMyDialog::MoveOwn(const QPoint& position) {
+    MovingOwn = true;
+    move(position);
+    MovingOwn = false;
 }
 
 } // namespace corvane::gui

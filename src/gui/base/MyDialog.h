@@ -6,10 +6,14 @@
 #include "gui/base/WindowContext.h"
 
 #include <QDialog>
+#include <QTimer>
 
 #include <string>
 
 namespace corvane::gui {
+
+class CAlphaFader;
+class CToolTips;
 
 // Result codes of a window.
 enum DialogResult : int { ResultNone = -1, ResultOk = 1, ResultCancel = 2 };
@@ -18,6 +22,7 @@ class CMyDialog : public QDialog {
     Q_OBJECT
   public:
     CMyDialog(CWindowContext& context, QWidget* parent = nullptr);
+    ~CMyDialog() override;
 
     CWindowContext& Context() const { return WindowContext; }
 
@@ -33,7 +38,8 @@ class CMyDialog : public QDialog {
     }
 
     // Scale = actual size / the size the window was designed at; windows multiply their
-    // initial column widths by ScaleX().
+    // initial column widths by ScaleX(). Before the window is shown or resized, its actual
+    // size is the size its layout asks for.
     void SetDesignSize(int width, int height);
     double ScaleX() const { return HorizontalScale; }
     double ScaleY() const { return VerticalScale; }
@@ -42,7 +48,8 @@ class CMyDialog : public QDialog {
     QSize DialogUnits(int width, int height) const;
 
     // Placement in "HorizPos", "VertPos", "HorizSize", "VertSize" under `key` (a path below
-    // HKEY_CURRENT_USER). A stored 0 means "not stored"; a minimised window saves nothing.
+    // HKEY_CURRENT_USER). A stored 0 means "not stored"; a minimised window saves nothing; a
+    // stored position that lies on no screen is not restored.
     void SaveWindowPlacement(bool position, bool size, const std::string& key);
     void RestoreWindowPlacement(bool position, bool size, const std::string& key);
 
@@ -53,24 +60,45 @@ class CMyDialog : public QDialog {
     // Resizable windows grow from their initial size; the others keep it.
     void SetResizable(bool resizable);
 
+    // The fade while the window is dragged: between `low` (moving) and `high` (at rest) alpha,
+    // one step every `stepDelay` ms. Does nothing while the effect is off; switches it off for
+    // the rest of the run where windows cannot be shown semi-transparent. Every window starts
+    // it with 128, 255, 10 when it opens.
+    void StartAlphaEffect(int low, int high, int stepDelay);
+    // The effect switched off in the settings: the window becomes opaque at once.
+    void StopAlphaEffect();
+    bool AlphaEffectActive() const { return AlphaActive; }
+
+    // The window's tooltips (for the checks of tests).
+    CToolTips& ToolTips() const { return *Tips; }
+
     void accept() override;
     void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Gives every control with a text in the string table its tooltip.
     void ApplyTooltips();
 
   private:
+    void MoveOwn(const QPoint& position);
+
     CWindowContext& WindowContext;
+    CToolTips* Tips;
+    CAlphaFader* Fader;
+    QTimer DragRest; // the window has stopped moving
     int ResultCode = ResultNone;
     double HorizontalScale = 1.0;
     double VerticalScale = 1.0;
     QPoint OpeningOffset;
     bool Opened = false;
     bool Resizable = false;
+    bool AlphaActive = false;
+    bool MovingOwn = false; // a move the window makes itself, not a drag
 };
 
 } // namespace corvane::gui

@@ -2,10 +2,12 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane::gui {
 
@@ -31,8 +33,12 @@ CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeWidget(parent) {
     setSortingEnabled(false);
     setAllColumnsShowFocus(true);
     header()->setSectionsClickable(true);
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    header()->viewport()->installEventFilter(this);
     connect(header(), &QHeaderView::sectionClicked, this,
             [this](int column) { Sort(column, column == SortColumnIndex ? !Ascending : 1); });
+    connect(header(), &QHeaderView::customContextMenuRequested, this,
+            &CSortListCtrl::OpenHeaderMenu);
 }
 
 void CSortListCtrl::SetupColumns(const std::vector<SortType>& types) {
@@ -41,6 +47,14 @@ void CSortListCtrl::SetupColumns(const std::vector<SortType>& types) {
     for (int i = 0; i < count && i < static_cast<int>(types.size()); ++i)
         Types[i] = types[i];
     AutoShare.assign(count, -1.0);
+    TakeSetupWidths();
+    // Before its window is laid out the list has no real size yet: the widths its window
+    // gives the columns are meant for the size it first shows with.
+    SetupPending = !isVisible();
+}
+
+void CSortListCtrl::TakeSetupWidths() {
+    const int count = columnCount();
     SetupWidth.resize(count);
     for (int i = 0; i < count; ++i)
         SetupWidth[i] = columnWidth(i);
@@ -48,14 +62,17 @@ void CSortListCtrl::SetupColumns(const std::vector<SortType>& types) {
 }
 
 void CSortListCtrl::SetColumnAutoWidth(int column, double percent) {
-    if (column >= 0 && column < static_cast<int>(AutoShare.size()))
-        AutoShare[column] = percent;
+    if (column < 0 || column >= static_cast<int>(AutoShare.size()))
+        return;
+    AutoShare[column] = percent;
+    // The shares decide the widths; a stretched last column would take the growth instead.
+    header()->setStretchLastSection(false);
 }
 
 void CSortListCtrl::Sort(int column, int ascending) {
     if (column >= 0) {
         SortColumnIndex = column;
-        Ascending = ascending;
+        Ascending = ascending ? 1 : 0;
     }
     if (SortColumnIndex < 0 || SortColumnIndex >= static_cast<int>(Types.size()))
         return;
@@ -64,11 +81,12 @@ void CSortListCtrl::Sort(int column, int ascending) {
                                Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     const int col = SortColumnIndex;
     const bool byNumber = Types[col] == SortNumber;
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(topLevelItemCount());
-    while (topLevelItemCount() > 0)
-        rows.append(takeTopLevelItem(topLevelItemCount() - 1));
-    std::reverse(rows.begin(), rows.end());
+    const bool ascendingOrder = Ascending != 0;
+
+    // Rows leave the list while they are put in order: keep what was selected and current.
+    QTreeWidgetItem* current = currentItem();
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    QList<QTreeWidgetItem*> rows = invisibleRootItem()->takeChildren();
     std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
         int order;
         if (byNumber) {
@@ -79,9 +97,13 @@ void CSortListCtrl::Sort(int column, int ascending) {
             order = QString::compare(a->data(0, TextRole(col)).toString(),
                                      b->data(0, TextRole(col)).toString(), Qt::CaseInsensitive);
         }
-        return Ascending ? order < 0 : order > 0;
+        return ascendingOrder ? order < 0 : order > 0;
     });
-    addTopLevelItems(rows);
+    invisibleRootItem()->addChildren(rows);
+    if (current)
+        setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    for (QTreeWidgetItem* item : selected)
+        item->setSelected(true);
     viewport()->update();
 }
 
@@ -182,11 +204,58 @@ void CSortListCtrl::EnableHeaderMenu(bool enable) {
     HeaderMenu = enable;
 }
 
+void CSortListCtrl::SetGridLines(bool on) {
+    Grid = on;
+    viewport()->update();
+}
+
+QColor CSortListCtrl::SortColumnColor() const {
+    // A light grey on light lists; on dark ones a shade that keeps the text readable.
+    const QColor base = palette().color(QPalette::Base);
+    return base.lightness() >= 128 ? QColor(0xF7, 0xF7, 0xF7) : base.lighter(125);
+}
+
+void CSortListCtrl::OpenHeaderMenu(const QPoint& position) {
+    if (!HeaderMenu)
+        return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int column = 0; column < columnCount(); ++column) {
+        QAction* action = menu->addAction(headerItem()->text(column));
+        action->setCheckable(true);
+        action->setChecked(columnWidth(column) != 0 && !isColumnHidden(column));
+        connect(action, &QAction::triggered, this,
+                [this, column] { OnHeaderMenuCommand(kHeaderMenuFirstCommand + column); });
+    }
+    OpenMenu = menu;
+    menu->popup(header()->viewport()->mapToGlobal(position));
+}
+
+void CSortListCtrl::OnHeaderMenuCommand(int command) {
+    emit HeaderMenuCommand(command);
+}
+
 void CSortListCtrl::paintEvent(QPaintEvent* event) {
+    if (SortColumnIndex >= 0 && SortColumnIndex < columnCount() && RowCount() > 0) {
+        // The sort column's shade goes on below the last row.
+        const QRect last = visualItemRect(topLevelItem(RowCount() - 1));
+        const int top = last.isValid() ? last.bottom() + 1 : 0;
+        if (top < viewport()->height()) {
+            QPainter painter(viewport());
+            painter.fillRect(QRect(columnViewportPosition(SortColumnIndex), top,
+                                   columnWidth(SortColumnIndex), viewport()->height() - top),
+                             SortColumnColor());
+        }
+    }
     QTreeWidget::paintEvent(event);
     if (RowCount() == 0 && !EmptyText.isEmpty()) {
         QPainter painter(viewport());
-        const QRect area = viewport()->rect().adjusted(0, 13, 0, 0);
+        QFont font = this->font();
+        font.setPixelSize(13);
+        font.setWeight(QFont::Normal);
+        painter.setFont(font);
+        painter.setPen(palette().color(QPalette::Text));
+        const QRect area = viewport()->rect().adjusted(4, 13, -4, 0);
         painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, EmptyText);
     }
 }
@@ -197,18 +266,52 @@ void CSortListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& optio
         const int x = columnViewportPosition(SortColumnIndex);
         painter->fillRect(
             QRect(x, option.rect.top(), columnWidth(SortColumnIndex), option.rect.height()),
-            QColor(0xF7, 0xF7, 0xF7));
+            SortColumnColor());
     }
     QTreeWidget::drawRow(painter, option, index);
+    if (Grid) {
+        painter->save();
+        painter->setPen(palette().color(QPalette::Midlight));
+        const QRect row = option.rect;
+        painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+        for (int column = 0; column < columnCount(); ++column) {
+            const int right = columnViewportPosition(column) + columnWidth(column) - 1;
+            painter->drawLine(right, row.top(), right, row.bottom());
+        }
+        painter->restore();
+    }
 }
 
 void CSortListCtrl::resizeEvent(QResizeEvent* event) {
     QTreeWidget::resizeEvent(event);
+    if (!SetupPending && !HeaderTracking)
+        ApplyAutoWidths();
+}
+
+void CSortListCtrl::showEvent(QShowEvent* event) {
+    QTreeWidget::showEvent(event);
+    if (SetupPending) {
+        SetupPending = false;
+        TakeSetupWidths();
+    }
+}
+
+void CSortListCtrl::ApplyAutoWidths() {
     const int growth = viewport()->width() - SetupClientWidth;
     for (int i = 0; i < static_cast<int>(AutoShare.size()); ++i)
-        if (AutoShare[i] >= 0)
-            setColumnWidth(i,
-                           static_cast<int>(SetupWidth[i] + growth * AutoShare[i] / 100.0 + 0.5));
+        if (AutoShare[i] >= 0 && i < static_cast<int>(SetupWidth.size()))
+            setColumnWidth(
+                i, static_cast<int>(std::lround(SetupWidth[i] + growth * AutoShare[i] / 100.0)));
+}
+
+bool CSortListCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == header()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            HeaderTracking = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            HeaderTracking = false;
+    }
+    return QTreeWidget::eventFilter(watched, event);
 }
 
 } // namespace corvane::gui

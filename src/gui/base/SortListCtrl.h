@@ -3,6 +3,8 @@
 // word; header clicks sort, the sort column is shaded, an empty list shows a text.
 #pragma once
 
+#include <QMenu>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include <cstdint>
@@ -55,18 +57,38 @@ class CSortListCtrl : public QTreeWidget {
 
     // Whether a right click on the header opens the menu of column titles.
     void EnableHeaderMenu(bool enable);
+    // The open header menu, if any (for tests).
+    QMenu* HeaderMenuShown() const { return OpenMenu; }
+
+    // Lines between rows and columns (the grid-lines setting).
+    void SetGridLines(bool on);
+    bool GridLines() const { return Grid; }
+
+    // Background of the sort column's cells.
+    QColor SortColumnColor() const;
+
+    static constexpr int kHeaderMenuFirstCommand = 33768;
 
   signals:
     // A column title was chosen in the header menu: command 33768 + column.
     void HeaderMenuCommand(int command);
 
   protected:
+    // A column title was chosen in the header menu; emits HeaderMenuCommand.
+    virtual void OnHeaderMenuCommand(int command);
+
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void OpenHeaderMenu(const QPoint& position);
+    void TakeSetupWidths();
+    void ApplyAutoWidths();
+
     std::vector<SortType> Types;
     std::vector<double> AutoShare;
     std::vector<int> SetupWidth;
@@ -78,6 +100,10 @@ class CSortListCtrl : public QTreeWidget {
     bool RedrawOn = true;
     int RememberedTop = -1;
     bool HeaderMenu = false;
+    QPointer<QMenu> OpenMenu;
+    bool SetupPending = false;   // set up before the list had its size: take widths when shown
+    bool HeaderTracking = false; // a column divider is being dragged
+    bool Grid = false;
 };
 
 } // namespace corvane::gui
