@@ -2,11 +2,14 @@
 // auto-width columns and the header's column menu.
 #include "gui/base/SortListCtrl.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace corvane::gui {
@@ -169,6 +172,24 @@ TEST_F(SortListFixture, HeaderMenuNamesTheColumnsAndReportsTheChoice) {
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0][0].toInt(), 33769);
     menu->close();
+}
+
+TEST_F(SortListFixture, InfoTipsShowTheWholeTextOfACutCellOnly) {
+    List.AppendRow({"A name far too long to fit into the narrow column", "1"});
+    List.AppendRow({"short", "2"});
+    List.setColumnWidth(0, 80);
+    List.SetInfoTips(true);
+    Show();
+    const auto hover = [&](int row) {
+        const QPoint at = List.visualItemRect(List.Row(row)).topLeft() + QPoint(20, 3);
+        QHelpEvent help(QEvent::ToolTip, at, List.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(List.viewport(), &help);
+    };
+    hover(0);
+    QTRY_VERIFY(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "A name far too long to fit into the narrow column");
+    hover(1);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 } // namespace

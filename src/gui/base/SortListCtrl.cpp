@@ -1,10 +1,13 @@
 #include "gui/base/SortListCtrl.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyleOptionHeader>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +28,30 @@ int NumberRole(int column) {
     return kSortRole + column * 2 + 1;
 }
 
+// The header of the list: its sort arrow points up for ascending and down for descending
+// order (the toolkit's styles draw it the other way round).
+class CSortHeader : public QHeaderView {
+  public:
+    using QHeaderView::QHeaderView;
+
+  protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (option->sortIndicator == QStyleOptionHeader::SortUp)
+            option->sortIndicator = QStyleOptionHeader::SortDown;
+        else if (option->sortIndicator == QStyleOptionHeader::SortDown)
+            option->sortIndicator = QStyleOptionHeader::SortUp;
+    }
+};
+
 } // namespace
 
 CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeWidget(parent) {
+    auto* sortHeader = new CSortHeader(Qt::Horizontal, this);
+    sortHeader->setStretchLastSection(true);
+    sortHeader->setSectionsMovable(true);
+    sortHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setHeader(sortHeader);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSortingEnabled(false);
@@ -302,6 +326,24 @@ void CSortListCtrl::ApplyAutoWidths() {
         if (AutoShare[i] >= 0 && i < static_cast<int>(SetupWidth.size()))
             setColumnWidth(
                 i, static_cast<int>(std::lround(SetupWidth[i] + growth * AutoShare[i] / 100.0)));
+}
+
+bool CSortListCtrl::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !InfoTips)
+        return QTreeWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (!index.isValid() || index.data(Qt::ToolTipRole).isValid())
+        return QTreeWidget::viewportEvent(event);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect cell = visualRect(index);
+    const int room =
+        cell.width() - (index.data(Qt::DecorationRole).isValid() ? iconSize().width() + 8 : 6);
+    if (fontMetrics().horizontalAdvance(text) > room)
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 bool CSortListCtrl::eventFilter(QObject* watched, QEvent* event) {

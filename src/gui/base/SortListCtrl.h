@@ -64,6 +64,9 @@ class CSortListCtrl : public QTreeWidget {
     void SetGridLines(bool on);
     bool GridLines() const { return Grid; }
 
+    // A cell whose text is cut shows it whole in a tip while the pointer rests on it.
+    void SetInfoTips(bool on) { InfoTips = on; }
+
     // Background of the sort column's cells.
     QColor SortColumnColor() const;
 
@@ -80,6 +83,7 @@ class CSortListCtrl : public QTreeWidget {
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;
@@ -104,6 +108,7 @@ class CSortListCtrl : public QTreeWidget {
     bool SetupPending = false;   // set up before the list had its size: take widths when shown
     bool HeaderTracking = false; // a column divider is being dragged
     bool Grid = false;
+    bool InfoTips = false;
 };
 
 } // namespace corvane::gui

@@ -26,6 +26,10 @@ struct CDialogValues {
     std::atomic<bool> FadingIn{false};
 };
 
+// Copies the tooltip delay and the fade switch from the settings (after loading them and after
+// the settings window). A tooltip delay beyond what a timer takes is capped.
+void ApplyDialogSettings(const CSettings& settings, CDialogValues& values);
+
 struct CWindowContext {
     RegistryStore Registry;
     const CSettings& Settings;
