@@ -14,8 +14,8 @@ namespace corvane {
 // three may be one object or three; a windowed implementation reaches its own thread through
 // one ActionUiRelay instead of in every method.
 struct ActionUi {
-    ActionUi(ActionPrompts& prompts, ActionWindows& windows, ActionSignals& signals)
-        : Prompts(prompts), Windows(windows), Signals(signals) {}
+    ActionUi(ActionPrompts& prompts, ActionWindows& windows, ActionSignals& signalling)
+        : Prompts(prompts), Windows(windows), Signals(signalling) {}
 
     // One object that implements all three.
     template <class All>

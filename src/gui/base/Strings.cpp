@@ -144,12 +144,18 @@ const CText kSettingsWindow[] = {
            "will be executed when the program is launched."},
 };
 
+// View Folders window: texts (the log viewer waits with the same one).
+const CText kFolderViews[] = {
+    {57701, "Creating and sorting list items..."},
+};
+
 // Every section; an id belongs to one of them only.
 const std::span<const CText> kSections[] = {
     kMainWindow,
     kScheduleEvent,
     kLogViewer,
     kSettingsWindow,
+    kFolderViews,
 };
 
 const std::unordered_map<int, const char*>& Table() {

@@ -1,0 +1,112 @@
+#include "gui/summary/ShutdownDlg.h"
+
+#include "gui/Resources.h"
+#include "gui/main/WindowMessage.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kStatusText = 1330;
+constexpr int kIconSize = 32;
+
+QString CountdownText(int seconds) {
+    return QStringLiteral("This computer will be shutdown in %1 seconds...").arg(seconds);
+}
+
+} // namespace
+
+CShutdownDlg::CShutdownDlg(CWindowContext& context, CShutdown& shutdown, QWidget* parent)
+    : CMyDialog(context, parent), Shutdown(shutdown), EndProgram([] { std::_Exit(1); }) {
+    setWindowTitle(QStringLiteral("Shutdown"));
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(LoadIcon(IconId::Shutdown).pixmap(kIconSize, kIconSize));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto* group = new QGroupBox(QStringLiteral("Status"), this);
+    Status = new QLabel(CountdownText(Count), group);
+    SetControlId(Status, kStatusText);
+    Status->setAccessibleName(QStringLiteral("Status"));
+    // Room for the longest count, so the window does not change size while counting.
+    Status->setMinimumWidth(Status->fontMetrics().horizontalAdvance(CountdownText(30)) + 8);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(Status);
+
+    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    SetControlId(Cancel, ResultCancel);
+    Cancel->setDefault(true);
+    connect(Cancel, &QPushButton::clicked, this, &CShutdownDlg::reject);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addWidget(group, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+
+    Ticker.setInterval(1000);
+    connect(&Ticker, &QTimer::timeout, this, &CShutdownDlg::Tick);
+}
+
+void CShutdownDlg::showEvent(QShowEvent* event) {
+    CMyDialog::showEvent(event);
+    if (Started || event->spontaneous())
+        return;
+    Started = true;
+    // The first tick at once, so the first text shows 29.
+    QTimer::singleShot(0, this, &CShutdownDlg::Tick);
+    Ticker.start();
+}
+
+void CShutdownDlg::Tick() {
+    if (ShuttingDown || !isVisible())
+        return;
+    --Count;
+    Status->setText(CountdownText(Count));
+    if (Count > 0)
+        return;
+    ShuttingDown = true;
+    Cancel->setEnabled(false);
+    Ticker.stop();
+    ShutDown();
+}
+
+void CShutdownDlg::ShutDown() {
+    const std::error_code error = Shutdown.PowerOff();
+    if (!error) {
+        EndProgram();
+        accept(); // only a replaced end returns
+        return;
+    }
+    // The system said no: the program must not vanish without a word, and it goes on.
+    const QString text = QStringLiteral("The system refused to shut the computer down (%1).")
+                             .arg(QString::fromStdString(error.message()));
+    OpenMessage(this, text, QMessageBox::Warning, QMessageBox::Ok,
+                [this](QMessageBox::StandardButton) {
+                    ShuttingDown = false;
+                    reject();
+                });
+}
+
+void CShutdownDlg::reject() {
+    if (ShuttingDown)
+        return;
+    Ticker.stop();
+    CMyDialog::reject();
+}
+
+} // namespace corvane::gui

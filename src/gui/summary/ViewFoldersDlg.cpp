@@ -1,0 +1,254 @@
+#include "gui/summary/ViewFoldersDlg.h"
+
+#include "gui/Resources.h"
+#include "gui/base/SortListCtrl.h"
+#include "gui/base/Strings.h"
+#include "gui/main/WindowMessage.h"
+#include "paths/Format.h"
+#include "platform/ThreadPriority.h"
+#include "settings/RegistryKey.h"
+#include "settings/Settings.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kList = 1060;
+constexpr int kGroup = 1313;
+constexpr int kCreatingListText = 57701;
+constexpr int kDesignWidth = 626;
+constexpr int kDesignHeight = 401;
+constexpr int kNameWidth = 334;
+constexpr int kSizeWidth = 80;
+constexpr int kDateWidth = 150;
+// Rows handed from the fill thread to the window in one queued call.
+constexpr std::size_t kBatchRows = 256;
+
+std::string PlacementKey() {
+    return FormatText("Software\\%s\\%s\\Settings\\View Folders", kMakerName, kProductName);
+}
+
+// The waiting window shown while a long list fills: closes with OK once `running` is 0, with
+// Cancel when the user cancels.
+class CFillWaitDlg final : public CMyDialog {
+  public:
+    CFillWaitDlg(CWindowContext& context, const QString& text, const std::atomic<int>& running,
+                 QWidget* parent)
+        : CMyDialog(context, parent), Running(running), Opened(QDateTime::currentSecsSinceEpoch()) {
+        auto* group = new QGroupBox(QStringLiteral("Status"), this);
+        auto* label = new QLabel(text, group);
+        SetControlId(label, 1325);
+        label->setMinimumWidth(DialogUnits(180, 0).width());
+        auto* groupLayout = new QVBoxLayout(group);
+        groupLayout->addWidget(label);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        SetControlId(cancel, ResultCancel);
+        connect(cancel, &QPushButton::clicked, this, &CFillWaitDlg::reject);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(cancel);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(group);
+        layout->addLayout(buttons);
+        // One tick as soon as the window runs, then every 250 ms.
+        QTimer::singleShot(0, this, &CFillWaitDlg::Tick);
+        connect(&Timer, &QTimer::timeout, this, &CFillWaitDlg::Tick);
+        Timer.start(250);
+    }
+
+  private:
+    void Tick() {
+        if (Running.load() == 0) {
+            Timer.stop();
+            accept();
+            return;
+        }
+        const std::int64_t seconds = QDateTime::currentSecsSinceEpoch() - Opened;
+        setWindowTitle(QString::fromStdString("Progress [" + FormatElapsed(seconds, "%H:%M:%S") +
+                                              "]"));
+    }
+
+    const std::atomic<int>& Running;
+    const std::int64_t Opened;
+    QTimer Timer;
+};
+
+} // namespace
+
+CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption,
+                                 CFileInfoList records, QWidget* parent, FileOpener opener)
+    : CMyDialog(context, parent), Records(std::move(records)), Opener(std::move(opener)) {
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("View Folders") : caption);
+
+    auto* group = new QGroupBox(this);
+    SetControlId(group, kGroup);
+    List = new CSortListCtrl(group);
+    SetControlId(List, kList);
+    List->setAccessibleName(windowTitle());
+    List->setHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Date Modified")});
+    List->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->header()->setSectionsMovable(true);
+    List->header()->setStretchLastSection(false);
+    List->SetImages({IconResource(IconId::File), IconResource(IconId::Folder)});
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(List);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(ok, ResultOk);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CViewFoldersDlg::accept);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, &CViewFoldersDlg::OpenItem);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group, 1);
+    layout->addLayout(buttons);
+    SetResizable(true);
+
+    resize(kDesignWidth, kDesignHeight);
+    SetDesignSize(kDesignWidth, kDesignHeight);
+    const double scale = ScaleX();
+    List->setColumnWidth(0, static_cast<int>(kNameWidth * scale));
+    // The size column holds at least its title and a ten-digit grouped size.
+    const int sizeText = List->fontMetrics().horizontalAdvance(QStringLiteral("0 000 000 000 0"));
+    List->setColumnWidth(1, std::max(static_cast<int>(kSizeWidth * scale), sizeText));
+    List->setColumnWidth(2, static_cast<int>(kDateWidth * scale));
+    List->SetupColumns({SortText, SortNumber, SortNumber});
+    List->SetColumnAutoWidth(0, 100);
+}
+
+CViewFoldersDlg::~CViewFoldersDlg() {
+    CancelFill();
+}
+
+void CViewFoldersDlg::showEvent(QShowEvent* event) {
+    CMyDialog::showEvent(event);
+    if (Started || event->spontaneous())
+        return;
+    Started = true;
+    RestoreWindowPlacement(true, true, PlacementKey());
+    StartFill();
+}
+
+void CViewFoldersDlg::StartFill() {
+    if (Records.size() <= kDirectFillLimit)
+        FillHere();
+    else
+        FillOnThread();
+}
+
+void CViewFoldersDlg::FillHere() {
+    List->SetRedraw(false);
+    std::vector<CFolderViewRow> rows;
+    rows.reserve(Records.size());
+    for (const CFileInfo& record : Records)
+        rows.push_back(MakeFolderViewRow(record));
+    AppendRows(rows);
+    FinishFill();
+}
+
+void CViewFoldersDlg::FillOnThread() {
+    FillThreadStarted = true;
+    List->SetRedraw(false);
+    Filler = std::thread([this] {
+        SetThreadBelowNormalPriority();
+        auto batch = std::make_shared<std::vector<CFolderViewRow>>();
+        for (std::size_t i = 0; i < Records.size() && FillCancelled.load() == 0; ++i) {
+            batch->push_back(MakeFolderViewRow(Records.at(i)));
+            if (batch->size() == kBatchRows || i + 1 == Records.size()) {
+                QMetaObject::invokeMethod(
+                    this, [this, batch] { AppendRows(*batch); }, Qt::QueuedConnection);
+                batch = std::make_shared<std::vector<CFolderViewRow>>();
+            }
+        }
+        // Queued after the last rows, so the window sorts a complete list.
+        QMetaObject::invokeMethod(this, &CViewFoldersDlg::OnThreadFillEnded,
+                                  Qt::QueuedConnection);
+    });
+    auto* wait = new CFillWaitDlg(Context(), LoadText(kCreatingListText), FillRunning, this);
+    wait->setAttribute(Qt::WA_DeleteOnClose);
+    wait->setWindowModality(Qt::WindowModal);
+    connect(wait, &QDialog::finished, this, &CViewFoldersDlg::OnWaitFinished);
+    Waiting = wait;
+    wait->open();
+}
+
+void CViewFoldersDlg::AppendRows(const std::vector<CFolderViewRow>& rows) {
+    if (FillCancelled.load() != 0)
+        return;
+    for (const CFolderViewRow& row : rows) {
+        const int index = List->AppendRow({row.Name, row.SizeText, row.DateText}, row.Image);
+        List->SetText(index, 0, row.Name);
+        List->SetNumber(index, 1, row.SizeNumber);
+        List->SetNumber(index, 2, row.DateNumber);
+        List->Row(index)->setToolTip(0, row.Name);
+    }
+}
+
+void CViewFoldersDlg::FinishFill() {
+    List->Sort(0, 1);
+    List->SetRedraw(true);
+    FillRunning.store(0);
+}
+
+void CViewFoldersDlg::OnThreadFillEnded() {
+    if (Filler.joinable())
+        Filler.join();
+    if (FillCancelled.load() != 0)
+        return;
+    FinishFill();
+}
+
+void CViewFoldersDlg::CancelFill() {
+    FillCancelled.store(1);
+    // The thread only posts to this window and never waits for it, so it ends at its next
+    // row.
+    if (Filler.joinable())
+        Filler.join();
+    FillRunning.store(0);
+}
+
+void CViewFoldersDlg::OnWaitFinished(int result) {
+    Waiting = nullptr;
+    if (result == QDialog::Rejected)
+        reject();
+}
+
+void CViewFoldersDlg::done(int result) {
+    if (Filling())
+        CancelFill();
+    if (QDialog* wait = Waiting) {
+        Waiting = nullptr;
+        wait->disconnect(this);
+        wait->close();
+    }
+    SaveWindowPlacement(true, true, PlacementKey());
+    CMyDialog::done(result);
+}
+
+void CViewFoldersDlg::OpenItem(QTreeWidgetItem* item) {
+    if (!item)
+        return;
+    const QString path = item->text(0);
+    if (Opener && Opener(path))
+        return;
+    OpenMessage(this, QStringLiteral("Failed to open '%1'.").arg(path), QMessageBox::Warning,
+                QMessageBox::Ok);
+}
+
+} // namespace corvane::gui

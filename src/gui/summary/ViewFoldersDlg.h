@@ -1,0 +1,71 @@
+// CViewFoldersDlg: a sortable list of files and folders (name, size, date modified) from which
+// an item opens with the desktop's program for it. Long lists are filled on a thread while
+// the waiting window shows.
+#pragma once
+
+#include "engine/FileInfoList.h"
+#include "gui/base/MyDialog.h"
+#include "gui/summary/FileOpener.h"
+#include "gui/summary/FolderViewRows.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QTreeWidgetItem;
+
+namespace corvane::gui {
+
+class CSortListCtrl;
+
+class CViewFoldersDlg final : public CMyDialog {
+    Q_OBJECT
+  public:
+    // Lists up to this many records are filled at once on the window's thread.
+    static constexpr std::size_t kDirectFillLimit = 500;
+
+    // An empty caption keeps "View Folders".
+    CViewFoldersDlg(CWindowContext& context, const QString& caption, CFileInfoList records,
+                    QWidget* parent = nullptr, FileOpener opener = DesktopFileOpener());
+    ~CViewFoldersDlg() override;
+
+    // Until the list is complete and sorted (or the fill was cancelled).
+    bool Filling() const { return FillRunning.load() != 0; }
+    bool FilledOnThread() const { return FillThreadStarted; }
+    // The waiting window while a long list fills; null otherwise.
+    QDialog* WaitWindow() const { return Waiting; }
+
+    // Stops a running fill and waits for its thread, saves the placement, then closes.
+    void done(int result) override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    using RowBatch = std::shared_ptr<std::vector<CFolderViewRow>>;
+
+    void StartFill();
+    void FillHere();
+    void FillOnThread();
+    void AppendRows(const std::vector<CFolderViewRow>& rows);
+    void FinishFill();
+    void OnThreadFillEnded();
+    void CancelFill();
+    void OnWaitFinished(int result);
+    void OpenItem(QTreeWidgetItem* item);
+
+    CFileInfoList Records; // read by the fill thread, never changed after construction
+    FileOpener Opener;
+    CSortListCtrl* List = nullptr;
+    QPointer<QDialog> Waiting;
+    std::thread Filler;
+    std::atomic<int> FillRunning{1};
+    std::atomic<int> FillCancelled{0};
+    bool FillThreadStarted = false;
+    bool Started = false;
+};
+
+} // namespace corvane::gui
