@@ -101,6 +101,8 @@ CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->header()->setSectionsMovable(true);
+    // Long paths keep their start and their file name.
+    List->setTextElideMode(Qt::ElideMiddle);
     List->header()->setStretchLastSection(false);
     List->SetImages({IconResource(IconId::File), IconResource(IconId::Folder)});
     auto* groupLayout = new QVBoxLayout(group);
@@ -121,15 +123,6 @@ CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption
     SetResizable(true);
 
     resize(kDesignWidth, kDesignHeight);
-    SetDesignSize(kDesignWidth, kDesignHeight);
-    const double scale = ScaleX();
-    List->setColumnWidth(0, static_cast<int>(kNameWidth * scale));
-    // The size column holds at least its title and a ten-digit grouped size.
-    const int sizeText = List->fontMetrics().horizontalAdvance(QStringLiteral("0 000 000 000 0"));
-    List->setColumnWidth(1, std::max(static_cast<int>(kSizeWidth * scale), sizeText));
-    List->setColumnWidth(2, static_cast<int>(kDateWidth * scale));
-    List->SetupColumns({SortText, SortNumber, SortNumber});
-    List->SetColumnAutoWidth(0, 100);
 }
 
 CViewFoldersDlg::~CViewFoldersDlg() {
@@ -141,8 +134,22 @@ void CViewFoldersDlg::showEvent(QShowEvent* event) {
     if (Started || event->spontaneous())
         return;
     Started = true;
+    SetupList();
     RestoreWindowPlacement(true, true, PlacementKey());
     StartFill();
+}
+
+// Once the layout has given the list its size: the columns grow from there.
+void CViewFoldersDlg::SetupList() {
+    SetDesignSize(kDesignWidth, kDesignHeight);
+    const double scale = ScaleX();
+    List->setColumnWidth(0, static_cast<int>(kNameWidth * scale));
+    // The size column holds at least a ten-digit grouped size.
+    const int sizeText = List->fontMetrics().horizontalAdvance(QStringLiteral("0 000 000 000 0"));
+    List->setColumnWidth(1, std::max(static_cast<int>(kSizeWidth * scale), sizeText));
+    List->setColumnWidth(2, static_cast<int>(kDateWidth * scale));
+    List->SetupColumns({SortText, SortNumber, SortNumber});
+    List->SetColumnAutoWidth(0, 100);
 }
 
 void CViewFoldersDlg::StartFill() {

@@ -47,6 +47,7 @@ class CViewFoldersDlg final : public CMyDialog {
   private:
     using RowBatch = std::shared_ptr<std::vector<CFolderViewRow>>;
 
+    void SetupList();
     void StartFill();
     void FillHere();
     void FillOnThread();
