@@ -1,7 +1,5 @@
 // Scenes of the windows after a run: the Action Summary, the View Folders list of real sample
 // files, the shutdown countdown and the message when the system refuses to power off.
-#include "engine/PerformAction.h"
-
 #include "Scene.h"
 
 #include "engine/FileInfo.h"

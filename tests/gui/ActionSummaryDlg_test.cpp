@@ -1,0 +1,186 @@
+// The Action Summary window: caption, the five texts, which "View..." buttons are enabled,
+// and the lists those buttons open.
+#include "gui/summary/ActionSummaryDlg.h"
+
+#include "gui/base/SortListCtrl.h"
+#include "gui/summary/ViewFoldersDlg.h"
+#include "platform/FileSystem.h"
+#include "settings/Settings.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace corvane::gui {
+namespace {
+
+constexpr int kAddedText = 1133, kAddedView = 1050;
+constexpr int kUpdatedText = 1137, kUpdatedView = 1072;
+constexpr int kDeletedText = 1135, kDeletedView = 1058;
+constexpr int kProcessedText = 1141, kProcessedView = 1090;
+constexpr int kTimeText = 1143;
+
+CFileInfo File(const std::string& path, std::uint64_t size) {
+    CFileInfo info;
+    info.Path = path;
+    info.Attributes = FileAttributeNormal;
+    info.Size = size;
+    info.Written = FileTimeFromUnixSeconds(1'700'000'000);
+    return info;
+}
+CFileInfo Folder(const std::string& path) {
+    CFileInfo info = File(path, 0);
+    info.Attributes = FileAttributeDirectory;
+    return info;
+}
+
+struct ActionSummaryFixture : ::testing::Test {
+    RegistryStore Store = RegistryStore::UserStore();
+    CSettings Settings{Store};
+    CDialogValues Values;
+    CWindowContext Context{Store, Settings, Values};
+    QStringList Opened;
+
+    std::unique_ptr<CActionSummaryDlg> Open(const CActionSummary& summary) {
+        auto dialog = std::make_unique<CActionSummaryDlg>(Context, summary, nullptr,
+                                                          [this](const QString& path) {
+                                                              Opened << path;
+                                                              return true;
+                                                          });
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+    static QString Text(const CActionSummaryDlg& dialog, int id) {
+        return dialog.ControlAs<QLabel>(id)->text();
+    }
+    static bool Enabled(const CActionSummaryDlg& dialog, int id) {
+        return dialog.ControlAs<QPushButton>(id)->isEnabled();
+    }
+    // Clicks a "View..." button and returns the View Folders window it opened.
+    static CViewFoldersDlg* View(CActionSummaryDlg& dialog, int id) {
+        QTest::mouseClick(dialog.ControlAs<QPushButton>(id), Qt::LeftButton);
+        CViewFoldersDlg* view = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                view = dialog.findChild<CViewFoldersDlg*>();
+                return view && view->isVisible() && !view->Filling();
+            },
+            3000);
+        return shown ? view : nullptr;
+    }
+    static QStringList Rows(CViewFoldersDlg& view) {
+        QStringList rows;
+        auto* list = view.ControlAs<CSortListCtrl>(1060);
+        for (int i = 0; i < list->RowCount(); ++i)
+            rows << list->Row(i)->text(0);
+        return rows;
+    }
+};
+
+TEST_F(ActionSummaryFixture, NothingAddedShowsZeroCountsWithoutASizeAndDisablesItsViewButton) {
+    CActionSummary summary;
+    summary.Set.ActiveAction = 0;
+    for (const char* name : {"/b/1", "/b/2", "/b/3"})
+        summary.FilesModified.Append(File(name, 512));
+    auto dialog = Open(summary);
+    EXPECT_EQ(dialog->windowTitle(), "Backup Summary");
+    EXPECT_EQ(Text(*dialog, kAddedText), "0 files, 0 folders");
+    EXPECT_FALSE(Enabled(*dialog, kAddedView));
+    EXPECT_EQ(Text(*dialog, kUpdatedText), "3 files (1.50 kB)");
+    EXPECT_TRUE(Enabled(*dialog, kUpdatedView));
+    EXPECT_EQ(Text(*dialog, kDeletedText), "0 files, 0 folders");
+    EXPECT_FALSE(Enabled(*dialog, kDeletedView));
+    EXPECT_FALSE(Enabled(*dialog, kProcessedView));
+    EXPECT_EQ(Text(*dialog, kTimeText), "00:00:00");
+}
+
+TEST_F(ActionSummaryFixture, CountsSizesAndTimeOfARestore) {
+    CActionSummary summary;
+    summary.Set.ActiveAction = 1;
+    summary.Elapsed = 25 * 3600 + 2 * 60; // whole days are not shown
+    summary.FoldersAdded.Append(Folder("/s/new"));
+    summary.FilesAdded.Append(File("/s/new/a", 1024));
+    summary.FilesAdded.Append(File("/s/new/b", 1024));
+    summary.FoldersDeleted.Append(Folder("/s/old")); // folders alone enable the button
+    summary.FoldersProcessed.Append(Folder("/s/empty"));
+    auto dialog = Open(summary);
+    EXPECT_EQ(dialog->windowTitle(), "Restore Summary");
+    EXPECT_EQ(Text(*dialog, kAddedText), "2 files, 1 folders (2.00 kB)");
+    EXPECT_TRUE(Enabled(*dialog, kAddedView));
+    EXPECT_EQ(Text(*dialog, kUpdatedText), "0 files");
+    EXPECT_FALSE(Enabled(*dialog, kUpdatedView));
+    EXPECT_EQ(Text(*dialog, kDeletedText), "0 files, 1 folders");
+    EXPECT_TRUE(Enabled(*dialog, kDeletedView));
+    EXPECT_EQ(Text(*dialog, kProcessedText), "0 files, 1 folders");
+    EXPECT_TRUE(Enabled(*dialog, kProcessedView));
+    EXPECT_EQ(Text(*dialog, kTimeText), "01:02:00");
+}
+
+TEST_F(ActionSummaryFixture, EachViewButtonListsItsFoldersAndFilesUnderItsCaption) {
+    CActionSummary summary;
+    summary.FoldersAdded.Append(Folder("/t/added-dir"));
+    summary.FilesAdded.Append(File("/t/added-dir/new.txt", 3));
+    summary.FilesModified.Append(File("/t/changed.txt", 4));
+    summary.FoldersDeleted.Append(Folder("/t/gone-dir"));
+    summary.FilesDeleted.Append(File("/t/gone.txt", 5));
+    summary.FoldersProcessed.Append(Folder("/t/added-dir"));
+    summary.FilesProcessed.Append(File("/t/changed.txt", 4));
+    summary.FilesProcessed.Append(File("/t/added-dir/new.txt", 3));
+    auto dialog = Open(summary);
+
+    struct Case {
+        int button;
+        QString caption;
+        QStringList rows; // sorted by name
+    };
+    const Case cases[] = {
+        {kAddedView, "Added Files/Folders", {"/t/added-dir", "/t/added-dir/new.txt"}},
+        {kUpdatedView, "Updated Files/Folders", {"/t/changed.txt"}},
+        {kDeletedView, "Deleted Files/Folders", {"/t/gone-dir", "/t/gone.txt"}},
+        {kProcessedView,
+         "Processed Files/Folders",
+         {"/t/added-dir", "/t/added-dir/new.txt", "/t/changed.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        CViewFoldersDlg* view = View(*dialog, c.button);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->windowTitle(), c.caption);
+        EXPECT_EQ(Rows(*view), c.rows);
+        QTest::keyClick(view, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->findChild<CViewFoldersDlg*>(); }));
+    }
+
+    // An item opens from there with the desktop's program.
+    CViewFoldersDlg* view = View(*dialog, kDeletedView);
+    ASSERT_NE(view, nullptr);
+    auto* list = view->ControlAs<CSortListCtrl>(1060);
+    const QPoint row = list->visualItemRect(list->Row(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(Opened, QStringList({"/t/gone.txt"}));
+}
+
+TEST_F(ActionSummaryFixture, FoldersThatCouldNotBeReadAreTold) {
+    CActionSummary unread;
+    unread.UnreadFolders = 2;
+    auto dialog = Open(unread);
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("2 folders (see the log)")) << texts.join('|').toStdString();
+
+    CActionSummary nothing;
+    nothing.Set.ActiveAction = 1;
+    nothing.NothingRead = true;
+    auto failed = Open(nothing);
+    texts.clear();
+    for (QLabel* label : failed->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("No backup folder could be read.")) << texts.join('|').toStdString();
+}
+
+} // namespace
+} // namespace corvane::gui
