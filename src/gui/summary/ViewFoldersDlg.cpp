@@ -101,6 +101,7 @@ CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->header()->setSectionsMovable(true);
+    List->SetGridLines(Context().Settings.GridlinesList);
     // Long paths keep their start and their file name.
     List->setTextElideMode(Qt::ElideMiddle);
     List->header()->setStretchLastSection(false);
@@ -143,10 +144,12 @@ void CViewFoldersDlg::showEvent(QShowEvent* event) {
 void CViewFoldersDlg::SetupList() {
     SetDesignSize(kDesignWidth, kDesignHeight);
     const double scale = ScaleX();
-    List->setColumnWidth(0, static_cast<int>(kNameWidth * scale));
-    // The size column holds at least a ten-digit grouped size.
+    // The size column holds at least a ten-digit grouped size; the name gives up the room.
     const int sizeText = List->fontMetrics().horizontalAdvance(QStringLiteral("0 000 000 000 0"));
-    List->setColumnWidth(1, std::max(static_cast<int>(kSizeWidth * scale), sizeText));
+    const int sizeWidth = std::max(static_cast<int>(kSizeWidth * scale), sizeText);
+    const int nameWidth = static_cast<int>((kNameWidth + kSizeWidth) * scale) - sizeWidth;
+    List->setColumnWidth(0, std::max(nameWidth, sizeWidth));
+    List->setColumnWidth(1, sizeWidth);
     List->setColumnWidth(2, static_cast<int>(kDateWidth * scale));
     List->SetupColumns({SortText, SortNumber, SortNumber});
     List->SetColumnAutoWidth(0, 100);
