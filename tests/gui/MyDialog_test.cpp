@@ -196,6 +196,14 @@ TEST_F(MyDialogFixture, TooltipComesFromTheStringTableAfterTheCurrentDelay) {
     QTRY_VERIFY(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), CToolTips::Wrap(LoadText(kGridCheck)));
 
+    // A disabled control explains itself too.
+    QTest::mouseMove(dialog.Line);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    dialog.Check->setEnabled(false);
+    QTest::mouseMove(dialog.Check);
+    QTRY_VERIFY(QToolTip::isVisible());
+    dialog.Check->setEnabled(true);
+
     // Switched off: nothing waits to show.
     QTest::mouseMove(dialog.Line);
     QTRY_VERIFY(!QToolTip::isVisible());
@@ -274,6 +282,31 @@ TEST_F(MyDialogFixture, FadeSwitchesItselfOffWhereWindowsCannotBeSemiTransparent
     Open(dialog);
     EXPECT_EQ(dialog.AlphaEffectActive(), PlatformShowsOpacity());
     EXPECT_EQ(Values.AlphaEffect.load(), PlatformShowsOpacity());
+}
+
+TEST_F(MyDialogFixture, ADraggedWindowFadesOutAndBackWhenItRests) {
+    PretendPlatformShowsOpacity(true);
+    Values.AlphaEffect = true;
+    SampleDlg dialog(Context);
+    Open(dialog);
+    ASSERT_TRUE(dialog.AlphaEffectActive());
+    EXPECT_EQ(dialog.windowOpacity(), 1.0);
+    // The window manager placing the window once is no drag.
+    dialog.move(dialog.pos() + QPoint(5, 0));
+    QTest::qWait(50);
+    EXPECT_EQ(dialog.windowOpacity(), 1.0);
+    dialog.move(dialog.pos() + QPoint(5, 0));
+    QTRY_COMPARE(Values.CurrentAlpha.load(), 128);
+    EXPECT_NEAR(dialog.windowOpacity(), 128 / 255.0, 0.01);
+    QTRY_COMPARE(Values.CurrentAlpha.load(), 255);
+    EXPECT_NEAR(dialog.windowOpacity(), 1.0, 0.01);
+
+    dialog.StopAlphaEffect();
+    dialog.move(dialog.pos() + QPoint(5, 0));
+    dialog.move(dialog.pos() + QPoint(5, 0));
+    QTest::qWait(50);
+    EXPECT_EQ(Values.CurrentAlpha.load(), 255);
+    PretendPlatformShowsOpacity(false);
 }
 
 } // namespace

@@ -77,7 +77,17 @@ void CAlphaFader::Finish() {
     Direction = None;
 }
 
+namespace {
+bool Pretending = false;
+}
+
+void PretendPlatformShowsOpacity(bool pretend) {
+    Pretending = pretend;
+}
+
 bool PlatformShowsOpacity() {
+    if (Pretending)
+        return true;
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("xcb") || platform == QLatin1String("windows") ||
            platform == QLatin1String("cocoa");

@@ -47,5 +47,7 @@ class CAlphaFader : public QObject {
 // the toolkit cannot tell us about; without one the window merely stays opaque), Windows and
 // macOS; not Wayland, which leaves window opacity to the compositor, nor offscreen.
 bool PlatformShowsOpacity();
+// For tests under a platform without opacity: behave as if it had it.
+void PretendPlatformShowsOpacity(bool pretend);
 
 } // namespace corvane::gui
