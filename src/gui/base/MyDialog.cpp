@@ -199,6 +199,7 @@ void CMyDialog::moveEvent(QMoveEvent* event) {
     DragRest.start();
 }
 
+// Windows that watch their own controls pass the rest on here.
 bool CMyDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }

@@ -28,7 +28,8 @@ class CSortListCtrl : public QTreeWidget {
     int SortColumn() const { return SortColumnIndex; }
     int SortAscending() const { return Ascending; }
 
-    // Row -1 is the last row (right after it was appended).
+    // Row -1 is the last row (right after it was appended). Sizes, counts and times (seconds
+    // since 1970) are number cells, so they sort by value whatever text the row shows.
     void SetNumber(int row, int column, std::int64_t value);
     void SetText(int row, int column, const QString& text);
     std::int64_t CellNumber(int row, int column) const;
