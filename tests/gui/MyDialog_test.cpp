@@ -183,6 +183,9 @@ TEST_F(MyDialogFixture, TooltipComesFromTheStringTableAfterTheCurrentDelay) {
     EXPECT_EQ(dialog.Check->toolTip(), LoadText(kGridCheck));
     EXPECT_TRUE(dialog.Line->toolTip().isEmpty());
 
+    QTest::mouseMove(dialog.Line);
+    QTRY_COMPARE(dialog.ToolTips().PendingControl(), nullptr);
+
     // The delay is read when the pointer enters, so a changed setting applies at once.
     Values.TooltipDelay = 1234;
     QTest::mouseMove(dialog.Check);
@@ -261,17 +264,21 @@ TEST_F(FaderFixture, FadesOutToTheLowAlphaAndBackInTenSteps) {
 }
 
 TEST_F(FaderFixture, AFadeTheOtherWayStopsTheRunningOne) {
-    std::vector<int> other;
-    CAlphaFader second(Values, [&](int alpha) { other.push_back(alpha); });
-    Values.StepDelay = 5;
-    Fader.FadeOut();
-    QTRY_VERIFY(Applied.size() >= 3);
-    second.FadeIn(); // another window comes to rest
-    QTRY_VERIFY(!Fader.FadingOut() && !second.FadingIn());
-    ASSERT_FALSE(other.empty());
-    EXPECT_LT(Applied.size(), 10u);
-    EXPECT_EQ(other.back(), 255);
-    EXPECT_GT(other.front(), Applied.back());
+    std::vector<int> out, in;
+    CAlphaFader* resting = nullptr;
+    CAlphaFader dragged(Values, [&](int alpha) {
+        out.push_back(alpha);
+        if (out.size() == 3)
+            resting->FadeIn(); // another window comes to rest
+    });
+    CAlphaFader rest(Values, [&](int alpha) { in.push_back(alpha); });
+    resting = &rest;
+    dragged.FadeOut();
+    QTRY_VERIFY(!dragged.FadingOut() && !rest.FadingIn());
+    EXPECT_EQ(out, (std::vector<int>{242, 230, 217}));
+    ASSERT_FALSE(in.empty());
+    EXPECT_EQ(in.front(), 230); // on from where the fade-out stopped
+    EXPECT_EQ(in.back(), 255);
     EXPECT_FALSE(Values.FadingOut);
     EXPECT_FALSE(Values.FadingIn);
 }
@@ -292,10 +299,12 @@ TEST_F(MyDialogFixture, ADraggedWindowFadesOutAndBackWhenItRests) {
     ASSERT_TRUE(dialog.AlphaEffectActive());
     EXPECT_EQ(dialog.windowOpacity(), 1.0);
     // The window manager placing the window once is no drag.
-    dialog.move(dialog.pos() + QPoint(5, 0));
-    QTest::qWait(50);
-    EXPECT_EQ(dialog.windowOpacity(), 1.0);
-    dialog.move(dialog.pos() + QPoint(5, 0));
+    const QPoint start = dialog.pos();
+    dialog.move(start + QPoint(5, 0));
+    QTRY_COMPARE(dialog.pos(), start + QPoint(5, 0));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Values.FadingOut);
+    dialog.move(start + QPoint(10, 0));
     QTRY_COMPARE(Values.CurrentAlpha.load(), 128);
     EXPECT_NEAR(dialog.windowOpacity(), 128 / 255.0, 0.01);
     QTRY_COMPARE(Values.CurrentAlpha.load(), 255);

@@ -85,8 +85,8 @@ TEST_F(ViewFoldersFixture, RowsShowGroupedSizesFolderZeroAndDateAndSortByName) {
     EXPECT_EQ(dialog->windowTitle(), "Added Files/Folders");
     EXPECT_FALSE(dialog->Filling());
     EXPECT_FALSE(dialog->FilledOnThread());
-    EXPECT_EQ(Names(*dialog), QStringList({"/data/a.txt", "/data/b-folder", "/data/C.txt",
-                                           "/data/empty"}));
+    EXPECT_EQ(Names(*dialog),
+              QStringList({"/data/a.txt", "/data/b-folder", "/data/C.txt", "/data/empty"}));
     CSortListCtrl& list = List(*dialog);
     EXPECT_EQ(list.Row(0)->text(1), "12");
     EXPECT_EQ(list.Row(1)->text(1), "0"); // a folder shows 0, whatever its record says
@@ -109,7 +109,8 @@ TEST_F(ViewFoldersFixture, AnEmptyCaptionKeepsTheWindowTitle) {
     EXPECT_EQ(dialog->windowTitle(), "View Folders");
 }
 
-TEST_F(ViewFoldersFixture, FiveHundredRecordsFillAtOnceAndOneMoreFillsOnAThreadWithTheWaitingWindow) {
+TEST_F(ViewFoldersFixture,
+       FiveHundredRecordsFillAtOnceAndOneMoreFillsOnAThreadWithTheWaitingWindow) {
     auto direct = Make(ManyFiles(500));
     direct->show();
     EXPECT_FALSE(direct->FilledOnThread());

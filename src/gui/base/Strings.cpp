@@ -151,11 +151,7 @@ const CText kFolderViews[] = {
 
 // Every section; an id belongs to one of them only.
 const std::span<const CText> kSections[] = {
-    kMainWindow,
-    kScheduleEvent,
-    kLogViewer,
-    kSettingsWindow,
-    kFolderViews,
+    kMainWindow, kScheduleEvent, kLogViewer, kSettingsWindow, kFolderViews,
 };
 
 const std::unordered_map<int, const char*>& Table() {
