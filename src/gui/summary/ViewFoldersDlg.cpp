@@ -102,6 +102,7 @@ CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->header()->setSectionsMovable(true);
     List->SetGridLines(Context().Settings.GridlinesList);
+    List->SetInfoTips(true);
     // Long paths keep their start and their file name.
     List->setTextElideMode(Qt::ElideMiddle);
     List->header()->setStretchLastSection(false);
@@ -206,7 +207,6 @@ void CViewFoldersDlg::AppendRows(const std::vector<CFolderViewRow>& rows) {
         List->SetText(index, 0, row.Name);
         List->SetNumber(index, 1, row.SizeNumber);
         List->SetNumber(index, 2, row.DateNumber);
-        List->Row(index)->setToolTip(0, row.Name);
     }
 }
 
