@@ -149,9 +149,20 @@ const CText kFolderViews[] = {
     {57701, "Creating and sorting list items..."},
 };
 
+// Run windows (waiting, File Information, progress): their texts.
+const CText kRunWindows[] = {
+    {61301, "Waiting for processes to finish..."},
+    {61302, "Deleting files and folders..."},
+    {61303, "Scanning folder tree..."},
+    {61304, "Working"},
+    {61305, "Completed"},
+    {61306, "Backup Progress"},
+    {61307, "Restore Progress"},
+};
+
 // Every section; an id belongs to one of them only.
 const std::span<const CText> kSections[] = {
-    kMainWindow, kScheduleEvent, kLogViewer, kSettingsWindow, kFolderViews,
+    kMainWindow, kScheduleEvent, kLogViewer, kSettingsWindow, kFolderViews, kRunWindows,
 };
 
 const std::unordered_map<int, const char*>& Table() {

@@ -1,0 +1,208 @@
+#include "gui/run/ProgressDlg.h"
+
+#include "engine/RunRecords.h"
+#include "gui/base/Strings.h"
+#include "gui/run/RunTexts.h"
+#include "gui/run/WaitDlg.h"
+#include "paths/Format.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kTickMs = 100;
+constexpr int kFolderChars = 40;
+constexpr int kFileChars = 30;
+
+QProgressBar* MakeBar(QWidget* parent, int id, const QString& name) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setAccessibleName(name);
+    CMyDialog::SetControlId(bar, id);
+    return bar;
+}
+
+QString OfText(std::size_t done, std::uint32_t total) {
+    return QStringLiteral("%1 of %2").arg(done).arg(total);
+}
+
+// Part x 100 / (total + 1) in unsigned arithmetic: never 100 before the last record is done.
+int Percent(std::uint64_t part, std::uint64_t total) {
+    return static_cast<int>(static_cast<std::uint32_t>(part * 100 / (total + 1)));
+}
+
+// Whether the current item is worth showing: something processed, and not all of it.
+bool InProgress(std::size_t done, std::uint32_t total) {
+    return done != 0 && done != total;
+}
+
+} // namespace
+
+CProgressDlg::CProgressDlg(CWindowContext& context, CActionRun& run, const CFileInfoCounts& counts,
+                           bool deletionWait, QWidget* parent)
+    : CMyDialog(context, parent), RunContext(run), Restore(run.Action() == 1),
+      DeletionWait(deletionWait),
+      TotalFolders(static_cast<std::uint32_t>(Restore ? counts.BackupFolders
+                                                      : counts.SourceFolders)),
+      TotalFiles(static_cast<std::uint32_t>(Restore ? counts.BackupFiles : counts.SourceFiles)),
+      Title(LoadText(Restore ? TextRestoreProgress : TextBackupProgress)) {
+    setWindowTitle(Title);
+    const int pathWidth = DialogUnits(4 * kFolderChars + 8, 0).width();
+
+    auto* folders = new QGroupBox(QStringLiteral("Folders Processed"), this);
+    auto* folderGrid = new QGridLayout(folders);
+    FoldersBar = MakeBar(folders, 1010, QStringLiteral("Folders processed"));
+    FoldersText = AddText(folders, 1021, "foldersCount");
+    FolderName = AddText(folders, 1328, "currentFolder");
+    FolderName->setMinimumWidth(pathWidth);
+    folderGrid->addWidget(FoldersBar, 0, 0);
+    folderGrid->addWidget(FoldersText, 0, 1);
+    folderGrid->addWidget(FolderName, 1, 0, 1, 2);
+
+    auto* files = new QGroupBox(QStringLiteral("Files Processed"), this);
+    auto* fileGrid = new QGridLayout(files);
+    FilesBar = MakeBar(files, 1012, QStringLiteral("Files processed"));
+    FilesText = AddText(files, 1023, "filesCount");
+    FileName = AddText(files, 1327, "currentFile");
+    FileSize = AddText(files, 1329, "currentFileSize");
+    FileSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fileGrid->addWidget(FilesBar, 0, 0);
+    fileGrid->addWidget(FilesText, 0, 1);
+    fileGrid->addWidget(FileName, 1, 0);
+    fileGrid->addWidget(FileSize, 1, 1);
+
+    // The counts column keeps one width whatever the numbers, so the bars never jump.
+    const int countWidth = DialogUnits(4 * 21, 0).width();
+    FoldersText->setMinimumWidth(countWidth);
+    FilesText->setMinimumWidth(countWidth);
+    FoldersText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FilesText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* status = new QGroupBox(QStringLiteral("Status"), this);
+    auto* statusLayout = new QVBoxLayout(status);
+    ElapsedText = AddText(status, 1324, "elapsed");
+    statusLayout->addWidget(ElapsedText);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    SetControlId(buttons->button(QDialogButtonBox::Cancel), ResultCancel);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CProgressDlg::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(folders);
+    layout->addWidget(files);
+    layout->addWidget(status);
+    layout->addWidget(buttons);
+
+    Timer.setInterval(kTickMs);
+    connect(&Timer, &QTimer::timeout, this, &CProgressDlg::Tick);
+}
+
+QLabel* CProgressDlg::AddText(QWidget* group, int id, const char* name) {
+    auto* label = new QLabel(group);
+    label->setObjectName(QString::fromLatin1(name));
+    SetControlId(label, id);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+int CProgressDlg::Run() {
+    Tick();
+    Timer.start(); // ticks from here on, also while the removal's waiting window is open
+    if (DeletionWait) {
+        CWaitDlg wait(Context(), LoadText(TextDeletingFiles), RunContext.Deleting, nullptr,
+                      parentWidget());
+        OpenWait = &wait;
+        wait.exec();
+        OpenWait = nullptr;
+        if (wait.Result() == ResultCancel) {
+            RunContext.Cancel();
+            Closing = true;
+            CMyDialog::reject();
+            return Result();
+        }
+    }
+    if (Result() == ResultNone)
+        exec();
+    return Result();
+}
+
+void CProgressDlg::done(int result) {
+    Timer.stop();
+    CMyDialog::done(result);
+}
+
+void CProgressDlg::Tick() {
+    const bool running = RunContext.Running.load() != 0;
+    // A pass that ends during the removal (cancelled by an error prompt, say) never clears
+    // Deleting: the removal's waiting window must not outlive the run.
+    if (!running && OpenWait && OpenWait->isVisible())
+        OpenWait->accept();
+    if (!running && !Closing && !Cancelling)
+        PostClose(RunContext.Cancelled() ? ResultCancel : ResultOk);
+
+    ElapsedText->setText(QStringLiteral("%1 elapsed")
+                             .arg(QString::fromStdString(
+                                 FormatElapsed(RunContext.Elapsed.load(), "%H:%M:%S"))));
+    const std::size_t folders = RunContext.FoldersProcessed.Size();
+    const std::size_t files = RunContext.FilesProcessed.Size();
+    FoldersText->setText(OfText(folders, TotalFolders));
+    FilesText->setText(OfText(files, TotalFiles));
+
+    FolderName->setText(InProgress(folders, TotalFolders)
+                            ? QString::fromStdString(
+                                  ShortenText(RunContext.CurrentFolder(), kFolderChars))
+                            : QString());
+    if (InProgress(files, TotalFiles)) {
+        FileName->setText(
+            QString::fromStdString(ShortenText(RunContext.CurrentFile(), kFileChars)));
+        FileSize->setText(QString::fromStdString(FormatSize(RunContext.CurrentFileSize.load())));
+    } else {
+        FileName->clear();
+        FileSize->clear();
+    }
+
+    FoldersBar->setValue(std::min(Percent(folders, TotalFolders), 100));
+    FilesBar->setValue(std::min(Percent(files, TotalFiles), 100));
+    const int overall =
+        Percent(folders + files, std::uint64_t(TotalFolders) + std::uint64_t(TotalFiles));
+    setWindowTitle(QStringLiteral("%1 [%2%]").arg(Title).arg(overall));
+}
+
+void CProgressDlg::PostClose(int result) {
+    Closing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, result] {
+            if (Result() != ResultNone)
+                return;
+            if (result == ResultOk)
+                accept();
+            else
+                CMyDialog::reject();
+        },
+        Qt::QueuedConnection);
+}
+
+void CProgressDlg::reject() {
+    if (Cancelling)
+        return;
+    Cancelling = true;
+    RunContext.Cancel();
+    CWaitDlg wait(Context(), LoadText(TextWaitingForProcesses), RunContext.Running, nullptr, this);
+    wait.exec();
+    CMyDialog::reject();
+}
+
+} // namespace corvane::gui

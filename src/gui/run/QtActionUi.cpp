@@ -1,0 +1,192 @@
+#include "gui/run/QtActionUi.h"
+
+#include "gui/run/CommandLineHelpDlg.h"
+#include "gui/run/FileInfoDlg.h"
+#include "gui/run/ProgressDlg.h"
+#include "gui/run/RunTray.h"
+#include "platform/Sound.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
+
+namespace corvane::gui {
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A message box with the program's caption. Top-most ones stay above every other window: they
+// come from a worker while the run's own windows are open.
+QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
+                                QMessageBox::StandardButtons buttons, bool topMost = false) {
+    QMessageBox box(icon, QStringLiteral("Corvane"), Text(text), buttons, parent);
+    if (topMost)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+QMessageBox* NewErrorPrompt(const QString& text, QWidget* parent) {
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Corvane"), text,
+                                QMessageBox::NoButton, parent);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // All three as plain actions: with no cancel-like button, Escape and the close button do
+    // nothing, so a stray key never aborts a run.
+    const char* const names[][2] = {{"&Abort", "abort"}, {"&Retry", "retry"}, {"&Ignore", "ignore"}};
+    for (const auto& [label, name] : names) {
+        QPushButton* button = box->addButton(QString::fromLatin1(label), QMessageBox::ActionRole);
+        button->setObjectName(QString::fromLatin1(name));
+        if (box->buttons().size() == 1)
+            box->setDefaultButton(button);
+    }
+    return box;
+}
+
+const char* SoundEventName(int soundId) {
+    switch (soundId) {
+    case 146:
+        return "complete";
+    case 153:
+        return "dialog-warning";
+    case 164:
+        return "window-attention";
+    default:
+        return "";
+    }
+}
+
+QtActionUi::QtActionUi(CWindowContext& context, CSoundPlayer& sounds, CRunTray& tray,
+                       QWidget* parent)
+    : Context(context), Sounds(sounds), Tray(tray), Parent(parent) {}
+
+int QtActionUi::AskAbortRetryIgnore(const std::string& text) {
+    if (IgnoreErrors)
+        return PromptIgnore;
+    const std::unique_ptr<QMessageBox> box(NewErrorPrompt(Text(text), Parent));
+    box->exec();
+    const QString answer = box->clickedButton() ? box->clickedButton()->objectName() : QString();
+    if (answer == QLatin1String("abort"))
+        return PromptAbort;
+    if (answer == QLatin1String("retry"))
+        return PromptRetry;
+    return PromptIgnore;
+}
+
+void QtActionUi::ShowError(const std::string& text) {
+    Ask(Parent, QMessageBox::Critical, text, QMessageBox::Ok, /*topMost=*/true);
+}
+
+void QtActionUi::ShowInformation(const std::string& text) {
+    Ask(Parent, QMessageBox::Information, text, QMessageBox::Ok);
+}
+
+void QtActionUi::ShowMessage(const std::string& text) {
+    Ask(Parent, QMessageBox::NoIcon, text, QMessageBox::Ok);
+}
+
+void QtActionUi::ShowCommandLineHelp(const std::string& caption, const std::string& text) {
+    CCommandLineHelpDlg help(Context, Text(caption), Text(text), Parent);
+    help.exec();
+}
+
+bool QtActionUi::AskMediaAvailable(const std::string& text) {
+    return Ask(Parent, QMessageBox::Information, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
+bool QtActionUi::AskContinueWithoutSecurity(const std::string& text) {
+    return Ask(Parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+               /*topMost=*/true) == QMessageBox::Yes;
+}
+
+bool QtActionUi::AskRunAction(const std::string& text) {
+    return Ask(Parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool QtActionUi::AskAssociateFileType(const std::string& text) {
+    return Ask(Parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void QtActionUi::ShowFileInformation(CFileInfoJob& job, bool autoContinue) {
+    CFileInfoDlg window(Context, job, autoContinue, Parent);
+    window.exec();
+}
+
+void QtActionUi::ShowProgress(CActionRun& run, const CFileInfoCounts& counts, bool deletionWait) {
+    CProgressDlg window(Context, run, counts, deletionWait, Parent);
+    window.Run();
+}
+
+void QtActionUi::ShowSummary(const CActionSummary& summary) {
+    if (SummaryWindow)
+        SummaryWindow(summary, Parent);
+    else
+        ActionWindows::ShowSummary(summary);
+}
+
+void QtActionUi::RunShutdown() {
+    if (ShutdownWindow)
+        ShutdownWindow(Parent);
+    else
+        ActionWindows::RunShutdown();
+}
+
+void QtActionUi::WaitUntil(CRunSignal& signal, const std::function<bool()>& done) {
+    // The windows stay alive meanwhile: a local event loop, woken by a queued call from the
+    // thread that changed the flag. Quitting it from that thread directly would race with exec.
+    QEventLoop loop;
+    const CRunSignal::CListening listening = signal.Listen([&loop, &done] {
+        QMetaObject::invokeMethod(
+            &loop,
+            [&loop, &done] {
+                if (done())
+                    loop.quit();
+            },
+            Qt::QueuedConnection);
+    });
+    // Tested after listening: a change before this test is seen here, one after it is posted.
+    // exec may also return because the whole application was told to end: test again.
+    while (!done())
+        loop.exec();
+}
+
+void QtActionUi::PlaySound(int soundId) {
+    const char* name = SoundEventName(soundId);
+    if (*name)
+        Sounds.Play(name);
+}
+
+void QtActionUi::TrayShow() {
+    Tray.Show();
+}
+void QtActionUi::TrayHide() {
+    Tray.Hide();
+}
+bool QtActionUi::TrayIsHidden() {
+    return Tray.IsHidden();
+}
+void QtActionUi::TraySetTooltip(const std::string& text) {
+    Tray.SetTooltip(Text(text));
+}
+void QtActionUi::TrayBalloon(const std::string& text, const std::string& title, int seconds) {
+    Tray.Balloon(Text(text), Text(title), seconds);
+}
+void QtActionUi::TraySetMenu(int menu) {
+    Tray.SetMenu(menu);
+}
+void QtActionUi::TrayAnimate(int frameMilliseconds, int duration) {
+    Tray.Animate(frameMilliseconds, duration);
+}
+void QtActionUi::TrayStopAnimation() {
+    Tray.StopAnimation();
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,81 @@
+// QtActionUi: an action run's questions, windows and signals as the desktop shows them:
+// message boxes, the File Information, progress and waiting windows, event sounds and the tray.
+// Lives on the GUI thread; other threads reach it through an ActionUiRelay with QtUiExecutor.
+#pragma once
+
+#include "engine/ActionUi.h"
+#include "gui/base/WindowContext.h"
+
+#include <functional>
+
+class QMessageBox;
+class QString;
+class QWidget;
+
+namespace corvane {
+class CSoundPlayer;
+}
+
+namespace corvane::gui {
+
+class CRunTray;
+
+class QtActionUi final : public ActionPrompts, public ActionWindows, public ActionSignals {
+  public:
+    // `sounds` and `tray` must outlive this object; `parent` is the window the run's windows
+    // open over (none: centred on the screen).
+    QtActionUi(CWindowContext& context, CSoundPlayer& sounds, CRunTray& tray,
+               QWidget* parent = nullptr);
+
+    void SetParentWindow(QWidget* parent) { Parent = parent; }
+    // /g: error prompts are answered Ignore without being shown.
+    void SetIgnoreErrors(bool ignoreErrors) { IgnoreErrors = ignoreErrors; }
+
+    // The Action Summary and Shutdown windows: until those windows are built the run falls
+    // back to what a run without windows does (no summary, no shutdown).
+    std::function<void(const CActionSummary&, QWidget* parent)> SummaryWindow;
+    std::function<void(QWidget* parent)> ShutdownWindow;
+
+    int AskAbortRetryIgnore(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    void ShowInformation(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowCommandLineHelp(const std::string& caption, const std::string& text) override;
+    bool AskMediaAvailable(const std::string& text) override;
+    bool AskContinueWithoutSecurity(const std::string& text) override;
+    bool AskRunAction(const std::string& text) override;
+    bool AskAssociateFileType(const std::string& text) override;
+
+    void ShowFileInformation(CFileInfoJob& job, bool autoContinue) override;
+    void ShowProgress(CActionRun& run, const CFileInfoCounts& counts, bool deletionWait) override;
+    void ShowSummary(const CActionSummary& summary) override;
+    void RunShutdown() override;
+    void WaitUntil(CRunSignal& signal, const std::function<bool()>& done) override;
+
+    void PlaySound(int soundId) override;
+    void TrayShow() override;
+    void TrayHide() override;
+    bool TrayIsHidden() override;
+    void TraySetTooltip(const std::string& text) override;
+    void TrayBalloon(const std::string& text, const std::string& title, int seconds) override;
+    void TraySetMenu(int menu) override;
+    void TrayAnimate(int frameMilliseconds, int duration) override;
+    void TrayStopAnimation() override;
+
+  private:
+    CWindowContext& Context;
+    CSoundPlayer& Sounds;
+    CRunTray& Tray;
+    QWidget* Parent;
+    bool IgnoreErrors = false;
+};
+
+// The error prompt with Abort, Retry and Ignore, not yet run; its buttons are named "abort",
+// "retry" and "ignore".
+QMessageBox* NewErrorPrompt(const QString& text, QWidget* parent);
+
+// The sound theme's event name for an embedded sound id (146 completed, 153 cancelled,
+// 164 tray icon shown); empty for any other id.
+const char* SoundEventName(int soundId);
+
+} // namespace corvane::gui

@@ -1,0 +1,90 @@
+#include "gui/run/WaitDlg.h"
+
+#include "paths/Format.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kStatusTextId = 1325;
+constexpr int kTickMs = 250;
+
+std::int64_t MonotonicSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString Caption(std::int64_t seconds) {
+    return QStringLiteral("Progress [%1]")
+        .arg(QString::fromStdString(FormatElapsed(seconds, "%H:%M:%S")));
+}
+
+} // namespace
+
+const std::atomic<int> CWaitDlg::NoFlag{0};
+
+CWaitDlg::CWaitDlg(CWindowContext& context, const QString& text, const std::atomic<int>& watchA,
+                   const std::atomic<int>* watchB, QWidget* parent)
+    : CMyDialog(context, parent), WatchA(watchA), WatchB(watchB ? *watchB : NoFlag),
+      Clock(MonotonicSeconds) {
+    setWindowTitle(Caption(0));
+
+    StatusText = new QLabel(text, this);
+    StatusText->setObjectName(QStringLiteral("statusText"));
+    SetControlId(StatusText, kStatusTextId);
+    StatusText->setMinimumWidth(DialogUnits(150, 0).width());
+
+    auto* status = new QGroupBox(QStringLiteral("Status"), this);
+    auto* statusLayout = new QVBoxLayout(status);
+    statusLayout->addWidget(StatusText);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    SetControlId(buttons->button(QDialogButtonBox::Cancel), ResultCancel);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CWaitDlg::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(status);
+    layout->addWidget(buttons);
+
+    Timer.setInterval(kTickMs);
+    connect(&Timer, &QTimer::timeout, this, &CWaitDlg::Tick);
+}
+
+QString CWaitDlg::Text() const {
+    return StatusText->text();
+}
+
+void CWaitDlg::showEvent(QShowEvent* event) {
+    CMyDialog::showEvent(event);
+    if (Started)
+        return;
+    Started = true;
+    Opened = Clock();
+    QMetaObject::invokeMethod(this, &CWaitDlg::Tick, Qt::QueuedConnection);
+    Timer.start();
+}
+
+void CWaitDlg::done(int result) {
+    Timer.stop();
+    CMyDialog::done(result);
+}
+
+void CWaitDlg::Tick() {
+    if (!isVisible())
+        return;
+    if (WatchA.load() == 0 && WatchB.load() == 0) {
+        accept();
+        return;
+    }
+    setWindowTitle(Caption(Clock() - Opened));
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,120 @@
+// Scenes of an action run's windows: File Information while the backup side is still listed,
+// the progress window half-way, the waiting window of a removal, an error prompt and the
+// command-line help.
+#include "Scene.h"
+
+#include "app/CommandLine.h"
+#include "engine/RunRecords.h"
+#include "gui/base/Strings.h"
+#include "gui/run/CommandLineHelpDlg.h"
+#include "gui/run/FileInfoDlg.h"
+#include "gui/run/ProgressDlg.h"
+#include "gui/run/QtActionUi.h"
+#include "gui/run/RunTexts.h"
+#include "gui/run/WaitDlg.h"
+#include "settings/Settings.h"
+
+#include <QMessageBox>
+
+#include <memory>
+
+namespace corvane::screenshots {
+namespace {
+
+// What the windows read; kept until the next scene replaces it.
+struct CSampleRun {
+    std::atomic<int> CancelRequested{0};
+    std::atomic<int> Flag{1};
+    std::unique_ptr<CFileInfoJob> Job;
+    std::unique_ptr<CActionRun> Run;
+};
+
+CSampleRun& Sample() {
+    static CSampleRun sample;
+    sample.Job.reset();
+    sample.Run.reset();
+    sample.CancelRequested = 0;
+    sample.Flag = 1;
+    return sample;
+}
+
+CSet SampleSet() {
+    CSet set;
+    set.Name = "Documents and Mail";
+    return set;
+}
+
+QWidget* FileInformation(CSceneContext& scene) {
+    CSampleRun& sample = Sample();
+    sample.Job = std::make_unique<CFileInfoJob>(SampleSet(), sample.CancelRequested, 0,
+                                                scene.Services.Files);
+    CFileInfoJob& job = *sample.Job;
+    job.SourceFileCount = 12'408;
+    job.SourceFolderCount = 1'137;
+    job.SourceBytes = 7'913'441'280ULL;
+    job.SourceRunning = 0;
+    job.BackupFileCount = 9'761;
+    job.BackupFolderCount = 902;
+    job.BackupBytes = 6'021'554'176ULL;
+    return new gui::CFileInfoDlg(scene.Window, job, /*autoContinue=*/false);
+}
+
+QWidget* Progress(CSceneContext& scene) {
+    CSampleRun& sample = Sample();
+    sample.Run = std::make_unique<CActionRun>(sample.CancelRequested, scene.Settings, nullptr,
+                                              false, scene.Services);
+    CActionRun& run = *sample.Run;
+    CFileInfo folder;
+    folder.Attributes = FileAttributeDirectory;
+    for (int i = 0; i < 84; ++i)
+        run.FoldersProcessed.Append(folder);
+    CFileInfo file;
+    file.Attributes = FileAttributeNormal;
+    for (int i = 0; i < 5'320; ++i)
+        run.FilesProcessed.Append(file);
+    run.SetCurrentFolder("/home/ann/Documents/Projects/Harbour survey/2026/Field notes/");
+    run.SetCurrentFile("/home/ann/Documents/Projects/Harbour survey/2026/Field notes/"
+                       "tide-gauge readings (March).ods",
+                       2'734'080);
+    run.Elapsed = 754;
+    const CFileInfoCounts counts{12'408, 1'137, 9'761, 902};
+    auto* window = new gui::CProgressDlg(scene.Window, run, counts, /*deletionWait=*/false);
+    window->Tick();
+    return window;
+}
+
+QWidget* Waiting(CSceneContext& scene) {
+    CSampleRun& sample = Sample();
+    auto* window =
+        new gui::CWaitDlg(scene.Window, gui::LoadText(gui::TextDeletingFiles), sample.Flag);
+    window->SetClock([started = std::make_shared<bool>(false)]() -> std::int64_t {
+        // Opened at 0, every later look 96 seconds on.
+        const bool later = *started;
+        *started = true;
+        return later ? 96 : 0;
+    });
+    return window;
+}
+
+QWidget* ErrorPrompt(CSceneContext&) {
+    return gui::NewErrorPrompt(
+        QStringLiteral("Failed to copy file '/home/ann/Documents/Budget 2026.ods'.\n\n"
+                       "Permission denied (error: 13)\n\n"
+                       "Source: /home/ann/Documents/Budget 2026.ods\n"
+                       "Backup: /media/ann/Backup/Documents/Budget 2026.ods"),
+        nullptr);
+}
+
+QWidget* CommandLineHelp(CSceneContext& scene) {
+    return new gui::CCommandLineHelpDlg(scene.Window, QString::fromUtf8(CommandLineHelpCaption),
+                                        QString::fromStdString(CommandLineHelpText()));
+}
+
+const CSceneRegistration kFileInformation("file-information", FileInformation, 400);
+const CSceneRegistration kProgress("progress", Progress);
+const CSceneRegistration kWaiting("waiting", Waiting, 400);
+const CSceneRegistration kErrorPrompt("error-prompt", ErrorPrompt);
+const CSceneRegistration kCommandLineHelp("commandline-help", CommandLineHelp);
+
+} // namespace
+} // namespace corvane::screenshots
