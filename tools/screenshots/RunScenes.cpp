@@ -14,8 +14,10 @@
 #include "gui/run/WaitDlg.h"
 #include "settings/Settings.h"
 
+#include <QEvent>
 #include <QMessageBox>
 
+#include <functional>
 #include <memory>
 
 namespace corvane::screenshots {
@@ -38,6 +40,23 @@ CSampleRun& Sample() {
     return sample;
 }
 
+// Runs `end` when the tool closes `window`, before the window's own Cancel handling: a run's
+// windows wait for its threads on close, and the sample has none.
+void EndOnClose(QWidget* window, std::function<void()> end) {
+    class CloseFilter final : public QObject {
+      public:
+        CloseFilter(QObject* parent, std::function<void()> end)
+            : QObject(parent), End(std::move(end)) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Close)
+                End();
+            return false;
+        }
+        std::function<void()> End;
+    };
+    window->installEventFilter(new CloseFilter(window, std::move(end)));
+}
+
 CSet SampleSet() {
     CSet set;
     set.Name = "Documents and Mail";
@@ -56,7 +75,9 @@ QWidget* FileInformation(CSceneContext& scene) {
     job.BackupFileCount = 9'761;
     job.BackupFolderCount = 902;
     job.BackupBytes = 6'021'554'176ULL;
-    return new gui::CFileInfoDlg(scene.Window, job, /*autoContinue=*/false);
+    auto* window = new gui::CFileInfoDlg(scene.Window, job, /*autoContinue=*/false);
+    EndOnClose(window, [&job] { job.BackupRunning = 0; });
+    return window;
 }
 
 QWidget* Progress(CSceneContext& scene) {
@@ -80,6 +101,7 @@ QWidget* Progress(CSceneContext& scene) {
     const CFileInfoCounts counts{12'408, 1'137, 9'761, 902};
     auto* window = new gui::CProgressDlg(scene.Window, run, counts, /*deletionWait=*/false);
     window->Tick();
+    EndOnClose(window, [&run] { run.Running = 0; });
     return window;
 }
 
@@ -98,8 +120,7 @@ QWidget* Waiting(CSceneContext& scene) {
 
 QWidget* ErrorPrompt(CSceneContext&) {
     return gui::NewErrorPrompt(
-        QStringLiteral("Failed to copy file '/home/ann/Documents/Budget 2026.ods'.\n\n"
-                       "Permission denied (error: 13)\n\n"
+        QStringLiteral("Permission denied (error: 13)\n\n"
                        "Source: /home/ann/Documents/Budget 2026.ods\n"
                        "Backup: /media/ann/Backup/Documents/Budget 2026.ods"),
         nullptr);

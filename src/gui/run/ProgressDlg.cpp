@@ -70,6 +70,7 @@ CProgressDlg::CProgressDlg(CWindowContext& context, CActionRun& run, const CFile
     folderGrid->addWidget(FoldersBar, 0, 0);
     folderGrid->addWidget(FoldersText, 0, 1);
     folderGrid->addWidget(FolderName, 1, 0, 1, 2);
+    folderGrid->setColumnStretch(0, 1);
 
     auto* files = new QGroupBox(QStringLiteral("Files Processed"), this);
     auto* fileGrid = new QGridLayout(files);
@@ -82,9 +83,10 @@ CProgressDlg::CProgressDlg(CWindowContext& context, CActionRun& run, const CFile
     fileGrid->addWidget(FilesText, 0, 1);
     fileGrid->addWidget(FileName, 1, 0);
     fileGrid->addWidget(FileSize, 1, 1);
+    fileGrid->setColumnStretch(0, 1);
 
     // The counts column keeps one width whatever the numbers, so the bars never jump.
-    const int countWidth = DialogUnits(4 * 21, 0).width();
+    const int countWidth = DialogUnits(4 * 15, 0).width();
     FoldersText->setMinimumWidth(countWidth);
     FilesText->setMinimumWidth(countWidth);
     FoldersText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

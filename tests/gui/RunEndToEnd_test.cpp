@@ -1,0 +1,116 @@
+// A command-line run with a display, start to end: the /q question, the File Information and
+// progress windows going on by themselves, the /c message, and the backup on disk.
+#include "app/MainApp.h"
+#include "gui/GuiRunner.h"
+#include "gui/run/FileInfoDlg.h"
+#include "gui/run/ProgressDlg.h"
+#include "platform/Sound.h"
+#include "settings/RegistryKey.h"
+#include "support/ModalSteps.h"
+#include "support/TestEnv.h"
+#include "support/TestServices.h"
+
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+namespace corvane::gui {
+namespace {
+
+using test::ClickButton;
+using test::ModalSteps;
+
+class RecordingSounds final : public CSoundPlayer {
+  public:
+    void Play(const std::string& name) override { Played.push_back(name); }
+    std::vector<std::string> Played;
+};
+
+struct RunEndToEnd : test::TempDirTest {
+    test::ScopedEnvironment Environment;
+    CServices Services = test::TestServices();
+    RecordingSounds Sounds;
+    std::string SessionFile;
+
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Environment.Set("HOME", S("home").c_str());
+        // Not a first start: no question about the file type.
+        CRegistryKey key(Services.Registry);
+        key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
+        key.WriteString("Version", CMainApp::VersionText);
+        key.Close();
+
+        SessionFile = S("home.cvn");
+        test::WriteFile(SessionFile,
+                        "<?xml version=\"1.0\"?>\n<SESSION version=\"003\">\n"
+                        "<ACTIVESET>0</ACTIVESET>\n<SET>\n<NAME>Home</NAME>\n"
+                        "<ACTIVEACTION>1</ACTIVEACTION>\n<LASTDESTINATIONFOLDER/>\n"
+                        "<BACKUP>\n<SOURCEFOLDER>%HOME%/Documents</SOURCEFOLDER>\n"
+                        "<DESTINATIONFOLDER>%HOME%/Corvane Backups</DESTINATIONFOLDER>\n"
+                        "<EXCLUDEFOLDERS/>\n<INCLUDEFILES>*.*</INCLUDEFILES>\n"
+                        "<EXCLUDEFILES>*.tmp</EXCLUDEFILES>\n<RECURSIVE>1</RECURSIVE>\n"
+                        "</BACKUP>\n</SET>\n</SESSION>\n");
+        test::WriteFile(P("home/Documents/letter.txt"), "Dear Ann,");
+        test::WriteFile(P("home/Documents/photos/cat.jpg"), "meow");
+        test::WriteFile(P("home/Documents/draft.tmp"), "scratch");
+    }
+};
+
+TEST_F(RunEndToEnd, VerboseCommandLineBackupShowsItsWindowsAndMakesTheBackup) {
+    QStringList seen;
+    ModalSteps steps;
+    steps
+        .ThenOn<QMessageBox>([&](QMessageBox* box) {
+            seen << box->text();
+            ClickButton(box, "Yes");
+        })
+        .ThenOn<CFileInfoDlg>([&](CFileInfoDlg* window) { seen << window->windowTitle(); })
+        .ThenOn<CProgressDlg>([&](CProgressDlg* window) { seen << window->windowTitle(); })
+        .ThenOn<QMessageBox>([&](QMessageBox* box) {
+            seen << box->text();
+            ClickButton(box, "OK");
+        });
+    // The set's own action is Restore: /a backup decides.
+    const int status = RunCommandLineWithWindows(
+        {"/f", SessionFile, "/s", "home", "/a", "backup", "/e", "/v", "/q", "/c"}, Services,
+        Sounds);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(seen.size(), 4) << seen.join(" | ").toStdString();
+    EXPECT_EQ(seen[0], "Are you sure you want to run action?");
+    EXPECT_EQ(seen[1], "File Information");
+    EXPECT_TRUE(seen[2].startsWith("Backup Progress [")) << seen[2].toStdString();
+    EXPECT_EQ(seen[3], "Action has completed!");
+
+    const auto backup = P("home/Corvane Backups/Documents");
+    EXPECT_EQ(test::ReadFile(backup / "letter.txt"), "Dear Ann,");
+    EXPECT_EQ(test::ReadFile(backup / "photos/cat.jpg"), "meow");
+    EXPECT_FALSE(std::filesystem::exists(backup / "draft.tmp"));
+    EXPECT_EQ(Sounds.Played, std::vector<std::string>{"complete"});
+}
+
+TEST_F(RunEndToEnd, WithoutVerboseNoRunWindowOpensAndNoIsNoRun) {
+    ModalSteps steps;
+    QStringList seen;
+    steps.ThenOn<QMessageBox>([&](QMessageBox* box) {
+        seen << box->text();
+        ClickButton(box, "No");
+    });
+    steps.Then([](QWidget*) { return true; }, [&](QWidget* w) { seen << w->windowTitle(); });
+    EXPECT_EQ(RunCommandLineWithWindows(
+                  {"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/q"}, Services, Sounds),
+              0);
+    EXPECT_EQ(seen, QStringList{"Are you sure you want to run action?"});
+    EXPECT_FALSE(std::filesystem::exists(P("home/Corvane Backups")));
+
+    seen.clear();
+    ModalSteps any;
+    any.Then([](QWidget*) { return true; }, [&](QWidget* w) { seen << w->windowTitle(); });
+    EXPECT_EQ(RunCommandLineWithWindows({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"},
+                                        Services, Sounds),
+              0);
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(" | ").toStdString();
+    EXPECT_EQ(test::ReadFile(P("home/Corvane Backups/Documents/letter.txt")), "Dear Ann,");
+}
+
+} // namespace
+} // namespace corvane::gui
