@@ -24,7 +24,7 @@ int RunCommandLineWithWindows(const std::vector<std::string>& args, const CServi
     CDialogValues dialogValues;
     CWindowContext context{services.Registry, app.Settings, dialogValues};
     CRunTray tray;
-    QtActionUi windows(context, sounds, tray);
+    QtActionUi windows(context, sounds, tray, services.Shutdown);
     // Worker threads ask through the relay; the run itself calls from this thread.
     ActionUiRelay ui(ActionUi(windows), QtUiExecutor(QApplication::instance()));
     ConsoleSessionUi sessionUi(std::cerr);

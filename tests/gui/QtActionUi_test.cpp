@@ -9,6 +9,7 @@
 #include "platform/Sound.h"
 #include "settings/Settings.h"
 #include "support/ModalSteps.h"
+#include "support/TestServices.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -37,7 +38,8 @@ struct QtActionUiTest : ::testing::Test {
     CWindowContext Context{Store, Settings, Values};
     RecordingSounds Sounds;
     CRunTray Tray;
-    QtActionUi Ui{Context, Sounds, Tray};
+    test::NoShutdown Shutdown;
+    QtActionUi Ui{Context, Sounds, Tray, Shutdown};
 };
 
 QStringList ButtonTexts(QMessageBox* box) {

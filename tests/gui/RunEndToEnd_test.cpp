@@ -1,9 +1,11 @@
 // A command-line run with a display, start to end: the /q question, the File Information and
-// progress windows going on by themselves, the /c message, and the backup on disk.
+// progress windows going on by themselves, the summary of /v, the /c message, and the backup on
+// disk.
 #include "app/MainApp.h"
 #include "gui/GuiRunner.h"
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
+#include "gui/summary/ActionSummaryDlg.h"
 #include "platform/Sound.h"
 #include "settings/RegistryKey.h"
 #include "support/ModalSteps.h"
@@ -66,6 +68,10 @@ TEST_F(RunEndToEnd, VerboseCommandLineBackupShowsItsWindowsAndMakesTheBackup) {
         })
         .ThenOn<CFileInfoDlg>([&](CFileInfoDlg* window) { seen << window->windowTitle(); })
         .ThenOn<CProgressDlg>([&](CProgressDlg* window) { seen << window->windowTitle(); })
+        .ThenOn<CActionSummaryDlg>([&](CActionSummaryDlg* window) {
+            seen << window->windowTitle();
+            window->ControlAs<QAbstractButton>(ResultOk)->click();
+        })
         .ThenOn<QMessageBox>([&](QMessageBox* box) {
             seen << box->text();
             ClickButton(box, "OK");
@@ -75,11 +81,12 @@ TEST_F(RunEndToEnd, VerboseCommandLineBackupShowsItsWindowsAndMakesTheBackup) {
         {"/f", SessionFile, "/s", "home", "/a", "backup", "/e", "/v", "/q", "/c"}, Services,
         Sounds);
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(seen.size(), 4) << seen.join(" | ").toStdString();
+    ASSERT_EQ(seen.size(), 5) << seen.join(" | ").toStdString();
     EXPECT_EQ(seen[0], "Are you sure you want to run action?");
     EXPECT_EQ(seen[1], "File Information");
     EXPECT_TRUE(seen[2].startsWith("Backup Progress [")) << seen[2].toStdString();
-    EXPECT_EQ(seen[3], "Action has completed!");
+    EXPECT_EQ(seen[3], "Backup Summary");
+    EXPECT_EQ(seen[4], "Action has completed!");
 
     const auto backup = P("home/Corvane Backups/Documents");
     EXPECT_EQ(test::ReadFile(backup / "letter.txt"), "Dear Ann,");

@@ -4,6 +4,8 @@
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
 #include "gui/run/RunTray.h"
+#include "gui/summary/ActionSummaryDlg.h"
+#include "gui/summary/ShutdownDlg.h"
 #include "platform/Sound.h"
 
 #include <QEventLoop>
@@ -62,8 +64,8 @@ const char* SoundEventName(int soundId) {
 }
 
 QtActionUi::QtActionUi(CWindowContext& context, CSoundPlayer& sounds, CRunTray& tray,
-                       QWidget* parent)
-    : Context(context), Sounds(sounds), Tray(tray), Parent(parent) {}
+                       CShutdown& shutdown, QWidget* parent)
+    : Context(context), Sounds(sounds), Tray(tray), Shutdown(shutdown), Parent(parent) {}
 
 int QtActionUi::AskAbortRetryIgnore(const std::string& text) {
     if (IgnoreErrors)
@@ -126,17 +128,13 @@ void QtActionUi::ShowProgress(CActionRun& run, const CFileInfoCounts& counts, bo
 }
 
 void QtActionUi::ShowSummary(const CActionSummary& summary) {
-    if (SummaryWindow)
-        SummaryWindow(summary, Parent);
-    else
-        ActionWindows::ShowSummary(summary);
+    CActionSummaryDlg window(Context, summary, Parent);
+    window.exec();
 }
 
 void QtActionUi::RunShutdown() {
-    if (ShutdownWindow)
-        ShutdownWindow(Parent);
-    else
-        ActionWindows::RunShutdown();
+    CShutdownDlg window(Context, Shutdown, Parent);
+    window.exec();
 }
 
 void QtActionUi::WaitUntil(CRunSignal& signal, const std::function<bool()>& done) {

@@ -6,13 +6,12 @@
 #include "engine/ActionUi.h"
 #include "gui/base/WindowContext.h"
 
-#include <functional>
-
 class QMessageBox;
 class QString;
 class QWidget;
 
 namespace corvane {
+class CShutdown;
 class CSoundPlayer;
 }
 
@@ -22,19 +21,15 @@ class CRunTray;
 
 class QtActionUi final : public ActionPrompts, public ActionWindows, public ActionSignals {
   public:
-    // `sounds` and `tray` must outlive this object; `parent` is the window the run's windows
-    // open over (none: centred on the screen).
-    QtActionUi(CWindowContext& context, CSoundPlayer& sounds, CRunTray& tray,
+    // `sounds`, `tray` and `shutdown` (what the Shutdown window powers off with) must outlive
+    // this object; `parent` is the window the run's windows open over (none: centred on the
+    // screen).
+    QtActionUi(CWindowContext& context, CSoundPlayer& sounds, CRunTray& tray, CShutdown& shutdown,
                QWidget* parent = nullptr);
 
     void SetParentWindow(QWidget* parent) { Parent = parent; }
     // /g: error prompts are answered Ignore without being shown.
     void SetIgnoreErrors(bool ignoreErrors) { IgnoreErrors = ignoreErrors; }
-
-    // The Action Summary and Shutdown windows: until those windows are built the run falls
-    // back to what a run without windows does (no summary, no shutdown).
-    std::function<void(const CActionSummary&, QWidget* parent)> SummaryWindow;
-    std::function<void(QWidget* parent)> ShutdownWindow;
 
     int AskAbortRetryIgnore(const std::string& text) override;
     void ShowError(const std::string& text) override;
@@ -66,6 +61,7 @@ class QtActionUi final : public ActionPrompts, public ActionWindows, public Acti
     CWindowContext& Context;
     CSoundPlayer& Sounds;
     CRunTray& Tray;
+    CShutdown& Shutdown;
     QWidget* Parent;
     bool IgnoreErrors = false;
 };
