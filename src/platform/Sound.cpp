@@ -3,12 +3,42 @@
 #include "platform/Sound.h"
 
 #include <canberra.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
 
 namespace corvane {
 
 namespace {
+
+bool NonEmpty(const char* value) {
+    return value && *value;
+}
+
+// Whether anything could play a sound: a sound server's socket or an ALSA playback device.
+// Without one, libcanberra's ALSA fallback would only fill stderr with complaints.
+bool HasSoundOutput() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (NonEmpty(std::getenv("PULSE_SERVER")))
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const fs::path runtimeDir =
+        NonEmpty(runtime) ? fs::path(runtime) : fs::path("/run/user") / std::to_string(getuid());
+    if (fs::exists(runtimeDir / "pulse/native", error) ||
+        fs::exists(runtimeDir / "pipewire-0", error))
+        return true;
+    for (fs::directory_iterator it("/dev/snd", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("pcm", 0) == 0 && name.back() == 'p')
+            return true;
+    }
+    return false;
+}
 
 class CCanberraPlayer final : public CSoundPlayer {
   public:
@@ -33,6 +63,10 @@ class CCanberraPlayer final : public CSoundPlayer {
             return true;
         if (Refused)
             return false;
+        if (!HasSoundOutput()) {
+            Refused = true;
+            return false;
+        }
         if (ca_context_create(&Context) != CA_SUCCESS) {
             Context = nullptr;
             Refused = true;
