@@ -64,14 +64,14 @@ TEST_F(HistoryFixture, SavingAddsANewEditTextAndEndsWithAnEmptyValue) {
 }
 
 TEST_F(HistoryFixture, SortedListsPutNewEntriesInAlphabeticalPlace) {
-    Seed({"pear", "Apple", ""});
+    Seed({"pear", "banana", "Apple", ""});
     CHistoryComboBox combo(Store);
-    combo.SetSorted(true);
     combo.LoadHistory("Email", kKey);
-    EXPECT_EQ(combo.Entries(), QStringList({"Apple", "pear"}));
+    combo.SetSorted(true);
+    EXPECT_EQ(combo.Entries(), QStringList({"Apple", "banana", "pear"}));
     combo.setEditText("kiwi");
     combo.SaveHistory("Email", kKey);
-    EXPECT_EQ(Stored(), (std::vector<std::string>{"Apple", "kiwi", "pear", ""}));
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"Apple", "banana", "kiwi", "pear", ""}));
 }
 
 TEST_F(HistoryFixture, LoadingStopsAtTheEntryLimit) {

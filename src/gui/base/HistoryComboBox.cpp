@@ -6,12 +6,20 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace corvane::gui {
 
 namespace {
 
 std::string ValueName(const QString& name, int index) {
     return (name + QString::number(index)).toStdString();
+}
+
+void SortEntries(QStringList& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
 }
 
 } // namespace
@@ -30,9 +38,13 @@ CHistoryComboBox::CHistoryComboBox(RegistryStore store, QWidget* parent)
 
 void CHistoryComboBox::SetSorted(bool sorted) {
     SortedEntries = sorted;
-    if (sorted) {
+    if (sorted && count() > 1) {
         const QString edit = currentText();
-        model()->sort(0);
+        QStringList entries = Entries();
+        SortEntries(entries);
+        clear();
+        addItems(entries);
+        setCurrentIndex(-1);
         setEditText(edit);
     }
 }
