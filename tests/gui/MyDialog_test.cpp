@@ -191,6 +191,9 @@ TEST_F(MyDialogFixture, TooltipComesFromTheStringTableAfterTheCurrentDelay) {
     QTest::mouseMove(dialog.Check);
     QTRY_COMPARE(dialog.ToolTips().PendingControl(), dialog.Check);
     EXPECT_EQ(dialog.ToolTips().PendingDelay(), 1234);
+    // Typing anywhere meanwhile cancels the tip.
+    QTest::keyClick(dialog.Line, Qt::Key_A);
+    EXPECT_EQ(dialog.ToolTips().PendingControl(), nullptr);
 
     QTest::mouseMove(dialog.Line);
     QTRY_COMPARE(dialog.ToolTips().PendingControl(), nullptr);

@@ -1,5 +1,6 @@
 #include "gui/base/ToolTips.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
@@ -45,8 +46,19 @@ QString CToolTips::Wrap(const QString& text, int width) {
 }
 
 bool CToolTips::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        // Anywhere, also inside a control's own parts: the user is busy, no tip.
+        Disarm(true);
+        return false;
+    default:
+        break;
+    }
     auto* control = qobject_cast<QWidget*>(watched);
-    if (!control)
+    if (!control || !control->property(kTipProperty).isValid())
         return false;
     switch (event->type()) {
     case QEvent::Enter:
@@ -60,10 +72,6 @@ bool CToolTips::eventFilter(QObject* watched, QEvent* event) {
         }
         Disarm(true);
         break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::Wheel:
     case QEvent::Hide:
         Disarm(true);
         break;
@@ -81,10 +89,13 @@ void CToolTips::Arm(QWidget* control) {
     Target = control;
     Timer.start(ReshowAtOnce ? 0 : std::max(0, Values.TooltipDelay.load()));
     ReshowAtOnce = false;
+    // Clicks and keys go to the widget under them, which may be a part of the control.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void CToolTips::Disarm(bool hideShown) {
     Timer.stop();
+    QCoreApplication::instance()->removeEventFilter(this);
     if (hideShown && Shown && QToolTip::isVisible())
         QToolTip::hideText();
     Shown = nullptr;
@@ -94,6 +105,7 @@ void CToolTips::Show() {
     if (!Target || !Target->isVisible() || !Values.TooltipsActive.load())
         return;
     const QString text = Target->property(kTipProperty).toString();
+    QCoreApplication::instance()->removeEventFilter(this);
     QToolTip::showText(QCursor::pos(), Wrap(text), Target, QRect(), kShowTime);
     Shown = Target;
 }
