@@ -3,13 +3,13 @@
 #include "gui/summary/ViewFoldersDlg.h"
 
 #include "gui/base/SortListCtrl.h"
+#include "gui/run/WaitDlg.h"
 #include "paths/Format.h"
 #include "platform/FileSystem.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 #include "support/TestEnv.h"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -123,8 +123,11 @@ TEST_F(ViewFoldersFixture,
     EXPECT_TRUE(threaded->FilledOnThread());
     QPointer<QDialog> wait = threaded->WaitWindow();
     ASSERT_NE(wait, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(wait));
-    EXPECT_EQ(wait->findChild<QLabel*>()->text(), "Creating and sorting list items...");
+    // The rows reach the list only through this thread's events, so it is still filling.
+    EXPECT_TRUE(threaded->Filling());
+    EXPECT_TRUE(wait->isVisible());
+    ASSERT_NE(qobject_cast<CWaitDlg*>(wait.data()), nullptr);
+    EXPECT_EQ(qobject_cast<CWaitDlg*>(wait.data())->Text(), "Creating and sorting list items...");
     // The waiting window closes by itself once the list is complete and sorted.
     ASSERT_TRUE(QTest::qWaitFor([&] { return wait.isNull() || !wait->isVisible(); }, 5000));
     EXPECT_FALSE(threaded->Filling());

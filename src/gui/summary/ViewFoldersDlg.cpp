@@ -4,19 +4,17 @@
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
+#include "gui/run/WaitDlg.h"
 #include "paths/Format.h"
 #include "platform/ThreadPriority.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 
-#include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace corvane::gui {
@@ -37,51 +35,6 @@ constexpr std::size_t kBatchRows = 256;
 std::string PlacementKey() {
     return FormatText("Software\\%s\\%s\\Settings\\View Folders", kMakerName, kProductName);
 }
-
-// The waiting window shown while a long list fills: closes with OK once `running` is 0, with
-// Cancel when the user cancels.
-class CFillWaitDlg final : public CMyDialog {
-  public:
-    CFillWaitDlg(CWindowContext& context, const QString& text, const std::atomic<int>& running,
-                 QWidget* parent)
-        : CMyDialog(context, parent), Running(running), Opened(QDateTime::currentSecsSinceEpoch()) {
-        auto* group = new QGroupBox(QStringLiteral("Status"), this);
-        auto* label = new QLabel(text, group);
-        SetControlId(label, 1325);
-        label->setMinimumWidth(DialogUnits(180, 0).width());
-        auto* groupLayout = new QVBoxLayout(group);
-        groupLayout->addWidget(label);
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-        SetControlId(cancel, ResultCancel);
-        connect(cancel, &QPushButton::clicked, this, &CFillWaitDlg::reject);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        buttons->addWidget(cancel);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(group);
-        layout->addLayout(buttons);
-        // One tick as soon as the window runs, then every 250 ms.
-        QTimer::singleShot(0, this, &CFillWaitDlg::Tick);
-        connect(&Timer, &QTimer::timeout, this, &CFillWaitDlg::Tick);
-        Timer.start(250);
-    }
-
-  private:
-    void Tick() {
-        if (Running.load() == 0) {
-            Timer.stop();
-            accept();
-            return;
-        }
-        const std::int64_t seconds = QDateTime::currentSecsSinceEpoch() - Opened;
-        setWindowTitle(QString::fromStdString("Progress [" + FormatElapsed(seconds, "%H:%M:%S") +
-                                              "]"));
-    }
-
-    const std::atomic<int>& Running;
-    const std::int64_t Opened;
-    QTimer Timer;
-};
 
 } // namespace
 
@@ -191,7 +144,7 @@ void CViewFoldersDlg::FillOnThread() {
         QMetaObject::invokeMethod(this, &CViewFoldersDlg::OnThreadFillEnded,
                                   Qt::QueuedConnection);
     });
-    auto* wait = new CFillWaitDlg(Context(), LoadText(kCreatingListText), FillRunning, this);
+    auto* wait = new CWaitDlg(Context(), LoadText(kCreatingListText), FillRunning, nullptr, this);
     wait->setAttribute(Qt::WA_DeleteOnClose);
     wait->setWindowModality(Qt::WindowModal);
     connect(wait, &QDialog::finished, this, &CViewFoldersDlg::OnWaitFinished);
