@@ -52,7 +52,8 @@ class ModalSteps {
         // Acted on from a fresh call, so an action that opens a modal loop of its own does not
         // hold up this poll.
         QPointer<QWidget> target(modal);
-        QTimer::singleShot(0, [act, target] {
+        // (Dropped with this object, should it end first.)
+        QTimer::singleShot(0, &Poll, [act, target] {
             if (target)
                 act(target);
         });
