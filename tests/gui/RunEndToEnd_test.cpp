@@ -5,15 +5,22 @@
 #include "gui/GuiRunner.h"
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
+#include "gui/run/WaitDlg.h"
 #include "gui/summary/ActionSummaryDlg.h"
 #include "platform/Sound.h"
 #include "settings/RegistryKey.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ModalSteps.h"
 #include "support/TestEnv.h"
 #include "support/TestServices.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
 
 namespace corvane::gui {
 namespace {
@@ -29,9 +36,20 @@ class RecordingSounds final : public CSoundPlayer {
 
 struct RunEndToEnd : test::TempDirTest {
     test::ScopedEnvironment Environment;
-    CServices Services = test::TestServices();
+    test::CFaultyFileSystem Files;
+    CServices Services = test::TestServices(nullptr, nullptr, &Files);
     RecordingSounds Sounds;
     std::string SessionFile;
+
+    // The log's messages, oldest first.
+    std::vector<std::string> LogMessages() const {
+        std::vector<std::string> messages;
+        std::istringstream lines(test::ReadFile(P("corvane.log")));
+        for (std::string line; std::getline(lines, line);)
+            if (const std::size_t tab = line.rfind('\t'); tab != std::string::npos)
+                messages.push_back(line.substr(tab + 1));
+        return messages;
+    }
 
     void SetUp() override {
         TempDirTest::SetUp();
@@ -40,6 +58,11 @@ struct RunEndToEnd : test::TempDirTest {
         CRegistryKey key(Services.Registry);
         key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
         key.WriteString("Version", CMainApp::VersionText);
+        key.Close();
+        key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Settings\\General", kMakerName,
+                   kProductName);
+        key.WriteDword("LogActivate", 1);
+        key.WriteString("LogFileName", S("corvane.log"));
         key.Close();
 
         SessionFile = S("home.cvn");
@@ -117,6 +140,76 @@ TEST_F(RunEndToEnd, WithoutVerboseNoRunWindowOpensAndNoIsNoRun) {
               0);
     EXPECT_TRUE(seen.isEmpty()) << seen.join(" | ").toStdString();
     EXPECT_EQ(test::ReadFile(P("home/Corvane Backups/Documents/letter.txt")), "Dear Ann,");
+}
+
+TEST_F(RunEndToEnd, AFailedCopyIsAskedOnTheWindowsThreadAndRetried) {
+    std::atomic<int> failures{0};
+    Files.CopyFault = [&](const std::string& from, const std::string&) {
+        if (from.ends_with("letter.txt") && failures++ == 0)
+            return std::make_error_code(std::errc::permission_denied);
+        return std::error_code();
+    };
+    QString prompt;
+    ModalSteps steps;
+    steps.ThenOn<QMessageBox>([&](QMessageBox* box) {
+        prompt = box->text();
+        ClickButton(box, "Retry");
+    });
+    EXPECT_EQ(RunCommandLineWithWindows({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"},
+                                        Services, Sounds),
+              0);
+    EXPECT_TRUE(prompt.contains("letter.txt")) << prompt.toStdString();
+    EXPECT_EQ(failures.load(), 2);
+    EXPECT_EQ(test::ReadFile(P("home/Corvane Backups/Documents/letter.txt")), "Dear Ann,");
+    EXPECT_EQ(LogMessages().back(), "Backup completed for 'Home'");
+}
+
+TEST_F(RunEndToEnd, CancelInTheProgressWindowEndsTheRunAsCancelled) {
+    // The copy of the letter waits until the test lets it go, so the pass is still running
+    // when Cancel is clicked.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool copying = false, released = false;
+    Files.CopyFault = [&](const std::string& from, const std::string&) {
+        if (from.ends_with("letter.txt")) {
+            std::unique_lock lock(mutex);
+            copying = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        }
+        return std::error_code();
+    };
+    auto release = [&] {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    QStringList seen;
+    ModalSteps steps;
+    steps.ThenOn<CProgressDlg>([&](CProgressDlg* window) {
+             {
+                 std::unique_lock lock(mutex);
+                 changed.wait(lock, [&] { return copying; });
+             }
+             window->ControlAs<QPushButton>(ResultCancel)->click();
+         })
+        .ThenOn<CWaitDlg>([&](CWaitDlg* wait) {
+            seen << wait->Text();
+            release();
+        })
+        .ThenOn<CActionSummaryDlg>([&](CActionSummaryDlg* window) {
+            seen << window->windowTitle();
+            window->ControlAs<QAbstractButton>(ResultOk)->click();
+        });
+    EXPECT_EQ(RunCommandLineWithWindows(
+                  {"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v"}, Services, Sounds),
+              0);
+    release(); // should the run have ended otherwise
+    EXPECT_EQ(seen, (QStringList{"Waiting for processes to finish...", "Backup Summary"}));
+    const std::vector<std::string> log = LogMessages();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.back(), "Backup cancelled for 'Home'");
+    EXPECT_EQ(Sounds.Played, std::vector<std::string>{"dialog-warning"});
 }
 
 } // namespace
