@@ -83,6 +83,16 @@ QWidget* ActionSummary(CSceneContext& scene) {
     return new gui::CActionSummaryDlg(scene.Window, SampleSummary(), nullptr);
 }
 
+// A restore whose backup drive could not be read: nothing copied, the failure told.
+QWidget* RestoreFailed(CSceneContext& scene) {
+    CActionSummary summary;
+    summary.Set.Name = "Photos";
+    summary.Set.ActiveAction = 1;
+    summary.Elapsed = 4;
+    summary.NothingRead = true;
+    return new gui::CActionSummaryDlg(scene.Window, summary, nullptr);
+}
+
 QWidget* ViewFolders(CSceneContext& scene) {
     auto* view = new gui::CViewFoldersDlg(scene.Window, "Added Files/Folders", SampleFiles(scene));
     return view;
@@ -109,6 +119,7 @@ QWidget* ShutdownRefused(CSceneContext& scene) {
 }
 
 const CSceneRegistration kActionSummary("action-summary", ActionSummary);
+const CSceneRegistration kRestoreFailed("restore-summary-failed", RestoreFailed);
 const CSceneRegistration kViewFolders("view-folders", ViewFolders);
 const CSceneRegistration kShutdown("shutdown", ShutdownCountdown);
 const CSceneRegistration kShutdownRefused("shutdown-refused", ShutdownRefused);
