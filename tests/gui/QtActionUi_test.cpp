@@ -61,28 +61,81 @@ TEST_F(QtActionUiTest, PromptsShowTheirTextButtonsAndIconAndReturnTheAnswer) {
     };
     const std::string text = "Failed to create folder '/media/ann/disk/x'.";
     const Case cases[] = {
-        {"error Abort", [&](QtActionUi& ui) { return ui.AskAbortRetryIgnore(text); },
-         QMessageBox::Critical, {"Abort", "Ignore", "Retry"}, "Abort", PromptAbort},
-        {"error Retry", [&](QtActionUi& ui) { return ui.AskAbortRetryIgnore(text); },
-         QMessageBox::Critical, {"Abort", "Ignore", "Retry"}, "Retry", PromptRetry},
-        {"error Ignore", [&](QtActionUi& ui) { return ui.AskAbortRetryIgnore(text); },
-         QMessageBox::Critical, {"Abort", "Ignore", "Retry"}, "Ignore", PromptIgnore},
-        {"media OK", [&](QtActionUi& ui) { return int(ui.AskMediaAvailable(text)); },
-         QMessageBox::Information, {"Cancel", "OK"}, "OK", 1},
-        {"media Cancel", [&](QtActionUi& ui) { return int(ui.AskMediaAvailable(text)); },
-         QMessageBox::Information, {"Cancel", "OK"}, "Cancel", 0},
-        {"privilege No", [&](QtActionUi& ui) { return int(ui.AskContinueWithoutSecurity(text)); },
-         QMessageBox::Question, {"No", "Yes"}, "No", 0},
-        {"run Yes", [&](QtActionUi& ui) { return int(ui.AskRunAction(text)); },
-         QMessageBox::Question, {"No", "Yes"}, "Yes", 1},
-        {"associate No", [&](QtActionUi& ui) { return int(ui.AskAssociateFileType(text)); },
-         QMessageBox::Question, {"No", "Yes"}, "No", 0},
-        {"error message", [&](QtActionUi& ui) { ui.ShowError(text); return 0; },
-         QMessageBox::Critical, {"OK"}, "OK", 0},
-        {"information", [&](QtActionUi& ui) { ui.ShowInformation(text); return 0; },
-         QMessageBox::Information, {"OK"}, "OK", 0},
-        {"plain message", [&](QtActionUi& ui) { ui.ShowMessage(text); return 0; },
-         QMessageBox::NoIcon, {"OK"}, "OK", 0},
+        {"error Abort",
+         [&](QtActionUi& ui) { return ui.AskAbortRetryIgnore(text); },
+         QMessageBox::Critical,
+         {"Abort", "Ignore", "Retry"},
+         "Abort",
+         PromptAbort},
+        {"error Retry",
+         [&](QtActionUi& ui) { return ui.AskAbortRetryIgnore(text); },
+         QMessageBox::Critical,
+         {"Abort", "Ignore", "Retry"},
+         "Retry",
+         PromptRetry},
+        {"error Ignore",
+         [&](QtActionUi& ui) { return ui.AskAbortRetryIgnore(text); },
+         QMessageBox::Critical,
+         {"Abort", "Ignore", "Retry"},
+         "Ignore",
+         PromptIgnore},
+        {"media OK",
+         [&](QtActionUi& ui) { return int(ui.AskMediaAvailable(text)); },
+         QMessageBox::Information,
+         {"Cancel", "OK"},
+         "OK",
+         1},
+        {"media Cancel",
+         [&](QtActionUi& ui) { return int(ui.AskMediaAvailable(text)); },
+         QMessageBox::Information,
+         {"Cancel", "OK"},
+         "Cancel",
+         0},
+        {"privilege No",
+         [&](QtActionUi& ui) { return int(ui.AskContinueWithoutSecurity(text)); },
+         QMessageBox::Question,
+         {"No", "Yes"},
+         "No",
+         0},
+        {"run Yes",
+         [&](QtActionUi& ui) { return int(ui.AskRunAction(text)); },
+         QMessageBox::Question,
+         {"No", "Yes"},
+         "Yes",
+         1},
+        {"associate No",
+         [&](QtActionUi& ui) { return int(ui.AskAssociateFileType(text)); },
+         QMessageBox::Question,
+         {"No", "Yes"},
+         "No",
+         0},
+        {"error message",
+         [&](QtActionUi& ui) {
+             ui.ShowError(text);
+             return 0;
+         },
+         QMessageBox::Critical,
+         {"OK"},
+         "OK",
+         0},
+        {"information",
+         [&](QtActionUi& ui) {
+             ui.ShowInformation(text);
+             return 0;
+         },
+         QMessageBox::Information,
+         {"OK"},
+         "OK",
+         0},
+        {"plain message",
+         [&](QtActionUi& ui) {
+             ui.ShowMessage(text);
+             return 0;
+         },
+         QMessageBox::NoIcon,
+         {"OK"},
+         "OK",
+         0},
     };
     for (const Case& c : cases) {
         QString shownText, caption;
@@ -138,8 +191,8 @@ TEST_F(QtActionUiTest, CommandLineHelpListsEveryOption) {
                            "<program> /f <file name> [options]\n/e\t\t\tExecute the action\n"
                            "/v\t\t\tVerbose mode\n");
     EXPECT_EQ(caption, "Commandline Help");
-    for (const char* text : {"<program> /f <file name> [options]", "/e", "Execute the action",
-                             "/v", "Verbose mode"})
+    for (const char* text :
+         {"<program> /f <file name> [options]", "/e", "Execute the action", "/v", "Verbose mode"})
         EXPECT_TRUE(shown.contains(text)) << text;
 }
 

@@ -186,13 +186,14 @@ TEST_F(RunEndToEnd, CancelInTheProgressWindowEndsTheRunAsCancelled) {
     };
     QStringList seen;
     ModalSteps steps;
-    steps.ThenOn<CProgressDlg>([&](CProgressDlg* window) {
-             {
-                 std::unique_lock lock(mutex);
-                 changed.wait(lock, [&] { return copying; });
-             }
-             window->ControlAs<QPushButton>(ResultCancel)->click();
-         })
+    steps
+        .ThenOn<CProgressDlg>([&](CProgressDlg* window) {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return copying; });
+            }
+            window->ControlAs<QPushButton>(ResultCancel)->click();
+        })
         .ThenOn<CWaitDlg>([&](CWaitDlg* wait) {
             seen << wait->Text();
             release();

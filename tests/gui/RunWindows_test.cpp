@@ -45,11 +45,11 @@ TEST_F(RunWindows, WaitingWindowCountsSecondsAndClosesOnlyWhenBothFlagsDrop) {
     wait.SetClock([&now] { return now.load(); });
     wait.show();
     EXPECT_EQ(wait.Text(), "Waiting for processes to finish...");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wait.windowTitle() == "Progress [00:00:00]"; },
-                                kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return wait.windowTitle() == "Progress [00:00:00]"; }, kWaitMs));
     now = 5000 + 3600 + 96;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wait.windowTitle() == "Progress [01:01:36]"; },
-                                kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return wait.windowTitle() == "Progress [01:01:36]"; }, kWaitMs));
 
     a = 0;
     QTest::qWait(600); // two ticks: one flag is not enough
@@ -144,7 +144,9 @@ TEST_F(FileInfoWindow, CancelWhileListingWaitsForTheThreadsThenCloses) {
     QString waitText;
     bool stillOpenDuringWait = false;
     ModalSteps steps;
-    steps.ThenOn<CFileInfoDlg>([](CFileInfoDlg* w) { w->ControlAs<QPushButton>(ResultCancel)->click(); })
+    steps
+        .ThenOn<CFileInfoDlg>(
+            [](CFileInfoDlg* w) { w->ControlAs<QPushButton>(ResultCancel)->click(); })
         .ThenOn<CWaitDlg>([&](CWaitDlg* wait) {
             waitText = wait->Text();
             stillOpenDuringWait = window.isVisible();
@@ -279,11 +281,12 @@ TEST_F(ProgressWindow, RemovalShowsOnlyTheWaitingWindowFirst) {
     QString waitText;
     bool progressHidden = false;
     ModalSteps steps;
-    steps.ThenOn<CWaitDlg>([&](CWaitDlg* wait) {
-             waitText = wait->Text();
-             progressHidden = !window.isVisible();
-             QTimer::singleShot(300, [&] { Run.Deleting = 0; });
-         })
+    steps
+        .ThenOn<CWaitDlg>([&](CWaitDlg* wait) {
+            waitText = wait->Text();
+            progressHidden = !window.isVisible();
+            QTimer::singleShot(300, [&] { Run.Deleting = 0; });
+        })
         .ThenOn<CProgressDlg>([&](CProgressDlg*) { Run.Finish(); });
     EXPECT_EQ(window.Run(), ResultOk);
     EXPECT_TRUE(steps.AllDone());
@@ -296,7 +299,9 @@ TEST_F(ProgressWindow, CancelDuringRemovalCancelsTheRunWithoutShowingProgress) {
     CProgressDlg window(Context, Run, CFileInfoCounts{}, /*deletionWait=*/true);
     bool progressShown = false;
     ModalSteps steps;
-    steps.ThenOn<CWaitDlg>([](CWaitDlg* wait) { wait->ControlAs<QPushButton>(ResultCancel)->click(); })
+    steps
+        .ThenOn<CWaitDlg>(
+            [](CWaitDlg* wait) { wait->ControlAs<QPushButton>(ResultCancel)->click(); })
         .ThenOn<CProgressDlg>([&](CProgressDlg*) { progressShown = true; });
     EXPECT_EQ(window.Run(), ResultCancel);
     EXPECT_EQ(CancelRequested.load(), 1);

@@ -74,8 +74,7 @@ CFileInfoDlg::CFileInfoDlg(CWindowContext& context, CFileInfoJob& job, bool auto
     connect(&BackupTimer, &QTimer::timeout, this, &CFileInfoDlg::TickBackup);
 }
 
-QWidget* CFileInfoDlg::MakeSide(const QString& title, int firstId, int statusId,
-                                SideTexts& texts) {
+QWidget* CFileInfoDlg::MakeSide(const QString& title, int firstId, int statusId, SideTexts& texts) {
     auto* group = new QGroupBox(title, this);
     auto* form = new QFormLayout(group);
     const QString names[] = {QStringLiteral("Files:"), QStringLiteral("Folders:"),

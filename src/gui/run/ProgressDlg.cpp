@@ -53,9 +53,8 @@ bool InProgress(std::size_t done, std::uint32_t total) {
 CProgressDlg::CProgressDlg(CWindowContext& context, CActionRun& run, const CFileInfoCounts& counts,
                            bool deletionWait, QWidget* parent)
     : CMyDialog(context, parent), RunContext(run), Restore(run.Action() == 1),
-      DeletionWait(deletionWait),
-      TotalFolders(static_cast<std::uint32_t>(Restore ? counts.BackupFolders
-                                                      : counts.SourceFolders)),
+      DeletionWait(deletionWait), TotalFolders(static_cast<std::uint32_t>(
+                                      Restore ? counts.BackupFolders : counts.SourceFolders)),
       TotalFiles(static_cast<std::uint32_t>(Restore ? counts.BackupFiles : counts.SourceFiles)),
       Title(LoadText(Restore ? TextRestoreProgress : TextBackupProgress)) {
     setWindowTitle(Title);
@@ -154,18 +153,18 @@ void CProgressDlg::Tick() {
     if (!running && !Closing && !Cancelling)
         PostClose(RunContext.Cancelled() ? ResultCancel : ResultOk);
 
-    ElapsedText->setText(QStringLiteral("%1 elapsed")
-                             .arg(QString::fromStdString(
-                                 FormatElapsed(RunContext.Elapsed.load(), "%H:%M:%S"))));
+    ElapsedText->setText(
+        QStringLiteral("%1 elapsed")
+            .arg(QString::fromStdString(FormatElapsed(RunContext.Elapsed.load(), "%H:%M:%S"))));
     const std::size_t folders = RunContext.FoldersProcessed.Size();
     const std::size_t files = RunContext.FilesProcessed.Size();
     FoldersText->setText(OfText(folders, TotalFolders));
     FilesText->setText(OfText(files, TotalFiles));
 
-    FolderName->setText(InProgress(folders, TotalFolders)
-                            ? QString::fromStdString(
-                                  ShortenText(RunContext.CurrentFolder(), kFolderChars))
-                            : QString());
+    FolderName->setText(
+        InProgress(folders, TotalFolders)
+            ? QString::fromStdString(ShortenText(RunContext.CurrentFolder(), kFolderChars))
+            : QString());
     if (InProgress(files, TotalFiles)) {
         FileName->setText(
             QString::fromStdString(ShortenText(RunContext.CurrentFile(), kFileChars)));

@@ -40,7 +40,8 @@ QMessageBox* NewErrorPrompt(const QString& text, QWidget* parent) {
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     // All three as plain actions: with no cancel-like button, Escape and the close button do
     // nothing, so a stray key never aborts a run.
-    const char* const names[][2] = {{"&Abort", "abort"}, {"&Retry", "retry"}, {"&Ignore", "ignore"}};
+    const char* const names[][2] = {
+        {"&Abort", "abort"}, {"&Retry", "retry"}, {"&Ignore", "ignore"}};
     for (const auto& [label, name] : names) {
         QPushButton* button = box->addButton(QString::fromLatin1(label), QMessageBox::ActionRole);
         button->setObjectName(QString::fromLatin1(name));

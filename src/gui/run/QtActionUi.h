@@ -13,7 +13,7 @@ class QWidget;
 namespace corvane {
 class CShutdown;
 class CSoundPlayer;
-}
+} // namespace corvane
 
 namespace corvane::gui {
 

@@ -12,7 +12,8 @@ UiExecutor QtUiExecutor(QObject* owner) {
             call();
             return;
         }
-        QMetaObject::invokeMethod(owner, [&call] { call(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            owner, [&call] { call(); }, Qt::BlockingQueuedConnection);
     };
 }
 
