@@ -144,6 +144,25 @@ const CText kSettingsWindow[] = {
            "will be executed when the program is launched."},
 };
 
+// Add Folder window: tooltips of its controls.
+const CText kAddFolder[] = {
+    {1089, "The folder to backup. Tags such as <YEAR> and environment variables such as %HOME% "
+           "are replaced when the action runs."},
+    {1036, "Include all sub-folders of the source folder. If this is unchecked only the files "
+           "located directly in the source folder are processed."},
+    {1049, "Browse for the folder to backup."},
+    {1098, "The folder where the backup will be created. A folder with the name of the source "
+           "folder is created inside it."},
+    {1044, "Use this backup folder for all entries previously added to the set."},
+    {1080, "Browse for the folder where the backup will be created."},
+    {1123, "Sub-folders to skip, separated by a semicolon (';'). Wildcards '*' and '?' may be "
+           "used, for example: Temp; Cache*"},
+    {1115, "Files to process, separated by a semicolon (';'). Wildcards '*' and '?' may be used, "
+           "for example: *.doc; *.xls. Leave empty to process all files."},
+    {1120, "Files to skip, separated by a semicolon (';'). Wildcards '*' and '?' may be used, for "
+           "example: *.tmp; *.bak"},
+};
+
 // View Folders window: texts (the log viewer waits with the same one).
 const CText kFolderViews[] = {
     {57701, "Creating and sorting list items..."},
@@ -162,7 +181,7 @@ const CText kRunWindows[] = {
 
 // Every section; an id belongs to one of them only.
 const std::span<const CText> kSections[] = {
-    kMainWindow, kScheduleEvent, kLogViewer, kSettingsWindow, kFolderViews, kRunWindows,
+    kMainWindow, kScheduleEvent, kLogViewer, kSettingsWindow, kAddFolder, kFolderViews, kRunWindows,
 };
 
 const std::unordered_map<int, const char*>& Table() {

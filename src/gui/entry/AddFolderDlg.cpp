@@ -1,0 +1,480 @@
+#include "gui/entry/AddFolderDlg.h"
+
+#include "gui/base/HistoryComboBox.h"
+#include "gui/entry/FolderEntryInput.h"
+#include "gui/main/WindowMessage.h"
+#include "paths/Format.h"
+#include "paths/PathTags.h"
+#include "session/Session.h"
+#include "settings/RegistryKey.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kSourceFolder = 1089;
+constexpr int kRecursive = 1036;
+constexpr int kSourceTags = 1416;
+constexpr int kBrowseSource = 1049;
+constexpr int kBackupFolder = 1098;
+constexpr int kChangeAll = 1044;
+constexpr int kBackupTags = 1417;
+constexpr int kBrowseBackup = 1080;
+constexpr int kExcludeFolders = 1123;
+constexpr int kIncludeFiles = 1115;
+constexpr int kExcludeFiles = 1120;
+
+constexpr const char* kAlreadyAdded =
+    "A folder with the name '%1' has already been added.\nPlease rename this folder before "
+    "adding it.";
+constexpr const char* kNeedFullPath = "You need to enter the full path for folders.";
+constexpr const char* kConflict = "Source and backup folders conflicts.";
+constexpr const char* kSourceMissing =
+    "The source folder does not exist. Do you still want to use it?";
+constexpr const char* kBackupMissing =
+    "The backup folder does not exist. Do you still want to use it?";
+constexpr const char* kBadExcludeFolders = "The exclude folder mask is invalid.";
+constexpr const char* kBadIncludeFiles = "The include file mask is invalid.";
+constexpr const char* kBadExcludeFiles = "The exclude file mask is invalid.";
+constexpr const char* kDropRefused =
+    "You can only use drag-n-drop to add one folder or multiple files.";
+
+const char* const kTags[] = {
+    "Add Tag",  "<COMPUTER>", "<USER>",   "<YEAR>",   "<MONTH>",   "<MONTHNAME>",
+    "<DAY>",    "<WEEKDAY>",  "<WEEKNUMBER>", "<HOUR12>", "<HOUR24>", "<AMPM>",
+    "<MINUTE>", "<PROFILE>",  "<USERPROFILE>",
+};
+
+// History list name and its key below HKEY_CURRENT_USER.
+struct CHistory {
+    const char* Name;
+    std::string Key() const {
+        return std::string("Software\\") + kMakerName + "\\" + kProductName +
+               "\\Settings\\Add Folder\\" + Name;
+    }
+};
+constexpr CHistory kSourceHistory{"Source"};
+constexpr CHistory kBackupHistory{"Destination"};
+constexpr CHistory kIncludeHistory{"Include"};
+constexpr CHistory kExcludeHistory{"Exclude"};
+constexpr CHistory kExcludeFoldersHistory{"ExcludeFolders"};
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, QWidget* parent)
+    : CAddFolderDlg(context, session, -1, false, parent) {}
+
+CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t index,
+                             QWidget* parent)
+    : CAddFolderDlg(context, session, index, true, parent) {}
+
+CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t index,
+                             bool editing, QWidget* parent)
+    : CMyDialog(context, parent), Session(session), Index(index), Editing(editing) {
+    Build();
+    LoadHistories();
+    const CSet& set = ActiveSet();
+    if (Editing) {
+        const CBackup& entry = set.BackupAt(Index);
+        Source->setEditText(Text(entry.SourceFolder));
+        Backup->setEditText(Text(entry.DestinationFolder));
+        IncludeFiles->setEditText(Text(entry.IncludeFiles));
+        ExcludeFiles->setEditText(Text(entry.ExcludeFiles));
+        ExcludeFolders->setEditText(Text(entry.ExcludeFolders));
+        Recursive->setChecked(entry.Recursive != 0);
+    } else {
+        Index = set.BackupCount();
+        Backup->setEditText(Text(set.LastDestinationFolder));
+        Recursive->setChecked(true);
+    }
+    setWindowTitle(Editing ? QStringLiteral("Edit Folder") : QStringLiteral("Add Folder"));
+}
+
+CSet& CAddFolderDlg::ActiveSet() const {
+    return Session.SetAt(Session.ActiveSet);
+}
+
+void CAddFolderDlg::Build() {
+    auto history = [this](int id, const QString& name) {
+        auto* combo = new CHistoryComboBox(Context().Registry, this);
+        combo->SetSorted(true);
+        combo->setAccessibleName(name);
+        combo->setMinimumContentsLength(40);
+        // Dropped files reach the window, not the text under the pointer.
+        combo->lineEdit()->setAcceptDrops(false);
+        SetControlId(combo, id);
+        return combo;
+    };
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    auto tags = [this](int id, const QString& name) {
+        auto* combo = new QComboBox(this);
+        for (const char* tag : kTags)
+            combo->addItem(QString::fromLatin1(tag));
+        combo->setAccessibleName(name);
+        SetControlId(combo, id);
+        return combo;
+    };
+    auto button = [this](const QString& text, int id) {
+        auto* button = new QPushButton(text, this);
+        SetControlId(button, id);
+        return button;
+    };
+
+    Source = history(kSourceFolder, QStringLiteral("Source Folder"));
+    Backup = history(kBackupFolder, QStringLiteral("Backup Folder"));
+    ExcludeFolders = history(kExcludeFolders, QStringLiteral("Exclude Folders"));
+    IncludeFiles = history(kIncludeFiles, QStringLiteral("Include Files"));
+    ExcludeFiles = history(kExcludeFiles, QStringLiteral("Exclude Files"));
+    SourceTags = tags(kSourceTags, QStringLiteral("Add tag to source folder"));
+    BackupTags = tags(kBackupTags, QStringLiteral("Add tag to backup folder"));
+    Recursive = new QCheckBox(QStringLiteral("&Recursive (include sub-folders)"), this);
+    SetControlId(Recursive, kRecursive);
+    ChangeAll = new QCheckBox(QStringLiteral("C&hange all previously added entries"), this);
+    SetControlId(ChangeAll, kChangeAll);
+    QPushButton* browseSource = button(QStringLiteral("&Browse..."), kBrowseSource);
+    browseSource->setAccessibleName(QStringLiteral("Browse for source folder"));
+    QPushButton* browseBackup = button(QStringLiteral("Br&owse..."), kBrowseBackup);
+    browseBackup->setAccessibleName(QStringLiteral("Browse for backup folder"));
+    QPushButton* ok = button(QStringLiteral("OK"), ResultOk);
+    QPushButton* cancel = button(QStringLiteral("Cancel"), ResultCancel);
+    ok->setDefault(true);
+
+    connect(browseSource, &QPushButton::clicked, this, &CAddFolderDlg::OnBrowseSource);
+    connect(browseBackup, &QPushButton::clicked, this, &CAddFolderDlg::OnBrowseBackup);
+    connect(SourceTags, &QComboBox::activated, this,
+            [this](int index) { AppendTag(SourceTags, Source, index); });
+    connect(BackupTags, &QComboBox::activated, this,
+            [this](int index) { AppendTag(BackupTags, Backup, index); });
+    connect(ok, &QPushButton::clicked, this, &CAddFolderDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CAddFolderDlg::reject);
+
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(0, 1);
+    int row = 0;
+    auto folderRows = [&](const QString& caption, CHistoryComboBox* combo, QPushButton* browse,
+                          QCheckBox* box, QComboBox* tagList) {
+        if (row > 0)
+            grid->setRowMinimumHeight(row++, DialogUnits(0, 4).height());
+        grid->addWidget(label(caption, combo), row++, 0, 1, 2);
+        grid->addWidget(combo, row, 0);
+        grid->addWidget(browse, row++, 1);
+        grid->addWidget(box, row, 0);
+        grid->addWidget(tagList, row++, 1);
+    };
+    folderRows(QStringLiteral("&Source Folder:"), Source, browseSource, Recursive, SourceTags);
+    folderRows(QStringLiteral("B&ackup Folder:"), Backup, browseBackup, ChangeAll, BackupTags);
+    grid->setRowMinimumHeight(row++, DialogUnits(0, 4).height());
+    for (auto [caption, combo] : {std::pair{QStringLiteral("Exclude &Folders:"), ExcludeFolders},
+                                  std::pair{QStringLiteral("&Include Files:"), IncludeFiles},
+                                  std::pair{QStringLiteral("E&xclude Files:"), ExcludeFiles}}) {
+        grid->addWidget(label(caption, combo), row++, 0, 1, 2);
+        grid->addWidget(combo, row++, 0, 1, 2);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addSpacing(DialogUnits(0, 4).height());
+    layout->addLayout(buttons);
+    setAcceptDrops(true);
+    SetResizable(true);
+}
+
+void CAddFolderDlg::LoadHistories() {
+    Source->LoadHistory(kSourceHistory.Name, kSourceHistory.Key());
+    Backup->LoadHistory(kBackupHistory.Name, kBackupHistory.Key());
+    IncludeFiles->LoadHistory(kIncludeHistory.Name, kIncludeHistory.Key());
+    ExcludeFiles->LoadHistory(kExcludeHistory.Name, kExcludeHistory.Key());
+    ExcludeFolders->LoadHistory(kExcludeFoldersHistory.Name, kExcludeFoldersHistory.Key());
+}
+
+void CAddFolderDlg::SaveHistories(const CInput& input) {
+    // The lists learn the texts as stored, not as typed.
+    const std::pair<CHistoryComboBox*, const std::string*> shown[] = {
+        {Source, &input.Source},
+        {Backup, &input.Backup},
+        {IncludeFiles, &input.IncludeFiles},
+        {ExcludeFiles, &input.ExcludeFiles},
+        {ExcludeFolders, &input.ExcludeFolders},
+    };
+    for (const auto& [combo, text] : shown)
+        combo->setEditText(Text(*text));
+    Source->SaveHistory(kSourceHistory.Name, kSourceHistory.Key());
+    Backup->SaveHistory(kBackupHistory.Name, kBackupHistory.Key());
+    IncludeFiles->SaveHistory(kIncludeHistory.Name, kIncludeHistory.Key());
+    ExcludeFiles->SaveHistory(kExcludeHistory.Name, kExcludeHistory.Key());
+    ExcludeFolders->SaveHistory(kExcludeFoldersHistory.Name, kExcludeFoldersHistory.Key());
+}
+
+void CAddFolderDlg::SetSourceFolder(const QString& text) {
+    Source->setEditText(text);
+}
+
+void CAddFolderDlg::SetIncludeFiles(const QString& text) {
+    IncludeFiles->setEditText(text);
+}
+
+void CAddFolderDlg::SetRecursive(bool recursive) {
+    Recursive->setChecked(recursive);
+}
+
+void CAddFolderDlg::DropPaths(const QStringList& paths) {
+    std::vector<std::string> dropped;
+    for (const QString& path : paths)
+        dropped.push_back(path.toStdString());
+    const CDropResult result =
+        ExamineDroppedPaths(dropped, Source->currentText().toStdString(),
+                            IncludeFiles->currentText().toStdString(), Recursive->isChecked());
+    if (result.Refused) {
+        // Before the window opens, the message belongs to the window that opens it.
+        OpenMessage(isVisible() ? this : parentWidget(), QString::fromUtf8(kDropRefused),
+                    QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    Source->setEditText(Text(result.Source));
+    IncludeFiles->setEditText(Text(result.IncludeFiles));
+    Recursive->setChecked(result.Recursive);
+}
+
+void CAddFolderDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CAddFolderDlg::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    DropPaths(paths);
+}
+
+void CAddFolderDlg::AppendTag(QComboBox* tags, CHistoryComboBox* target, int index) {
+    if (index <= 0)
+        return;
+    target->setEditText(target->currentText() + tags->itemText(index));
+    tags->setCurrentIndex(0);
+}
+
+void CAddFolderDlg::OnBrowseSource() {
+    Browse(Source, {QStringLiteral("Select Source Folder"),
+                    QStringLiteral("Select the folder to backup"), QString(), false});
+}
+
+void CAddFolderDlg::OnBrowseBackup() {
+    Browse(Backup, {QStringLiteral("Select Backup Folder"),
+                    QStringLiteral("Select the folder where the backup will be created"),
+                    QString(), true});
+}
+
+void CAddFolderDlg::Browse(CHistoryComboBox* target, const CBrowseRequest& base) {
+    CBrowseRequest request = base;
+    std::string start = target->currentText().toStdString();
+    while (!start.empty() && std::isspace(static_cast<unsigned char>(start.back())))
+        start.pop_back();
+    if (start != "/" && !start.empty() && start.back() == '/')
+        start.pop_back();
+    request.StartFolder = Text(start);
+    if (const std::optional<QString> chosen = Browser(this, request))
+        target->setEditText(*chosen);
+}
+
+std::optional<QString> CAddFolderDlg::BrowseWithFileDialog(QWidget* parent,
+                                                           const CBrowseRequest& request) {
+    // Qt's own dialog: the platform's may ignore the prompt and the new-folder rule.
+    QFileDialog dialog(parent, request.Title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::ReadOnly, !request.AllowNewFolder);
+    dialog.setLabelText(QFileDialog::LookIn, request.Prompt);
+    if (!request.AllowNewFolder)
+        if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton")))
+            newFolder->hide();
+    const QString start = request.StartFolder.isEmpty() || !IsFolder(request.StartFolder.toStdString())
+                              ? QDir::homePath()
+                              : request.StartFolder;
+    dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(dialog.selectedFiles().constFirst());
+}
+
+CAddFolderDlg::CInput CAddFolderDlg::ReadInput() const {
+    CInput input;
+    input.Source = NormaliseFolderText(TrimText(Source->currentText().toStdString()));
+    input.Backup = NormaliseFolderText(TrimText(Backup->currentText().toStdString()));
+    input.IncludeFiles = TrimText(IncludeFiles->currentText().toStdString());
+    input.ExcludeFiles = TrimText(ExcludeFiles->currentText().toStdString());
+    input.ExcludeFolders = TrimText(ExcludeFolders->currentText().toStdString());
+    input.Recursive = Recursive->isChecked();
+    input.ChangeAll = ChangeAll->isChecked();
+    return input;
+}
+
+std::optional<QString> CAddFolderDlg::CheckFolders(const CInput& input) const {
+    if (!Editing && !input.Source.empty()) {
+        // Entries are backed up into folders named by their last component, so two entries
+        // with the same one would share a backup folder.
+        const std::string name = FolderDisplayName(input.Source);
+        for (const CBackup& entry : ActiveSet().Backups)
+            if (!entry.SourceFolder.empty() && FolderDisplayName(entry.SourceFolder) == name)
+                return QString::fromUtf8(kAlreadyAdded)
+                    .arg(Text(name.front() == '/' ? name.substr(1) : name));
+    }
+    const std::string source = NormaliseFolderText(ExpandPathTags(input.Source));
+    const std::string backup = NormaliseFolderText(ExpandPathTags(input.Backup));
+    if (!IsFullPath(source) || !IsFullPath(backup))
+        return QString::fromUtf8(kNeedFullPath);
+    if (FoldersConflict(source, backup, input.Recursive))
+        return QString::fromUtf8(kConflict);
+    return std::nullopt;
+}
+
+std::optional<QString> CAddFolderDlg::CheckMasks(CInput& input) const {
+    if (input.IncludeFiles.empty())
+        input.IncludeFiles = "*.*";
+    const std::pair<std::string*, const char*> masks[] = {
+        {&input.ExcludeFolders, kBadExcludeFolders},
+        {&input.IncludeFiles, kBadIncludeFiles},
+        {&input.ExcludeFiles, kBadExcludeFiles},
+    };
+    for (const auto& [text, message] : masks) {
+        std::optional<std::string> tidy = NormaliseMaskText(*text);
+        if (!tidy)
+            return QString::fromUtf8(message);
+        *text = std::move(*tidy);
+    }
+    return std::nullopt;
+}
+
+bool CAddFolderDlg::StoreAtOnce() {
+    CInput input = ReadInput();
+    if (CheckFolders(input) || !IsFolder(ExpandPathTags(input.Source)) ||
+        !IsFolder(ExpandPathTags(input.Backup)) || CheckMasks(input))
+        return false;
+    Store(input);
+    CMyDialog::accept();
+    return true;
+}
+
+int CAddFolderDlg::exec() {
+    if (AcceptAtOnce && StoreAtOnce())
+        return QDialog::Accepted;
+    return CMyDialog::exec();
+}
+
+void CAddFolderDlg::showEvent(QShowEvent* event) {
+    CMyDialog::showEvent(event);
+    if (OpenedOnce)
+        return;
+    OpenedOnce = true;
+    if (AcceptAtOnce)
+        QTimer::singleShot(0, this, &CAddFolderDlg::accept);
+}
+
+void CAddFolderDlg::accept() {
+    const CInput input = ReadInput();
+    if (const std::optional<QString> message = CheckFolders(input)) {
+        ShowMessage(*message);
+        return;
+    }
+    ConfirmFolder(ExpandPathTags(input.Source), QString::fromUtf8(kSourceMissing), [this, input] {
+        ConfirmFolder(ExpandPathTags(input.Backup), QString::fromUtf8(kBackupMissing),
+                      [this, input] { Finish(input); });
+    });
+}
+
+void CAddFolderDlg::ConfirmFolder(const std::string& expanded, const QString& question,
+                                  std::function<void()> next) {
+    if (IsFolder(expanded)) {
+        next();
+        return;
+    }
+    OpenMessage(this, question, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                [next = std::move(next)](QMessageBox::StandardButton answer) {
+                    if (answer == QMessageBox::Ok)
+                        next();
+                });
+}
+
+void CAddFolderDlg::Finish(CInput input) {
+    if (const std::optional<QString> message = CheckMasks(input)) {
+        ShowMessage(*message);
+        return;
+    }
+    Store(input);
+    CMyDialog::accept();
+}
+
+void CAddFolderDlg::Store(const CInput& input) {
+    SaveHistories(input);
+    std::lock_guard lock(Session.Lock);
+    CSet& set = ActiveSet();
+    set.LastDestinationFolder = input.Backup;
+    if (!Editing) {
+        set.AddBackup(CBackup());
+        Index = set.BackupCount() - 1;
+    }
+    CBackup& entry = set.BackupAt(Index);
+    entry.SourceFolder = input.Source;
+    entry.DestinationFolder = input.Backup;
+    entry.IncludeFiles = input.IncludeFiles;
+    entry.ExcludeFiles = input.ExcludeFiles;
+    entry.ExcludeFolders = input.ExcludeFolders;
+    entry.Recursive = input.Recursive ? 1 : 0;
+    if (input.ChangeAll)
+        for (CBackup& other : set.Backups)
+            other.DestinationFolder = input.Backup;
+}
+
+void CAddFolderDlg::ShowMessage(const QString& text) {
+    // The accept-at-once path keeps the window open for the person to mend the input.
+    if (!isVisible())
+        open();
+    OpenMessage(this, text, QMessageBox::Warning, QMessageBox::Ok);
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,95 @@
+#include "gui/entry/FolderEntryInput.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+constexpr std::string_view kMaskForbidden = "\"/:<>\\|";
+
+} // namespace
+
+std::string TrimText(std::string_view text) {
+    const auto first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(kWhiteSpace);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string NormaliseFolderText(std::string_view text) {
+    const bool hadSlash = !text.empty() && text.back() == '/';
+    while (!text.empty() && text.back() == '/')
+        text.remove_suffix(1);
+    if (text.empty() && hadSlash)
+        return "/";
+    return std::string(text);
+}
+
+bool IsFullPath(std::string_view expanded) {
+    return !expanded.empty() && expanded.front() == '/';
+}
+
+bool FoldersConflict(std::string_view source, std::string_view backup, bool recursive) {
+    if (source == backup)
+        return true;
+    if (!recursive)
+        return false;
+    // The root holds every other folder; without this a backup anywhere would be inside the
+    // tree it copies.
+    if (source == "/")
+        return IsFullPath(backup);
+    return backup.size() > source.size() && backup.substr(0, source.size()) == source &&
+           backup[source.size()] == '/';
+}
+
+std::optional<std::string> NormaliseMaskText(std::string_view text) {
+    if (text.find_first_of(kMaskForbidden) != std::string_view::npos)
+        return std::nullopt;
+    std::string joined;
+    while (true) {
+        const auto end = text.find(';');
+        const std::string part = TrimText(text.substr(0, end));
+        if (!part.empty()) {
+            if (!joined.empty())
+                joined += "; ";
+            joined += part;
+        }
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return joined;
+}
+
+CDropResult ExamineDroppedPaths(const std::vector<std::string>& paths, std::string source,
+                                std::string includeFiles, bool recursive) {
+    CDropResult result{false, std::move(source), std::move(includeFiles), recursive};
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (error || !std::filesystem::exists(status)) {
+            result.Source = path;
+            break;
+        }
+        if (std::filesystem::is_directory(status)) {
+            if (paths.size() > 1)
+                return CDropResult{true, {}, {}, recursive};
+            result.Source = NormaliseFolderText(path);
+            result.Recursive = true;
+            break;
+        }
+        const std::filesystem::path file(path);
+        result.Source = NormaliseFolderText(file.parent_path().string());
+        result.Recursive = false;
+        if (!result.IncludeFiles.empty())
+            result.IncludeFiles += "; ";
+        result.IncludeFiles += file.filename().string();
+    }
+    return result;
+}
+
+} // namespace corvane::gui
