@@ -11,6 +11,7 @@
 #include "support/ModalSteps.h"
 #include "support/WindowFixture.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -90,6 +91,14 @@ struct AddFolderFixture : test::WindowFixture {
     }
 };
 
+struct ShowCounter : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
 // An open window with helpers to drive it.
 struct Window {
     CAddFolderDlg& Dialog;
@@ -108,12 +117,21 @@ struct Window {
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
+    // Opens the drop-down list and chooses the item with the keyboard.
+    void PickTag(int id, const QString& tag) {
+        QComboBox& tags = Combo(id);
+        tags.showPopup();
+        QAbstractItemView* view = tags.view();
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+        view->setCurrentIndex(tags.model()->index(tags.findText(tag), 0));
+        QTest::keyClick(view, Qt::Key_Return);
+    }
     void Click(int id) { QTest::mouseClick(Dialog.ControlAs<QAbstractButton>(id), Qt::LeftButton); }
 
     // The open message box's text, closed with `answer`; "(none)" when none opens.
     QString Answer(QMessageBox::StandardButton answer = QMessageBox::Ok) {
         QMessageBox* box = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (QMessageBox* b : Dialog.findChildren<QMessageBox*>())
                     if (b->isVisible())
@@ -145,10 +163,7 @@ TEST_F(AddFolderFixture, NewEntryIsTypedTaggedAndStoredNormalisedOnEnter) {
     window.Type(kSource, QString::fromStdString("  " + Path("data/Mail") + "/ "));
     // A tag picked from the list goes to the end of the text, and the list shows "Add Tag".
     window.Type(kBackup, QString::fromStdString(Path("backup") + "/"));
-    window.Combo(kBackupTags).setFocus();
-    QTest::keyClick(&window.Combo(kBackupTags), Qt::Key_Down);
-    QTest::keyClick(&window.Combo(kBackupTags), Qt::Key_Down);
-    QTest::keyClick(&window.Combo(kBackupTags), Qt::Key_Down);
+    window.PickTag(kBackupTags, "<YEAR>");
     EXPECT_EQ(window.Text(kBackup).toStdString(), Path("backup") + "/<YEAR>");
     EXPECT_EQ(window.Text(kBackupTags), "Add Tag");
     window.Type(kInclude, "*.eml;*.txt ;");
@@ -218,6 +233,8 @@ TEST_F(AddFolderFixture, EachRefusedInputKeepsTheWindowOpenAndTheSetUnchanged) {
     EXPECT_EQ(StoredHistory("Source"), std::vector<std::string>{}); // saved only on success
 
     // Without sub-folders a backup inside the source is fine.
+    for (int id : {kInclude, kExcludeFiles, kExcludeFolders})
+        window.Type(id, "");
     window.Type(kSource, QString::fromStdString(Path("data")));
     window.Type(kBackup, QString::fromStdString(Path("data/Docs")));
     window.Box(kRecursive).setChecked(false);
@@ -353,10 +370,10 @@ TEST_F(AddFolderFixture, AcceptAtOnceStoresAWholeDropWithoutShowingTheWindow) {
     CAddFolderDlg dialog(Context, Session);
     dialog.SetSourceFolder(QString::fromStdString(Path("data/Mail")));
     dialog.SetAcceptAtOnce(true);
-    bool shown = false;
-    QObject::connect(&dialog, &QDialog::finished, [&] { shown = shown || dialog.isVisible(); });
+    ShowCounter shows;
+    dialog.installEventFilter(&shows);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_FALSE(shown);
+    EXPECT_EQ(shows.Count, 0);
     EXPECT_EQ(dialog.Result(), ResultOk);
     ASSERT_EQ(Set().BackupCount(), 2);
     EXPECT_EQ(Set().BackupAt(1).SourceFolder, Path("data/Mail"));

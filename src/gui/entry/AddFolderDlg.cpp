@@ -92,16 +92,10 @@ bool IsFolder(const std::string& path) {
 
 } // namespace
 
-CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, QWidget* parent)
-    : CAddFolderDlg(context, session, -1, false, parent) {}
-
-CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t index,
-                             QWidget* parent)
-    : CAddFolderDlg(context, session, index, true, parent) {}
-
-CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t index,
-                             bool editing, QWidget* parent)
-    : CMyDialog(context, parent), Session(session), Index(index), Editing(editing) {
+CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session,
+                             std::ptrdiff_t editIndex, QWidget* parent)
+    : CMyDialog(context, parent), Session(session), Index(editIndex),
+      Editing(editIndex != kNewEntry) {
     Build();
     LoadHistories();
     const CSet& set = ActiveSet();
@@ -404,6 +398,12 @@ int CAddFolderDlg::exec() {
     if (AcceptAtOnce && StoreAtOnce())
         return QDialog::Accepted;
     return CMyDialog::exec();
+}
+
+void CAddFolderDlg::open() {
+    if (AcceptAtOnce && StoreAtOnce())
+        return;
+    CMyDialog::open();
 }
 
 void CAddFolderDlg::showEvent(QShowEvent* event) {

@@ -40,11 +40,12 @@ using FolderBrowser =
 class CAddFolderDlg final : public CMyDialog {
     Q_OBJECT
   public:
-    // A new entry at the end of the active set of `session` (the live session).
-    CAddFolderDlg(CWindowContext& context, CSession& session, QWidget* parent = nullptr);
-    // Entry `index` of the active set, its values shown.
-    CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t index,
-                  QWidget* parent = nullptr);
+    static constexpr std::ptrdiff_t kNewEntry = -1;
+
+    // Edits entry `editIndex` of the active set of `session` (the live session), its values
+    // shown; kNewEntry makes a new entry at the end of the set.
+    CAddFolderDlg(CWindowContext& context, CSession& session,
+                  std::ptrdiff_t editIndex = kNewEntry, QWidget* parent = nullptr);
 
     bool EditMode() const { return Editing; }
     // The entry OK writes: for a new one, the set's entry count when the window was made.
@@ -59,12 +60,14 @@ class CAddFolderDlg final : public CMyDialog {
     void DropPaths(const QStringList& paths);
 
     // With the flag set, the entry is stored without asking for more input when every check
-    // passes: exec() then returns Accepted at once without showing the window. When a check
-    // needs the person, the window opens and runs OK, showing the message over it.
+    // passes: exec() then returns Accepted at once (and open() emits accepted()) without
+    // showing the window. When a check needs the person, the window opens and runs OK,
+    // showing the message over it.
     void SetAcceptAtOnce(bool acceptAtOnce) { AcceptAtOnce = acceptAtOnce; }
     // OK without the window and without any message: true when the entry was stored.
     bool StoreAtOnce();
     int exec() override;
+    void open() override;
 
     // Replaces the system folder browser (tests script it).
     void SetFolderBrowser(FolderBrowser browser) { Browser = std::move(browser); }
@@ -91,8 +94,6 @@ class CAddFolderDlg final : public CMyDialog {
         bool ChangeAll = false;
     };
 
-    CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t index, bool editing,
-                  QWidget* parent);
     void Build();
     void LoadHistories();
     void SaveHistories(const CInput& input);
