@@ -298,7 +298,9 @@ TEST_F(AddFolderFixture, HistoriesLoadSortedAndSaveNewTextsUnlessTheyDifferOnlyI
     SeedHistory("ExcludeFolders", {"Temp"});
     CAddFolderDlg dialog(Context, Session);
     Window window(dialog);
-    auto entries = [&](int id) { return static_cast<CHistoryComboBox&>(window.Combo(id)).Entries(); };
+    auto entries = [&](int id) {
+        return static_cast<CHistoryComboBox&>(window.Combo(id)).Entries();
+    };
     EXPECT_EQ(entries(kSource), QStringList({"/Alpha", "/zeta"}));
     EXPECT_EQ(entries(kInclude), QStringList({"*.DOC", "*.txt"}));
     EXPECT_EQ(window.Text(kSource), ""); // a new entry starts empty
@@ -386,14 +388,14 @@ TEST_F(AddFolderFixture, AcceptAtOnceOpensTheWindowWithTheMessageWhenACheckFails
     dialog.SetAcceptAtOnce(true);
     QString message;
     test::ModalSteps steps;
-    steps.ThenOn<QMessageBox>([&](QMessageBox* box) {
-             message = box->text();
-             EXPECT_TRUE(dialog.isVisible());
-             box->button(QMessageBox::Ok)->click();
-         })
-        .ThenOn<CAddFolderDlg>([](CAddFolderDlg* window) {
-            window->ControlAs<QPushButton>(ResultCancel)->click();
-        });
+    steps
+        .ThenOn<QMessageBox>([&](QMessageBox* box) {
+            message = box->text();
+            EXPECT_TRUE(dialog.isVisible());
+            box->button(QMessageBox::Ok)->click();
+        })
+        .ThenOn<CAddFolderDlg>(
+            [](CAddFolderDlg* window) { window->ControlAs<QPushButton>(ResultCancel)->click(); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(message, kAlreadyAdded);
     EXPECT_EQ(Set().BackupCount(), 1);
@@ -408,9 +410,9 @@ TEST(FolderEntryInput, FolderTextsAndConflicts) {
         bool recursive, conflict;
     };
     const Case cases[] = {
-        {"/data", "/data/backup", true, true},   {"/data", "/data/backup", false, false},
-        {"/data", "/data", false, true},         {"/data", "/database", true, false},
-        {"/", "/mnt/backup", true, true},        {"/", "/mnt/backup", false, false},
+        {"/data", "/data/backup", true, true}, {"/data", "/data/backup", false, false},
+        {"/data", "/data", false, true},       {"/data", "/database", true, false},
+        {"/", "/mnt/backup", true, true},      {"/", "/mnt/backup", false, false},
         {"/data/sub", "/data", true, false},
     };
     for (const Case& c : cases)

@@ -62,9 +62,9 @@ constexpr const char* kDropRefused =
     "You can only use drag-n-drop to add one folder or multiple files.";
 
 const char* const kTags[] = {
-    "Add Tag",  "<COMPUTER>", "<USER>",   "<YEAR>",   "<MONTH>",   "<MONTHNAME>",
-    "<DAY>",    "<WEEKDAY>",  "<WEEKNUMBER>", "<HOUR12>", "<HOUR24>", "<AMPM>",
-    "<MINUTE>", "<PROFILE>",  "<USERPROFILE>",
+    "Add Tag",     "<COMPUTER>", "<USER>",    "<YEAR>",       "<MONTH>",
+    "<MONTHNAME>", "<DAY>",      "<WEEKDAY>", "<WEEKNUMBER>", "<HOUR12>",
+    "<HOUR24>",    "<AMPM>",     "<MINUTE>",  "<PROFILE>",    "<USERPROFILE>",
 };
 
 // History list name and its key below HKEY_CURRENT_USER.
@@ -92,8 +92,8 @@ bool IsFolder(const std::string& path) {
 
 } // namespace
 
-CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session,
-                             std::ptrdiff_t editIndex, QWidget* parent)
+CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t editIndex,
+                             QWidget* parent)
     : CMyDialog(context, parent), Session(session), Index(editIndex),
       Editing(editIndex != kNewEntry) {
     Build();
@@ -298,9 +298,9 @@ void CAddFolderDlg::OnBrowseSource() {
 }
 
 void CAddFolderDlg::OnBrowseBackup() {
-    Browse(Backup, {QStringLiteral("Select Backup Folder"),
-                    QStringLiteral("Select the folder where the backup will be created"),
-                    QString(), true});
+    Browse(Backup,
+           {QStringLiteral("Select Backup Folder"),
+            QStringLiteral("Select the folder where the backup will be created"), QString(), true});
 }
 
 void CAddFolderDlg::Browse(CHistoryComboBox* target, const CBrowseRequest& base) {
@@ -327,9 +327,10 @@ std::optional<QString> CAddFolderDlg::BrowseWithFileDialog(QWidget* parent,
     if (!request.AllowNewFolder)
         if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton")))
             newFolder->hide();
-    const QString start = request.StartFolder.isEmpty() || !IsFolder(request.StartFolder.toStdString())
-                              ? QDir::homePath()
-                              : request.StartFolder;
+    const QString start =
+        request.StartFolder.isEmpty() || !IsFolder(request.StartFolder.toStdString())
+            ? QDir::homePath()
+            : request.StartFolder;
     dialog.setDirectory(start);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

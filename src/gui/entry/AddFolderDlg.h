@@ -44,8 +44,8 @@ class CAddFolderDlg final : public CMyDialog {
 
     // Edits entry `editIndex` of the active set of `session` (the live session), its values
     // shown; kNewEntry makes a new entry at the end of the set.
-    CAddFolderDlg(CWindowContext& context, CSession& session,
-                  std::ptrdiff_t editIndex = kNewEntry, QWidget* parent = nullptr);
+    CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t editIndex = kNewEntry,
+                  QWidget* parent = nullptr);
 
     bool EditMode() const { return Editing; }
     // The entry OK writes: for a new one, the set's entry count when the window was made.
