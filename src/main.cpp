@@ -1,19 +1,28 @@
-// Program entry point: with a display the windows take the command line, without one the
-// console does.
+// Program entry point: without a display the console takes the command line; with one the
+// process becomes the program with windows beside this one, so that a run from cron or a
+// terminal never loads the window toolkit.
 #include "app/ConsoleRunner.h"
-#include "gui/GuiRunner.h"
+#include "platform/ProgramImage.h"
 #include "platform/Services.h"
 
 #include <clocale>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    const bool hasDisplay = corvane::HasDisplay();
+    if (hasDisplay) {
+        const std::string windows = corvane::ProgramBeside(corvane::WindowsProgramName);
+        const std::error_code error = windows.empty()
+                                          ? std::make_error_code(std::errc::no_such_file_or_directory)
+                                          : corvane::ReplaceProcess(windows, argv);
+        std::cerr << "Corvane: the windows could not be started (" << corvane::WindowsProgramName
+                  << ": " << error.message() << ").\n";
+    }
     const std::vector<std::string> args(argv + 1, argv + argc);
     const corvane::CServices services = corvane::SystemServices();
-    if (corvane::HasDisplay())
-        return corvane::gui::RunWithWindows(argc, argv, args, services);
-    return corvane::RunWithoutWindows(args, std::cerr, false, services);
+    return corvane::RunWithoutWindows(args, std::cerr, hasDisplay, services);
 }
