@@ -243,6 +243,10 @@ bool CFileInfoList::IsFolderAt(std::size_t index) const {
     return attributes != InvalidFileAttributes && (attributes & FileAttributeDirectory);
 }
 
+std::uint64_t CFileInfoList::WrittenAt(std::size_t index) const {
+    return Store->Record(index).Written;
+}
+
 void CFileInfoList::InsertAt(std::size_t index, const CFileInfo& info) {
     CFileInfoStore& store = Writable();
     const CStoredRecord record = store.Make(info);

@@ -76,6 +76,8 @@ class CFileInfoList {
     std::string PathAt(std::size_t index) const;
     bool PathEquals(std::size_t index, std::string_view path) const;
     bool IsFolderAt(std::size_t index) const;
+    // The last-write time of record `index` (no check of the index).
+    std::uint64_t WrittenAt(std::size_t index) const;
 
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }

@@ -8,10 +8,12 @@
 #include "engine/FileInfoPhase.h"
 #include "engine/FileOperations.h"
 #include "engine/RunRecords.h"
+#include "engine/TargetChecksums.h"
 #include "platform/FileSystem.h"
 #include "session/Backup.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace corvane {
@@ -37,15 +39,17 @@ bool InListedFolder(const CFileInfoList& list, const std::string& path, const st
 
 // The target's facts: from the run's own listing of the target side when it holds the path
 // (listing is one read per folder; a look per file costs a full path walk), else a fresh look.
-// Returns whether the target exists at all.
+// Returns whether the target exists at all; `listed` tells that `current` is the listing's.
 bool LookAtTarget(FileSystem& files, const std::string& target, const CFileCopyRules& rules,
-                  bool fresh, CFileInfo& current, bool& fromListing) {
+                  bool fresh, CFileInfo& current, bool& fromListing, bool& listed) {
     fromListing = false;
+    listed = false;
     if (!fresh && rules.TargetList) {
         const CFileInfoList& list = *rules.TargetList;
         const std::size_t i = LowerBound(list, target);
         if (i < list.size() && list.PathEquals(i, target)) {
             current = list[i];
+            listed = true;
             return true;
         }
         if (rules.TargetListWhole && InListedFolder(list, target, rules.TargetRoot) &&
@@ -58,14 +62,19 @@ bool LookAtTarget(FileSystem& files, const std::string& target, const CFileCopyR
 }
 
 // One attempt; an empty error when the file is done (copied or found not to need a copy).
+// `ahead` (or null) with the record's index: the target's checksum when read ahead.
 std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record,
-                        const std::string& target, const CFileCopyRules& rules, bool fresh) {
+                        const std::string& target, const CFileCopyRules& rules, bool fresh,
+                        CTargetChecksums* ahead, std::size_t index) {
     // One look at the target serves both the existence test and the comparison.
     CFileInfo current;
     bool fromListing = false;
-    const bool exists =
-        LookAtTarget(run.Files, target, rules, fresh, current, fromListing) && !current.IsFolder();
+    bool listed = false;
+    const bool exists = LookAtTarget(run.Files, target, rules, fresh, current, fromListing, listed) &&
+                        !current.IsFolder();
     if (exists) {
+        if (ahead && listed && rules.CompareType == 1)
+            ahead->Take(index, current);
         const int c = CompareRecords(run.Files, record, current, rules.CompareType);
         if (c == 0 || (c == 1 && rules.KeepNewerTarget))
             return {};
@@ -73,7 +82,7 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
     if (auto error = CopyFileWithSecurity(run, entry, record.Path, target, !exists)) {
         // Something took the target's place after the listing: look at it after all.
         if (fromListing && error == std::errc::file_exists)
-            return TryCopy(run, entry, record, target, rules, true);
+            return TryCopy(run, entry, record, target, rules, true, nullptr, index);
         return error;
     }
     // The backup side holds plain copies: a copy of a read-only file gets its owner's write
@@ -128,11 +137,13 @@ StepResult EnsureFolder(CActionRun& run, const CBackup& entry, const std::string
 }
 
 bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, std::size_t index,
-                    const std::string& target, const CFileCopyRules& rules, bool repeated) {
+                    const std::string& target, const CFileCopyRules& rules, bool repeated,
+                    CTargetChecksums* ahead) {
     CFileInfo record = list[index];
     for (bool fresh = repeated;; fresh = true) {
         run.SetCurrentFile(record.Path, record.Size);
-        const std::error_code error = TryCopy(run, entry, record, target, rules, fresh);
+        const std::error_code error = TryCopy(run, entry, record, target, rules, fresh,
+                                              fresh ? nullptr : ahead, index);
         list.SetChecksum(index, record.Checksum, record.ChecksumBytes);
         if (error) {
             const int answer = ReportFileError(run, error, record.Path, target);
@@ -171,14 +182,20 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
 bool CopyTreeFiles(CActionRun& run, const CBackup& entry, CFileInfoList& list,
                    const std::string& fromRoot, const std::string& toRoot,
                    const CFileCopyRules& rules) {
+    std::optional<CTargetChecksums> ahead;
+    if (rules.CompareType == 1 && rules.TargetList && !rules.TargetList->empty())
+        ahead.emplace(run.Files, list, fromRoot, toRoot, rules);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list.IsFolderAt(i))
             continue;
         if (run.Cancelled())
             return false;
+        if (ahead)
+            ahead->Reached(i);
         const std::string path = list.PathAt(i);
         const bool repeated = i > 0 && list.PathEquals(i - 1, path);
-        if (!CopyListedFile(run, entry, list, i, MapPath(path, fromRoot, toRoot), rules, repeated))
+        if (!CopyListedFile(run, entry, list, i, MapPath(path, fromRoot, toRoot), rules, repeated,
+                            ahead ? &*ahead : nullptr))
             return false;
     }
     return true;

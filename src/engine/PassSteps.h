@@ -12,6 +12,7 @@ class CActionRun;
 class CBackup;
 struct CFileInfo;
 class CFileInfoList;
+class CTargetChecksums;
 
 // The backup root of an entry (expanded folders): DestinationFolder + backup name.
 std::string BackupRoot(const CBackup& entry);
@@ -59,9 +60,10 @@ bool BelowAnyFolder(const std::string& path, const std::vector<std::string>& fol
 // (Retry repeats). A checksum computed on the way is kept in the list. Returns false after
 // Abort.
 // `repeated`: the same path was handled just before (a file matched by two include masks), so
-// the listed target facts are stale.
+// the listed target facts are stale. `ahead`, when given, holds target checksums read ahead.
 bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, std::size_t index,
-                    const std::string& target, const CFileCopyRules& rules, bool repeated);
+                    const std::string& target, const CFileCopyRules& rules, bool repeated,
+                    CTargetChecksums* ahead = nullptr);
 
 // Creates `toRoot` (security from `fromRoot`) unless it exists, then the target below `toRoot`
 // of every folder record of `list` (records below `fromRoot`, in list order), recording each
@@ -70,7 +72,8 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
                        const std::string& fromRoot, const std::string& toRoot);
 
 // Brings every file record of `list` (below `fromRoot`, in list order) over to its target
-// below `toRoot` with CopyListedFile. Returns false when the pass stops.
+// below `toRoot` with CopyListedFile. Returns false when the pass stops. With checksums, the
+// targets' are read on a second thread meanwhile.
 bool CopyTreeFiles(CActionRun& run, const CBackup& entry, CFileInfoList& list,
                    const std::string& fromRoot, const std::string& toRoot,
                    const CFileCopyRules& rules);
