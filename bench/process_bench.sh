@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Whole-process backup benchmark: `corvane /f FILE /s SET /a backup /e`, timed from start to
-# exit, against rsync and cp on the same trees in one run, with hyperfine.
+# exit, against rsync and cp on the same trees in one run, the two sides in turns.
 #
 #   bench/process_bench.sh [BUILD=build] [WORKDIR=/tmp/corvane-process-bench] [RUNS=5] [SIZES...]
 #
 # SIZES defaults to "20000 100000" (small files, no large ones). WORKDIR must be missing or
-# empty; the trees are removed at the end, hyperfine's log and the raw results stay. Prints one
+# empty; the trees are removed at the end, the log of every run and the results stay. Prints one
 # table of time ratios (medians of RUNS warm runs) and peak memory.
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 
 build=$(realpath "${1:-build}")
 work=${2:-/tmp/corvane-process-bench}
@@ -21,7 +22,7 @@ make_tree=$build/bench/make_tree
 for tool in "$corvane" "$make_tree"; do
   [ -x "$tool" ] || { echo "process_bench: $tool is missing (build corvane and make_tree)" >&2; exit 1; }
 done
-for tool in hyperfine rsync cp python3 /usr/bin/time; do
+for tool in rsync cp python3 /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "process_bench: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 if [ -e "$work" ] && [ -n "$(ls -A "$work")" ]; then
@@ -30,7 +31,7 @@ if [ -e "$work" ] && [ -n "$(ls -A "$work")" ]; then
 fi
 mkdir -p "$work"
 work=$(realpath "$work")
-log=$work/hyperfine.log
+log=$work/runs.log
 results=$work/results.tsv
 : >"$results"
 
@@ -70,18 +71,12 @@ session() { # FILE SOURCE DESTINATION
 EOF
 }
 
-# hyperfine over the given commands; appends "label<TAB>command index<TAB>median<TAB>cpu" rows.
-measure() { # LABEL hyperfine-arguments...
-  local label=$1
-  shift
-  local json=$work/$label.json
-  hyperfine --style basic -N --runs "$runs" --export-json "$json" "$@" >>"$log" 2>&1
-  python3 - "$json" "$label" >>"$results" <<'EOF'
-import json, sys
-data = json.load(open(sys.argv[1]))
-for i, r in enumerate(data["results"]):
-    print(f"{sys.argv[2]}\t{i}\t{r['median']:.4f}\t{r['user'] + r['system']:.4f}")
-EOF
+# Both commands RUNS times in turns (after WARMUP untimed rounds), each after its preparation;
+# appends "label<TAB>command index<TAB>median<TAB>cpu" rows.
+measure() { # LABEL WARMUP PREPARE-A COMMAND-A PREPARE-B COMMAND-B
+  local label=$1 warmup=$2
+  shift 2
+  python3 "$here/interleaved.py" "$label" "$runs" "$warmup" "$results" "$log" -- "$@"
 }
 
 # Peak resident memory in KiB of one run (GNU time's %M: the largest process's ru_maxrss).
@@ -123,14 +118,12 @@ for n in "${sizes[@]}"; do
 
   export XDG_CONFIG_HOME=$work/config-date
   echo "== $n files: full backup" >>"$log"
-  measure "full-$n" --prepare "$(fresh "$dir/corvane")" "$run_corvane" \
-    --prepare "$(fresh "$dir/cp")" "$run_cp"
+  measure "full-$n" 0 "$(fresh "$dir/corvane")" "$run_corvane" "$(fresh "$dir/cp")" "$run_cp"
   rsync -a "$dir/src" "$dir/rsync/" # the peer's copy for the rounds below
   echo "== $n files: no change" >>"$log"
-  measure "same-$n" --warmup 1 "$run_corvane" "$run_rsync"
+  measure "same-$n" 1 "" "$run_corvane" "" "$run_rsync"
   echo "== $n files: 1% changed" >>"$log"
-  measure "changed-$n" --prepare "$(stale "$dir/corvane")" "$run_corvane" \
-    --prepare "$(stale "$dir/rsync")" "$run_rsync"
+  measure "changed-$n" 0 "$(stale "$dir/corvane")" "$run_corvane" "$(stale "$dir/rsync")" "$run_rsync"
   first=$(head -1 "$dir/changed.txt")
   cmp -s "$dir/src/$first" "$dir/corvane/src/$first" && cmp -s "$dir/src/$first" "$dir/rsync/src/$first" ||
     { echo "process_bench: the 1% round left a stale copy of $first" >&2; exit 1; }
@@ -145,7 +138,7 @@ for n in "${sizes[@]}"; do
 
   export XDG_CONFIG_HOME=$work/config-crc
   echo "== $n files: checksum compare, no change" >>"$log"
-  measure "crc-$n" --warmup 1 "$run_corvane" "rsync -a --checksum $dir/src $dir/rsync/"
+  measure "crc-$n" 1 "" "$run_corvane" "" "rsync -a --checksum $dir/src $dir/rsync/"
   peak_crc=$(median_peak $run_corvane)
 
   printf 'peak-%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$peak_same" "$peak_full" "$peak_crc" \
@@ -181,7 +174,7 @@ print("| peak memory per listed file | " + " | ".join(f"{per_file[n]:.0f} bytes"
 name, label, _, goal = lines[3]
 print(f"| {name} | " + " | ".join(f"{ratio(label, n):.2f}" for n in sizes) + f" | <= {goal} |")
 print()
-print("Time ratios: median wall time of corvane / the tool's, hyperfine, warm cache.")
+print("Time ratios: median wall time of corvane / the tool's, run in turns, warm cache.")
 print("Peak memory per listed file: corvane's largest peak RSS of the no-change, full and")
 print("checksum runs (GNU time %M, median of 3 runs each), in bytes, divided by the files in the")
 print("tree; nothing subtracted. For comparison, without the program's fixed part:")
@@ -197,4 +190,4 @@ for n in sizes:
           f" 1% changed {ratio('changed', n, True):.2f},"
           f" checksum {ratio('crc', n, True):.2f}; full backup / cp -a {ratio('full', n, True):.2f}")
 EOF
-echo "(hyperfine's own output: $log)"
+echo "(every run: $log)"

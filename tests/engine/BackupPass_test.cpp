@@ -3,6 +3,9 @@
 #include "engine/ActionUi.h"
 #include "paths/Format.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "PassFixture.h"
 
 #include <sys/wait.h>
@@ -147,6 +150,65 @@ TEST_F(BackupPassTest, ChecksumModeCopiesByContent) {
     EXPECT_THAT(Names(run->FilesModified), ElementsAre("dst/src/same-time-other"));
     EXPECT_EQ("content", ReadFile(P("dst/src/same-time-other")));
     EXPECT_EQ("CONTENT", ReadFile(P("dst/src/newer-other")));
+}
+
+// The targets' checksums are read ahead on a second thread: over many more files than it
+// reads ahead, each file still gets the outcome of its own two contents, a newer target is
+// never read, and a target that cannot be read is copied over, not taken for equal.
+TEST_F(BackupPassTest, ChecksumModeOverManyFilesGivesEachFileItsOwnOutcome) {
+    Settings.CompareType = 1;
+    Settings.BackupOverwrite = true;
+    constexpr int Files = 700;
+    const auto name = [](int i) { return "f" + std::to_string(1000 + i); };
+    for (int i = 0; i < Files; ++i) {
+        const std::string content(static_cast<std::size_t>(i % 50) * 37 + 1, char('a' + i % 26));
+        WriteFile(P("src/" + name(i)), content);
+        SetTime(P("src/" + name(i)), BaseTime);
+        switch (i % 5) {
+        case 0: // same content, older: equal
+            WriteFile(P("dst/src/" + name(i)), content);
+            SetTime(P("dst/src/" + name(i)), BaseTime - 10);
+            break;
+        case 1: // one byte differs, same size and time
+        case 4: {
+            std::string other = content;
+            other.back() = '#';
+            WriteFile(P("dst/src/" + name(i)), other);
+            SetTime(P("dst/src/" + name(i)), BaseTime);
+            break;
+        }
+        case 2: // newer and different: kept
+            WriteFile(P("dst/src/" + name(i)), "newer");
+            SetTime(P("dst/src/" + name(i)), BaseTime + 60);
+            break;
+        case 3: // same content, but the target cannot be read
+            WriteFile(P("dst/src/" + name(i)), content);
+            SetTime(P("dst/src/" + name(i)), BaseTime);
+            break;
+        }
+    }
+    std::atomic<int> newerReads{0};
+    Fs.ReadContentFault = [&](const std::string& path) -> std::error_code {
+        const int i = std::stoi(path.substr(path.size() - 4)) - 1000;
+        if (path.find("/dst/") == std::string::npos)
+            return {};
+        if (i % 5 == 2)
+            ++newerReads;
+        return i % 5 == 3 ? std::make_error_code(std::errc::permission_denied) : std::error_code{};
+    };
+    AddEntry();
+    auto run = Run(0);
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < Files; ++i)
+        if (i % 5 == 1 || i % 5 == 3 || i % 5 == 4)
+            expected.push_back("dst/src/" + name(i));
+    std::vector<std::string> modified = Names(run->FilesModified);
+    std::sort(modified.begin(), modified.end());
+    EXPECT_EQ(expected, modified);
+    EXPECT_EQ(static_cast<std::size_t>(Files), run->FilesProcessed.Size());
+    EXPECT_EQ(0, newerReads.load());
+    EXPECT_EQ("newer", ReadFile(P("dst/src/" + name(2))));
 }
 
 TEST_F(BackupPassTest, FileMatchedByTwoMasksIsCopiedOnceThenFoundEqual) {
