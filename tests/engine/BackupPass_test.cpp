@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "PassFixture.h"
 
@@ -161,7 +163,7 @@ TEST_F(BackupPassTest, ChecksumModeOverManyFilesGivesEachFileItsOwnOutcome) {
     constexpr int Files = 700;
     const auto name = [](int i) { return "f" + std::to_string(1000 + i); };
     for (int i = 0; i < Files; ++i) {
-        const std::string content(static_cast<std::size_t>(i % 50) * 37 + 1, char('a' + i % 26));
+        const std::string content = std::string(90, char('a' + i % 26)) + name(i);
         WriteFile(P("src/" + name(i)), content);
         SetTime(P("src/" + name(i)), BaseTime);
         switch (i % 5) {
@@ -194,6 +196,8 @@ TEST_F(BackupPassTest, ChecksumModeOverManyFilesGivesEachFileItsOwnOutcome) {
             return {};
         if (i % 5 == 2)
             ++newerReads;
+        if (i % 7 == 0) // the reader falls behind the pass now and then
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return i % 5 == 3 ? std::make_error_code(std::errc::permission_denied) : std::error_code{};
     };
     AddEntry();
