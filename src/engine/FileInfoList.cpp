@@ -53,19 +53,33 @@ std::pair<std::string_view, std::string_view> SplitPath(std::string_view path) {
 
 } // namespace
 
-// One record as stored: 64 bytes plus its name's bytes in a name block.
+// One record as stored: 48 bytes plus its name in a name block. The checksum's byte count is
+// nearly always 0 or the size, which two bits beside the access time say; any other count
+// (or an access time too large for the remaining bits) goes to a side entry, whose number
+// then takes the checksum's place.
 struct CStoredRecord {
     std::uint32_t Folder = 0;
-    std::uint32_t NameBlock = 0;
-    std::uint32_t NameOffset = 0;
-    std::uint32_t NameLength = 0;
+    std::uint32_t Name = 0; // name block << 16 | offset of the name's length in the block
     std::uint32_t Attributes = InvalidFileAttributes;
-    std::uint32_t Checksum = 0xFFFFFFFF;
+    std::uint32_t Checksum = 0xFFFFFFFF; // or the side entry's number
     std::uint64_t Size = 0;
     std::uint64_t Created = UnfilledFileTime;
-    std::uint64_t Accessed = UnfilledFileTime;
+    std::uint64_t AccessedAndState = UnfilledFileTime; // state << 62 | access time
     std::uint64_t Written = UnfilledFileTime;
-    std::uint64_t ChecksumBytes = 0;
+};
+static_assert(sizeof(CStoredRecord) == 48);
+
+// The checksum states of a stored record.
+constexpr std::uint64_t ChecksumNotStarted = 0; // ChecksumBytes 0
+constexpr std::uint64_t ChecksumFinished = 1;   // ChecksumBytes == Size
+constexpr std::uint64_t ChecksumOnSide = 2;     // both, and the access time, in a side entry
+constexpr int StateShift = 62;
+constexpr std::uint64_t AccessedMask = (std::uint64_t{1} << StateShift) - 1;
+
+struct CSideState {
+    std::uint64_t Accessed;
+    std::uint64_t ChecksumBytes;
+    std::uint32_t Checksum;
 };
 
 class CFileInfoStore {
@@ -73,7 +87,7 @@ class CFileInfoStore {
     CFileInfoStore() = default;
     CFileInfoStore(const CFileInfoStore& other)
         : Folders(other.Folders), NameBlocks(other.NameBlocks), Blocks(other.Blocks),
-          Count(other.Count) {
+          Sides(other.Sides), Count(other.Count) {
         for (std::uint32_t i = 0; i < Folders.size(); ++i)
             FolderIndex.emplace(Folders[i], i);
     }
@@ -88,10 +102,15 @@ class CFileInfoStore {
         return Blocks[index / BlockRecords][index % BlockRecords];
     }
     std::string_view Folder(const CStoredRecord& record) const { return Folders[record.Folder]; }
+    // A name is stored as one length byte, or 255 and four length bytes, then its bytes.
     std::string_view Name(const CStoredRecord& record) const {
-        if (record.NameLength == 0)
-            return {};
-        return {NameBlocks[record.NameBlock].data() + record.NameOffset, record.NameLength};
+        const char* p = NameBlocks[record.Name >> 16].data() + (record.Name & 0xFFFF);
+        std::uint32_t length = static_cast<unsigned char>(*p++);
+        if (length == 255) {
+            std::memcpy(&length, p, 4);
+            p += 4;
+        }
+        return {p, length};
     }
 
     int ComparePaths(const CStoredRecord& a, const CStoredRecord& b) const {
@@ -112,16 +131,58 @@ class CFileInfoStore {
     }
 
     void SetName(CStoredRecord& record, std::string_view name) {
-        record.NameLength = static_cast<std::uint32_t>(name.size());
-        if (name.empty())
-            return;
-        if (NameBlocks.empty() || NameBlocks.back().size() + name.size() > NameBlockBytes) {
-            NameBlocks.emplace_back().reserve(std::max(NameBlockBytes, name.size()));
+        const bool shortName = name.size() < 255;
+        const std::size_t bytes = (shortName ? 1 : 5) + name.size();
+        if (NameBlocks.empty() || NameBlocks.back().size() + bytes > NameBlockBytes) {
+            if (NameBlocks.size() == MaxNameBlocks)
+                throw std::length_error("too many names in one file list");
+            NameBlocks.emplace_back().reserve(std::max(NameBlockBytes, bytes));
         }
         std::string& block = NameBlocks.back();
-        record.NameBlock = static_cast<std::uint32_t>(NameBlocks.size() - 1);
-        record.NameOffset = static_cast<std::uint32_t>(block.size());
+        record.Name = static_cast<std::uint32_t>((NameBlocks.size() - 1) << 16 | block.size());
+        if (shortName) {
+            block.push_back(static_cast<char>(name.size()));
+        } else {
+            const auto length = static_cast<std::uint32_t>(name.size());
+            block.push_back(static_cast<char>(255));
+            block.append(reinterpret_cast<const char*>(&length), 4);
+        }
         block.append(name);
+    }
+
+    std::uint64_t Accessed(const CStoredRecord& record) const {
+        const std::uint64_t state = record.AccessedAndState >> StateShift;
+        return state == ChecksumOnSide ? Sides[record.Checksum].Accessed
+                                       : record.AccessedAndState & AccessedMask;
+    }
+    std::uint32_t Checksum(const CStoredRecord& record) const {
+        const std::uint64_t state = record.AccessedAndState >> StateShift;
+        return state == ChecksumOnSide ? Sides[record.Checksum].Checksum : record.Checksum;
+    }
+    std::uint64_t ChecksumBytes(const CStoredRecord& record) const {
+        switch (record.AccessedAndState >> StateShift) {
+        case ChecksumNotStarted:
+            return 0;
+        case ChecksumFinished:
+            return record.Size;
+        default:
+            return Sides[record.Checksum].ChecksumBytes;
+        }
+    }
+    // Stores the access time and checksum state; record.Size must be set.
+    void SetState(CStoredRecord& record, std::uint64_t accessed, std::uint32_t checksum,
+                  std::uint64_t checksumBytes) {
+        if (accessed <= AccessedMask && (checksumBytes == 0 || checksumBytes == record.Size)) {
+            const std::uint64_t state = checksumBytes == 0 ? ChecksumNotStarted : ChecksumFinished;
+            record.AccessedAndState = state << StateShift | accessed;
+            record.Checksum = checksum;
+            return;
+        }
+        if (Sides.size() > 0xFFFFFFFFu)
+            throw std::length_error("too many checksum states in one file list");
+        record.Checksum = static_cast<std::uint32_t>(Sides.size());
+        Sides.push_back({accessed, checksumBytes, checksum});
+        record.AccessedAndState = ChecksumOnSide << StateShift;
     }
 
     CStoredRecord Make(const CFileInfo& info) {
@@ -130,12 +191,10 @@ class CFileInfoStore {
         record.Folder = AddFolder(folder);
         SetName(record, name);
         record.Attributes = info.Attributes;
-        record.Checksum = info.Checksum;
         record.Size = info.Size;
         record.Created = info.Created;
-        record.Accessed = info.Accessed;
         record.Written = info.Written;
-        record.ChecksumBytes = info.ChecksumBytes;
+        SetState(record, info.Accessed, info.Checksum, info.ChecksumBytes);
         return record;
     }
 
@@ -149,10 +208,10 @@ class CFileInfoStore {
         info.Attributes = record.Attributes;
         info.Size = record.Size;
         info.Created = record.Created;
-        info.Accessed = record.Accessed;
+        info.Accessed = Accessed(record);
         info.Written = record.Written;
-        info.Checksum = record.Checksum;
-        info.ChecksumBytes = record.ChecksumBytes;
+        info.Checksum = Checksum(record);
+        info.ChecksumBytes = ChecksumBytes(record);
         return info;
     }
 
@@ -172,7 +231,8 @@ class CFileInfoStore {
 
   private:
     static constexpr std::size_t BlockRecords = 4096;
-    static constexpr std::size_t NameBlockBytes = 64 * 1024;
+    static constexpr std::size_t NameBlockBytes = 64 * 1024; // offsets fit 16 bits
+    static constexpr std::size_t MaxNameBlocks = 64 * 1024;
 
     // Folder texts with stable addresses, so the index can view them.
     std::deque<std::string> Folders;
@@ -180,6 +240,7 @@ class CFileInfoStore {
     std::uint32_t LastFolder = 0xFFFFFFFF;
     std::vector<std::string> NameBlocks;
     std::vector<std::vector<CStoredRecord>> Blocks;
+    std::vector<CSideState> Sides; // never shrinks: a replaced record's entry stays unused
     std::size_t Count = 0;
 };
 
@@ -287,8 +348,8 @@ void CFileInfoList::AppendEntry(std::uint32_t folder, const CDirEntry& entry) {
     record.Attributes = entry.Attributes;
     record.Size = entry.Size;
     record.Created = entry.Created;
-    record.Accessed = entry.Accessed;
     record.Written = entry.Written;
+    store.SetState(record, entry.Accessed, 0xFFFFFFFF, 0);
     store.PushBack(record);
 }
 
@@ -355,8 +416,7 @@ void CFileInfoList::SetChecksum(std::size_t index, std::uint32_t checksum,
                                 std::uint64_t checksumBytes) {
     CheckIndex(index, size());
     CStoredRecord& record = Store->Record(index);
-    record.Checksum = checksum;
-    record.ChecksumBytes = checksumBytes;
+    Store->SetState(record, Store->Accessed(record), checksum, checksumBytes);
 }
 
 void CFileInfoList::RemoveAt(std::size_t index) {

@@ -93,7 +93,7 @@ TEST(CFileInfoList, BatchEqualsOneByOne) {
 }
 
 // Records are stored split into folder and name; every path and every field comes back as
-// it went in, whatever the path looks like.
+// it went in, whatever the path looks like, and so does any checksum state or time.
 TEST(CFileInfoList, RecordsComeBackAsInserted) {
     std::vector<CFileInfo> records;
     for (const std::string& path :
@@ -103,10 +103,11 @@ TEST(CFileInfoList, RecordsComeBackAsInserted) {
         CFileInfo info = Record(path, records.size());
         info.Attributes = static_cast<std::uint32_t>(records.size());
         info.Created = 1;
-        info.Accessed = 2;
+        info.Accessed = records.size() % 3 == 2 ? ~std::uint64_t{0} : 2;
         info.Written = 3 + records.size();
-        info.Checksum = 0x1234;
-        info.ChecksumBytes = 7;
+        info.Checksum = 0x1234 + static_cast<std::uint32_t>(records.size());
+        const std::uint64_t checksumBytes[] = {0, info.Size, 7, info.Size + 5};
+        info.ChecksumBytes = checksumBytes[records.size() % 4];
         records.push_back(info);
     }
     CFileInfoList list;
@@ -117,6 +118,12 @@ TEST(CFileInfoList, RecordsComeBackAsInserted) {
         EXPECT_EQ(list[i], records[i]) << i;
         EXPECT_EQ(list.PathAt(i), records[i].Path);
         EXPECT_TRUE(list.PathEquals(i, records[i].Path));
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].Checksum = ~records[i].Checksum;
+        records[i].ChecksumBytes = records[(i + 1) % records.size()].ChecksumBytes;
+        list.SetChecksum(i, records[i].Checksum, records[i].ChecksumBytes);
+        EXPECT_EQ(list[i], records[i]) << i;
     }
     const CFileInfoList copy = list;
     list.clear();
