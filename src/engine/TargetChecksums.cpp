@@ -27,8 +27,9 @@ CTargetChecksums::~CTargetChecksums() {
 }
 
 void CTargetChecksums::Reached(std::size_t index) {
-    Position.store(index, std::memory_order_release);
-    Position.notify_all();
+    Position.store(index);
+    if (index >= WakeAt.load())
+        Position.notify_all();
 }
 
 // The pass reads a target's checksum when it finds the target in the listing of the target
@@ -50,10 +51,17 @@ bool CTargetChecksums::WantsChecksum(std::size_t index, CFileInfo& target) const
 }
 
 bool CTargetChecksums::WaitForRoom(std::size_t index) {
-    std::size_t at = Position.load(std::memory_order_acquire);
-    while (at != Stopped && index >= at + Window) {
-        Position.wait(at, std::memory_order_acquire);
-        at = Position.load(std::memory_order_acquire);
+    std::size_t at = Position.load();
+    if (at != Stopped && index >= at + Window) {
+        // Both sides store before they load (sequentially consistent): either the pass sees
+        // WakeAt and wakes the thread, or the thread sees the new position and does not wait.
+        WakeAt.store(index - Window / 2);
+        at = Position.load();
+        while (at != Stopped && at < index - Window / 2) {
+            Position.wait(at);
+            at = Position.load();
+        }
+        WakeAt.store(Stopped);
     }
     return at != Stopped && index >= at;
 }

@@ -61,6 +61,9 @@ class CTargetChecksums {
     std::string FromRoot;
     std::string ToRoot;
     std::atomic<std::size_t> Position{0}; // the pass's record, or Stopped
+    // While the thread waits for room: the record the pass must reach to wake it. It waits for
+    // half a window at a time, so that it is not woken for every record.
+    std::atomic<std::size_t> WakeAt{Stopped};
     std::array<Slot, Window> Slots;
     std::thread Thread;
 };
