@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
     const bool hasDisplay = corvane::HasDisplay();
     if (hasDisplay) {
         const std::string windows = corvane::ProgramBeside(corvane::WindowsProgramName);
-        const std::error_code error = windows.empty()
-                                          ? std::make_error_code(std::errc::no_such_file_or_directory)
-                                          : corvane::ReplaceProcess(windows, argv);
+        const std::error_code error =
+            windows.empty() ? std::make_error_code(std::errc::no_such_file_or_directory)
+                            : corvane::ReplaceProcess(windows, argv);
         std::cerr << "Corvane: the windows could not be started (" << corvane::WindowsProgramName
                   << ": " << error.message() << ").\n";
     }

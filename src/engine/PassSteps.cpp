@@ -70,8 +70,9 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
     CFileInfo current;
     bool fromListing = false;
     bool listed = false;
-    const bool exists = LookAtTarget(run.Files, target, rules, fresh, current, fromListing, listed) &&
-                        !current.IsFolder();
+    const bool exists =
+        LookAtTarget(run.Files, target, rules, fresh, current, fromListing, listed) &&
+        !current.IsFolder();
     if (exists) {
         if (ahead && listed && rules.CompareType == 1)
             ahead->Take(index, current);
@@ -142,8 +143,8 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, 
     CFileInfo record = list[index];
     for (bool fresh = repeated;; fresh = true) {
         run.SetCurrentFile(record.Path, record.Size);
-        const std::error_code error = TryCopy(run, entry, record, target, rules, fresh,
-                                              fresh ? nullptr : ahead, index);
+        const std::error_code error =
+            TryCopy(run, entry, record, target, rules, fresh, fresh ? nullptr : ahead, index);
         list.SetChecksum(index, record.Checksum, record.ChecksumBytes);
         if (error) {
             const int answer = ReportFileError(run, error, record.Path, target);

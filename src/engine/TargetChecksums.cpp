@@ -80,8 +80,8 @@ void CTargetChecksums::ReadAhead() {
         Slot& slot = Slots[index % Window];
         const std::uint64_t mine = static_cast<std::uint64_t>(index + 1) << 2;
         std::uint64_t tag = slot.Tag.load(std::memory_order_acquire);
-        if (tag >= mine || !slot.Tag.compare_exchange_strong(tag, mine | Reading,
-                                                             std::memory_order_acq_rel))
+        if (tag >= mine ||
+            !slot.Tag.compare_exchange_strong(tag, mine | Reading, std::memory_order_acq_rel))
             continue; // claimed by the pass
         std::error_code error;
         slot.Checksum = FileChecksum(Files, target, error);
