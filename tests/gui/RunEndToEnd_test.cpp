@@ -14,6 +14,8 @@
 #include "support/TestEnv.h"
 #include "support/TestServices.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -32,6 +34,24 @@ class RecordingSounds final : public CSoundPlayer {
   public:
     void Play(const std::string& name) override { Played.push_back(name); }
     std::vector<std::string> Played;
+};
+
+// Every window that opens, by its caption when it opens: a window that closes by itself may be
+// gone before a poll could see it.
+class ShownWindows final : public QObject {
+  public:
+    ShownWindows() { QApplication::instance()->installEventFilter(this); }
+    QStringList Titles;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow())
+            Titles << (qobject_cast<QMessageBox*>(widget)
+                           ? static_cast<QMessageBox*>(widget)->text()
+                           : widget->windowTitle());
+        return false;
+    }
 };
 
 struct RunEndToEnd : test::TempDirTest {
@@ -82,28 +102,19 @@ struct RunEndToEnd : test::TempDirTest {
 };
 
 TEST_F(RunEndToEnd, VerboseCommandLineBackupShowsItsWindowsAndMakesTheBackup) {
-    QStringList seen;
+    ShownWindows shown;
     ModalSteps steps;
-    steps
-        .ThenOn<QMessageBox>([&](QMessageBox* box) {
-            seen << box->text();
-            ClickButton(box, "Yes");
-        })
-        .ThenOn<CFileInfoDlg>([&](CFileInfoDlg* window) { seen << window->windowTitle(); })
-        .ThenOn<CProgressDlg>([&](CProgressDlg* window) { seen << window->windowTitle(); })
+    steps.ThenOn<QMessageBox>([&](QMessageBox* box) { ClickButton(box, "Yes"); })
         .ThenOn<CActionSummaryDlg>([&](CActionSummaryDlg* window) {
-            seen << window->windowTitle();
             window->ControlAs<QAbstractButton>(ResultOk)->click();
         })
-        .ThenOn<QMessageBox>([&](QMessageBox* box) {
-            seen << box->text();
-            ClickButton(box, "OK");
-        });
+        .ThenOn<QMessageBox>([&](QMessageBox* box) { ClickButton(box, "OK"); });
     // The set's own action is Restore: /a backup decides.
     const int status = RunCommandLineWithWindows(
         {"/f", SessionFile, "/s", "home", "/a", "backup", "/e", "/v", "/q", "/c"}, Services,
         Sounds);
     EXPECT_EQ(status, 0);
+    const QStringList& seen = shown.Titles;
     ASSERT_EQ(seen.size(), 5) << seen.join(" | ").toStdString();
     EXPECT_EQ(seen[0], "Are you sure you want to run action?");
     EXPECT_EQ(seen[1], "File Information");
@@ -119,26 +130,20 @@ TEST_F(RunEndToEnd, VerboseCommandLineBackupShowsItsWindowsAndMakesTheBackup) {
 }
 
 TEST_F(RunEndToEnd, WithoutVerboseNoRunWindowOpensAndNoIsNoRun) {
+    ShownWindows shown;
     ModalSteps steps;
-    QStringList seen;
-    steps.ThenOn<QMessageBox>([&](QMessageBox* box) {
-        seen << box->text();
-        ClickButton(box, "No");
-    });
-    steps.Then([](QWidget*) { return true; }, [&](QWidget* w) { seen << w->windowTitle(); });
+    steps.ThenOn<QMessageBox>([&](QMessageBox* box) { ClickButton(box, "No"); });
     EXPECT_EQ(RunCommandLineWithWindows(
                   {"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/q"}, Services, Sounds),
               0);
-    EXPECT_EQ(seen, QStringList{"Are you sure you want to run action?"});
+    EXPECT_EQ(shown.Titles, QStringList{"Are you sure you want to run action?"});
     EXPECT_FALSE(std::filesystem::exists(P("home/Corvane Backups")));
 
-    seen.clear();
-    ModalSteps any;
-    any.Then([](QWidget*) { return true; }, [&](QWidget* w) { seen << w->windowTitle(); });
+    shown.Titles.clear();
     EXPECT_EQ(RunCommandLineWithWindows({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"},
                                         Services, Sounds),
               0);
-    EXPECT_TRUE(seen.isEmpty()) << seen.join(" | ").toStdString();
+    EXPECT_TRUE(shown.Titles.isEmpty()) << shown.Titles.join(" | ").toStdString();
     EXPECT_EQ(test::ReadFile(P("home/Corvane Backups/Documents/letter.txt")), "Dear Ann,");
 }
 
