@@ -12,12 +12,17 @@
 #include "support/WindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -159,10 +164,23 @@ TEST_F(AddFolderFixture, NewEntryIsTypedTaggedAndStoredNormalisedOnEnter) {
     EXPECT_FALSE(window.Box(kChangeAll).isChecked());
     EXPECT_EQ(window.Text(kSourceTags), "Add Tag");
     EXPECT_EQ(window.Combo(kBackupTags).count(), 15);
+    // Every control can be found by its name.
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (CMyDialog::ControlId(control) == 0)
+            continue;
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        const bool named =
+            !control->accessibleName().isEmpty() || (button && !button->text().isEmpty());
+        EXPECT_TRUE(named) << CMyDialog::ControlId(control);
+    }
 
     window.Type(kSource, QString::fromStdString("  " + Path("data/Mail") + "/ "));
     // A tag picked from the list goes to the end of the text, and the list shows "Add Tag".
     window.Type(kBackup, QString::fromStdString(Path("backup") + "/"));
+    // Arrow keys open the closed tag list instead of appending a tag per key.
+    QTest::keyClick(&window.Combo(kBackupTags), Qt::Key_Down);
+    EXPECT_TRUE(window.Combo(kBackupTags).view()->isVisible());
+    EXPECT_EQ(window.Text(kBackup).toStdString(), Path("backup") + "/");
     window.PickTag(kBackupTags, "<YEAR>");
     EXPECT_EQ(window.Text(kBackup).toStdString(), Path("backup") + "/<YEAR>");
     EXPECT_EQ(window.Text(kBackupTags), "Add Tag");
@@ -366,6 +384,19 @@ TEST_F(AddFolderFixture, DroppedFilesFillTheFolderAndIncludesAndSeveralFoldersAr
     EXPECT_TRUE(window.Box(kRecursive).isChecked());
     dialog.DropPaths({"/no/such/place", mail});
     EXPECT_EQ(window.Text(kSource), "/no/such/place");
+
+    // A drop from a file manager: local file addresses.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(mail + "/b.eml")});
+    QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&dialog, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&dialog, &drop);
+    EXPECT_EQ(window.Text(kSource), mail);
+    EXPECT_EQ(window.Text(kInclude), "a.eml; b.eml; c.eml; b.eml");
+    // The texts under the pointer leave dropped files to the window.
+    EXPECT_FALSE(window.Combo(kSource).lineEdit()->acceptDrops());
 }
 
 TEST_F(AddFolderFixture, AcceptAtOnceStoresAWholeDropWithoutShowingTheWindow) {

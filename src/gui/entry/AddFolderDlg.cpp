@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -140,6 +141,7 @@ void CAddFolderDlg::Build() {
         for (const char* tag : kTags)
             combo->addItem(QString::fromLatin1(tag));
         combo->setAccessibleName(name);
+        combo->installEventFilter(this);
         SetControlId(combo, id);
         return combo;
     };
@@ -283,6 +285,31 @@ void CAddFolderDlg::dropEvent(QDropEvent* event) {
         return;
     event->acceptProposedAction();
     DropPaths(paths);
+}
+
+bool CAddFolderDlg::eventFilter(QObject* watched, QEvent* event) {
+    // A closed tag list would take every arrow key or wheel step as a choice and append a tag
+    // each time; the keys open the list instead, and the wheel does nothing.
+    auto* tags = qobject_cast<QComboBox*>(watched);
+    if (tags && (tags == SourceTags || tags == BackupTags)) {
+        if (event->type() == QEvent::Wheel)
+            return true;
+        if (event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                tags->showPopup();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return CMyDialog::eventFilter(watched, event);
 }
 
 void CAddFolderDlg::AppendTag(QComboBox* tags, CHistoryComboBox* target, int index) {

@@ -85,6 +85,7 @@ class CAddFolderDlg final : public CMyDialog {
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The five texts and the two boxes as OK reads them.
