@@ -1,8 +1,10 @@
-// Scenes of the Add Folder window: a new entry and an entry being edited.
+// Scenes of the Add Folder window: a new entry, an entry being edited, and its folder browser.
 #include "Scene.h"
 
 #include "gui/entry/AddFolderDlg.h"
 #include "session/Session.h"
+
+#include <QFileDialog>
 
 #include <filesystem>
 
@@ -42,8 +44,18 @@ QWidget* EditFolder(CSceneContext& scene) {
     return new gui::CAddFolderDlg(scene.Window, SampleSession(), 0);
 }
 
+QWidget* BrowseBackup(CSceneContext& scene) {
+    std::filesystem::create_directories(scene.SampleFolder / "Backup Disk" / "2026");
+    std::filesystem::create_directories(scene.SampleFolder / "Backup Disk" / "2027");
+    gui::CBrowseRequest request{
+        "Select Backup Folder", "Select the folder where the backup will be created",
+        QString::fromStdString((scene.SampleFolder / "Backup Disk").string()), true};
+    return gui::CAddFolderDlg::MakeFolderBrowser(nullptr, request);
+}
+
 const CSceneRegistration kAddFolder("add-folder", AddFolder);
 const CSceneRegistration kEditFolder("edit-folder", EditFolder);
+const CSceneRegistration kBrowseBackup("browse-backup-folder", BrowseBackup, 400);
 
 } // namespace
 } // namespace corvane::screenshots

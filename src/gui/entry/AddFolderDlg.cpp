@@ -28,6 +28,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -342,26 +343,32 @@ void CAddFolderDlg::Browse(CHistoryComboBox* target, const CBrowseRequest& base)
         target->setEditText(*chosen);
 }
 
+QFileDialog* CAddFolderDlg::MakeFolderBrowser(QWidget* parent, const CBrowseRequest& request) {
+    // Qt's own dialog: the platform's may ignore the prompt and the new-folder rule.
+    auto* dialog = new QFileDialog(parent, request.Title);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::ReadOnly, !request.AllowNewFolder);
+    dialog->setLabelText(QFileDialog::LookIn, request.Prompt);
+    // Room for the folder path beside the prompt.
+    dialog->resize(dialog->sizeHint().expandedTo(QSize(
+        dialog->fontMetrics().averageCharWidth() * 110, dialog->fontMetrics().height() * 26)));
+    if (!request.AllowNewFolder)
+        if (auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton")))
+            newFolder->hide();
+    // A folder written with tags opens where the tags lead today.
+    const std::string start = ExpandPathTags(request.StartFolder.toStdString());
+    dialog->setDirectory(IsFolder(start) ? Text(start) : QDir::homePath());
+    return dialog;
+}
+
 std::optional<QString> CAddFolderDlg::BrowseWithFileDialog(QWidget* parent,
                                                            const CBrowseRequest& request) {
-    // Qt's own dialog: the platform's may ignore the prompt and the new-folder rule.
-    QFileDialog dialog(parent, request.Title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setOption(QFileDialog::ReadOnly, !request.AllowNewFolder);
-    dialog.setLabelText(QFileDialog::LookIn, request.Prompt);
-    if (!request.AllowNewFolder)
-        if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton")))
-            newFolder->hide();
-    const QString start =
-        request.StartFolder.isEmpty() || !IsFolder(request.StartFolder.toStdString())
-            ? QDir::homePath()
-            : request.StartFolder;
-    dialog.setDirectory(start);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog(MakeFolderBrowser(parent, request));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return QDir::cleanPath(dialog.selectedFiles().constFirst());
+    return QDir::cleanPath(dialog->selectedFiles().constFirst());
 }
 
 CAddFolderDlg::CInput CAddFolderDlg::ReadInput() const {

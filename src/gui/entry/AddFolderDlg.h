@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 
 namespace corvane {
 class CSession;
@@ -73,6 +74,8 @@ class CAddFolderDlg final : public CMyDialog {
     void SetFolderBrowser(FolderBrowser browser) { Browser = std::move(browser); }
     static std::optional<QString> BrowseWithFileDialog(QWidget* parent,
                                                        const CBrowseRequest& request);
+    // The system folder browser as BrowseWithFileDialog shows it (owned by the caller).
+    static QFileDialog* MakeFolderBrowser(QWidget* parent, const CBrowseRequest& request);
 
     void OnBrowseSource();
     void OnBrowseBackup();
