@@ -5,6 +5,7 @@
 #include "gui/main/WindowMessage.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
+#include "platform/LocalFileSystem.h"
 #include "session/Session.h"
 #include "settings/RegistryKey.h"
 
@@ -27,10 +28,8 @@
 #include <QVBoxLayout>
 
 #include <cctype>
-#include <filesystem>
 #include <memory>
 #include <mutex>
-#include <system_error>
 
 namespace corvane::gui {
 
@@ -87,9 +86,13 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+CLocalFileSystem& LocalFiles() {
+    static CLocalFileSystem files;
+    return files;
+}
+
 bool IsFolder(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
+    return LocalFiles().IsFolder(path);
 }
 
 } // namespace
@@ -259,7 +262,7 @@ void CAddFolderDlg::DropPaths(const QStringList& paths) {
     for (const QString& path : paths)
         dropped.push_back(path.toStdString());
     const CDropResult result =
-        ExamineDroppedPaths(dropped, Source->currentText().toStdString(),
+        ExamineDroppedPaths(LocalFiles(), dropped, Source->currentText().toStdString(),
                             IncludeFiles->currentText().toStdString(), Recursive->isChecked());
     if (result.Refused) {
         // Before the window opens, the message belongs to the window that opens it.

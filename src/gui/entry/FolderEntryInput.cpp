@@ -1,7 +1,6 @@
 #include "gui/entry/FolderEntryInput.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/FileSystem.h"
 
 namespace corvane::gui {
 
@@ -65,29 +64,30 @@ std::optional<std::string> NormaliseMaskText(std::string_view text) {
     return joined;
 }
 
-CDropResult ExamineDroppedPaths(const std::vector<std::string>& paths, std::string source,
-                                std::string includeFiles, bool recursive) {
+CDropResult ExamineDroppedPaths(FileSystem& files, const std::vector<std::string>& paths,
+                                std::string source, std::string includeFiles, bool recursive) {
     CDropResult result{false, std::move(source), std::move(includeFiles), recursive};
     for (const std::string& path : paths) {
-        std::error_code error;
-        const auto status = std::filesystem::status(path, error);
-        if (error || !std::filesystem::exists(status)) {
+        const std::string item = NormaliseFolderText(path);
+        CDirEntry entry;
+        if (item.empty() || files.StatEntry(item, entry)) {
             result.Source = path;
             break;
         }
-        if (std::filesystem::is_directory(status)) {
+        if (files.IsFolder(item)) {
             if (paths.size() > 1)
                 return CDropResult{true, {}, {}, recursive};
-            result.Source = NormaliseFolderText(path);
+            result.Source = item;
             result.Recursive = true;
             break;
         }
-        const std::filesystem::path file(path);
-        result.Source = NormaliseFolderText(file.parent_path().string());
+        const auto slash = item.rfind('/');
+        result.Source =
+            slash == std::string::npos ? item : NormaliseFolderText(item.substr(0, slash + 1));
         result.Recursive = false;
         if (!result.IncludeFiles.empty())
             result.IncludeFiles += "; ";
-        result.IncludeFiles += file.filename().string();
+        result.IncludeFiles += slash == std::string::npos ? item : item.substr(slash + 1);
     }
     return result;
 }

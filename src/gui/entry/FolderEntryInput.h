@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+class FileSystem;
+}
+
 namespace corvane::gui {
 
 // Trailing "/" removed; a text made of slashes only becomes "/".
@@ -35,7 +39,7 @@ struct CDropResult {
     std::string IncludeFiles;
     bool Recursive = true;
 };
-CDropResult ExamineDroppedPaths(const std::vector<std::string>& paths, std::string source,
-                                std::string includeFiles, bool recursive);
+CDropResult ExamineDroppedPaths(FileSystem& files, const std::vector<std::string>& paths,
+                                std::string source, std::string includeFiles, bool recursive);
 
 } // namespace corvane::gui
