@@ -15,12 +15,6 @@
 namespace corvane::gui {
 namespace {
 
-constexpr int kAddedText = 1133, kAddedView = 1050;
-constexpr int kUpdatedText = 1137, kUpdatedView = 1072;
-constexpr int kDeletedText = 1135, kDeletedView = 1058;
-constexpr int kProcessedText = 1141, kProcessedView = 1090;
-constexpr int kTimeText = 1143;
-
 CFileInfo File(const std::string& path, std::uint64_t size) {
     CFileInfo info;
     info.Path = path;

@@ -9,6 +9,7 @@
 #include "platform/Sound.h"
 #include "settings/Settings.h"
 #include "support/ModalSteps.h"
+#include "support/RecordingSounds.h"
 #include "support/TestServices.h"
 
 #include <QLabel>
@@ -25,18 +26,12 @@ namespace {
 using test::ClickButton;
 using test::ModalSteps;
 
-class RecordingSounds final : public CSoundPlayer {
-  public:
-    void Play(const std::string& name) override { Played.push_back(name); }
-    std::vector<std::string> Played;
-};
-
 struct QtActionUiTest : ::testing::Test {
     RegistryStore Store = RegistryStore::UserStore();
     CSettings Settings{Store};
     CDialogValues Values;
     CWindowContext Context{Store, Settings, Values};
-    RecordingSounds Sounds;
+    test::RecordingSounds Sounds;
     CRunTray Tray;
     test::NoShutdown Shutdown;
     QtActionUi Ui{Context, Sounds, Tray, Shutdown};

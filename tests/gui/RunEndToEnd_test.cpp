@@ -11,6 +11,7 @@
 #include "settings/RegistryKey.h"
 #include "support/FaultyFileSystem.h"
 #include "support/ModalSteps.h"
+#include "support/RecordingSounds.h"
 #include "support/TestEnv.h"
 #include "support/TestServices.h"
 
@@ -29,12 +30,6 @@ namespace {
 
 using test::ClickButton;
 using test::ModalSteps;
-
-class RecordingSounds final : public CSoundPlayer {
-  public:
-    void Play(const std::string& name) override { Played.push_back(name); }
-    std::vector<std::string> Played;
-};
 
 // Every window that opens, by its caption when it opens: a window that closes by itself may be
 // gone before a poll could see it.
@@ -58,7 +53,7 @@ struct RunEndToEnd : test::TempDirTest {
     test::ScopedEnvironment Environment;
     test::CFaultyFileSystem Files;
     CServices Services = test::TestServices(nullptr, nullptr, &Files);
-    RecordingSounds Sounds;
+    test::RecordingSounds Sounds;
     std::string SessionFile;
 
     // The log's messages, oldest first.

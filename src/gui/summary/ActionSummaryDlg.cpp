@@ -13,12 +13,6 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kAddedText = 1133, kAddedView = 1050;
-constexpr int kUpdatedText = 1137, kUpdatedView = 1072;
-constexpr int kDeletedText = 1135, kDeletedView = 1058;
-constexpr int kProcessedText = 1141, kProcessedView = 1090;
-constexpr int kTimeText = 1143;
-
 std::uint64_t FileBytes(const CFileInfoRefList& files) {
     std::uint64_t total = 0;
     for (const CFileInfo& info : files)
