@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+# Only the fuzz targets: the programs and tests of this build are not what is fuzzed.
+targets=$(for source in fuzz/*_fuzz.cpp; do basename "$source" .cpp; done)
+cmake --build --preset fuzz --target $targets
 for target in build-fuzz/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
   work=$(mktemp -d)
