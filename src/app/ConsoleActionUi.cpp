@@ -16,8 +16,9 @@ std::uint64_t FileBytes(const CFileInfoRefList& files) {
     return total;
 }
 
-// "N files, M folders" with " (size)" when the files hold any bytes.
-std::string CountText(const CFileInfoRefList& files, const CFileInfoRefList* folders) {
+} // namespace
+
+std::string SummaryCountText(const CFileInfoRefList& files, const CFileInfoRefList* folders) {
     std::string text = std::to_string(files.size()) + " files";
     if (folders)
         text += ", " + std::to_string(folders->size()) + " folders";
@@ -27,16 +28,14 @@ std::string CountText(const CFileInfoRefList& files, const CFileInfoRefList* fol
     return text;
 }
 
-} // namespace
-
 std::vector<std::string> SummaryLines(const CActionSummary& summary) {
     const bool restore = summary.Set.ActiveAction == 1;
     std::vector<std::string> lines{
         restore ? "Restore Summary" : "Backup Summary",
-        "Added: " + CountText(summary.FilesAdded, &summary.FoldersAdded),
-        "Updated: " + CountText(summary.FilesModified, nullptr),
-        "Deleted: " + CountText(summary.FilesDeleted, &summary.FoldersDeleted),
-        "Processed: " + CountText(summary.FilesProcessed, &summary.FoldersProcessed),
+        "Added: " + SummaryCountText(summary.FilesAdded, &summary.FoldersAdded),
+        "Updated: " + SummaryCountText(summary.FilesModified, nullptr),
+        "Deleted: " + SummaryCountText(summary.FilesDeleted, &summary.FoldersDeleted),
+        "Processed: " + SummaryCountText(summary.FilesProcessed, &summary.FoldersProcessed),
         "Time: " + FormatElapsed(summary.Elapsed, "%H:%M:%S"),
     };
     if (summary.NothingRead)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/ActionUi.h"
+#include "engine/FileInfoList.h"
 
 #include <mutex>
 #include <ostream>
@@ -40,6 +41,10 @@ class ConsoleActionUi final : public ActionPrompts, public ActionWindows, public
     std::ostream& Out;
     bool IgnoreErrors;
 };
+
+// "N files" or, with `folders`, "N files, M folders", with " (size)" when the files hold any
+// bytes: one summary count as the console and the window show it.
+std::string SummaryCountText(const CFileInfoRefList& files, const CFileInfoRefList* folders);
 
 // The Action Summary window's caption and its five lines ("Added: 2 files, 1 folders (3 kB)").
 std::vector<std::string> SummaryLines(const CActionSummary& summary);

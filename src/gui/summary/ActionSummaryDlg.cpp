@@ -1,5 +1,6 @@
 #include "gui/summary/ActionSummaryDlg.h"
 
+#include "app/ConsoleActionUi.h"
 #include "gui/summary/ViewFoldersDlg.h"
 #include "paths/Format.h"
 
@@ -13,20 +14,8 @@ namespace corvane::gui {
 
 namespace {
 
-std::uint64_t FileBytes(const CFileInfoRefList& files) {
-    std::uint64_t total = 0;
-    for (const CFileInfo& info : files)
-        total += info.Size;
-    return total;
-}
-
-// "N files" or "N files, M folders", with " (size)" when the files hold any bytes.
 QString CountText(const CFileInfoRefList& files, const CFileInfoRefList* folders) {
-    std::string text = folders ? FormatText("%zu files, %zu folders", files.size(), folders->size())
-                               : FormatText("%zu files", files.size());
-    if (const std::uint64_t bytes = FileBytes(files); bytes != 0)
-        text += " (" + FormatSize(bytes) + ")";
-    return QString::fromStdString(text);
+    return QString::fromStdString(SummaryCountText(files, folders));
 }
 
 } // namespace
@@ -39,17 +28,15 @@ CActionSummaryDlg::CActionSummaryDlg(CWindowContext& context, const CActionSumma
 
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
-    QPushButton* added =
-        AddLine(grid, QStringLiteral("Added:"),
-                CountText(Summary.FilesAdded, &Summary.FoldersAdded), kAddedText, kAddedView,
-                QStringLiteral("View added folders and files"));
-    QPushButton* updated = AddLine(grid, QStringLiteral("Updated:"),
-                                   CountText(Summary.FilesModified, nullptr), kUpdatedText,
-                                   kUpdatedView, QStringLiteral("View updated files"));
-    QPushButton* deleted =
-        AddLine(grid, QStringLiteral("Deleted:"),
-                CountText(Summary.FilesDeleted, &Summary.FoldersDeleted), kDeletedText,
-                kDeletedView, QStringLiteral("View deleted folders and files"));
+    QPushButton* added = AddLine(grid, QStringLiteral("Added:"),
+                                 CountText(Summary.FilesAdded, &Summary.FoldersAdded), kAddedText,
+                                 kAddedView, QStringLiteral("View added folders and files"));
+    QPushButton* updated =
+        AddLine(grid, QStringLiteral("Updated:"), CountText(Summary.FilesModified, nullptr),
+                kUpdatedText, kUpdatedView, QStringLiteral("View updated files"));
+    QPushButton* deleted = AddLine(
+        grid, QStringLiteral("Deleted:"), CountText(Summary.FilesDeleted, &Summary.FoldersDeleted),
+        kDeletedText, kDeletedView, QStringLiteral("View deleted folders and files"));
     QPushButton* processed =
         AddLine(grid, QStringLiteral("Processed:"),
                 CountText(Summary.FilesProcessed, &Summary.FoldersProcessed), kProcessedText,
