@@ -19,6 +19,10 @@ packages=(
   libgl-dev                                           # Qt's CMake package asks for OpenGL headers
   fonts-dejavu-core                                   # a font for offscreen and Xvfb windows
   tzdata locales                  # time-zone and locale tests
+  libcurl4-openssl-dev            # HTTP (online services) and SMTP (notification e-mail)
+  python3-aiosmtpd openssl        # a real SMTP server for the mail tests, with a test certificate
+  lighttpd libsqlite3-dev sqlite3 # our web service: a CGI program under lighttpd, storing in SQLite
+  lintian appstream dpkg-dev fakeroot man-db  # the Debian package and its checks
 )
 
 missing=()
