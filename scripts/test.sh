@@ -11,8 +11,9 @@ ctest --preset default -j2
 
 if [ "${CORVANE_SKIP_TSAN:-0}" != 1 ]; then
   # The test programs whose tests start threads: action runs and their windows' relay, summary
-  # scans, concurrent store writers, log writers, the scheduler. Add a program here when its tests start
-  # threads. The end-to-end tests run the program itself, so it is built with them.
+  # scans, concurrent store writers, log writers, the scheduler's thread. Add a program here
+  # when its tests start threads. The end-to-end tests run the program itself, so it is built
+  # with them.
   tsan_programs="engine session platform log app scheduler"
   source_dir=$(pwd)
   cmake --preset tsan >/dev/null
