@@ -1,0 +1,268 @@
+// The main window's commands on sets, entries, scans and actions: the buttons, the list's
+// context menu and drops from a file manager.
+#include "gui/main/MainDlg.h"
+
+#include "app/MainApp.h"
+#include "engine/FileInfoPhase.h"
+#include "gui/base/SortListCtrl.h"
+#include "gui/entry/AddFolderDlg.h"
+#include "gui/entry/FolderEntryInput.h"
+#include "gui/main/AboutDlg.h"
+#include "gui/main/ManageSetsDlg.h"
+#include "gui/main/WindowMessage.h"
+#include "gui/run/WaitDlg.h"
+#include "gui/summary/ViewFoldersDlg.h"
+#include "settings/Settings.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace corvane::gui {
+
+namespace {
+constexpr const char* kRemoveQuestion = "Remove selected folder from set?";
+constexpr const char* kSchedulerOff =
+    "You need to activate the scheduler in the settings to change scheduled events for a set.";
+constexpr const char* kDropRefused =
+    "You can only use drag-n-drop to add one folder or multiple files.";
+constexpr const char* kScanningTree = "Scanning folder tree...";
+
+// Opens `dialog` over its parent without a loop of its own; it deletes itself when done.
+void OpenWindowModal(QDialog* dialog) {
+    dialog->setWindowModality(Qt::WindowModal);
+    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->open();
+}
+} // namespace
+
+bool CMainDlg::AnyScanning() const {
+    const CSet* set = ActiveSet();
+    if (!set)
+        return false;
+    for (const CBackup& entry : set->Backups)
+        if (entry.Scanning)
+            return true;
+    return false;
+}
+
+void CMainDlg::StopAllScans() {
+    for (int row = 0; row < List->RowCount(); ++row)
+        UpdateRow(row, true);
+    CSet* set = ActiveSet();
+    if (!set)
+        return;
+    // Every entry has been asked to stop; a scan sees that between two items, so each join is
+    // short.
+    for (CBackup& entry : set->Backups)
+        entry.StopScanThread();
+}
+
+void CMainDlg::StartScan(CBackup& entry) {
+    StartSummaryScan(entry, Deps.Context.Settings.ClusterBytes(), Deps.App.Services.Files);
+}
+
+void CMainDlg::OnExecute() {
+    Deps.App.PerformAction(Deps.RunUi);
+}
+
+void CMainDlg::OnRunEntry(int action) {
+    const int index = SelectedEntry();
+    if (index < 0)
+        return;
+    Deps.App.PerformAction(Deps.RunUi, index, action);
+}
+
+void CMainDlg::OnScheduler() {
+    if (!Deps.App.Settings.SchedulerActive) {
+        OpenMessage(this, QString::fromUtf8(kSchedulerOff), QMessageBox::Information,
+                    QMessageBox::Ok);
+        return;
+    }
+    // The schedule editor is not part of this window yet; the button stays disabled while the
+    // scheduler is active (see Refresh), so this is not reached from a click.
+}
+
+void CMainDlg::OnManage() {
+    auto* dialog = new CManageSetsDlg(Deps.Context, Deps.App.Session, this);
+    connect(dialog, &QDialog::accepted, this, [this] {
+        CSession& session = Deps.App.Session;
+        {
+            std::lock_guard lock(session.Lock);
+            const auto last = static_cast<std::int32_t>(session.SetCount() - 1);
+            session.ActiveSet = std::clamp(session.ActiveSet, 0, std::max(last, 0));
+        }
+        PostRefresh();
+    });
+    OpenWindowModal(dialog);
+}
+
+void CMainDlg::OpenAddFolder(std::ptrdiff_t editIndex, const std::string* source,
+                             const std::string* includeFiles, const bool* recursive) {
+    if (!ActiveSet())
+        return;
+    auto* dialog = new CAddFolderDlg(Deps.Context, Deps.App.Session, editIndex, this);
+    if (source) {
+        dialog->SetSourceFolder(QString::fromStdString(*source));
+        if (includeFiles && !includeFiles->empty())
+            dialog->SetIncludeFiles(QString::fromStdString(*includeFiles));
+        if (recursive)
+            dialog->SetRecursive(*recursive);
+        dialog->SetAcceptAtOnce(true);
+    }
+    const int editRow = editIndex >= 0 ? SelectedRow() : -1;
+    connect(dialog, &QDialog::accepted, this, [this, dialog, editRow] {
+        PostRefresh();
+        if (editRow >= 0)
+            UpdateRow(editRow, true);
+        CSet* set = ActiveSet();
+        const std::ptrdiff_t index = dialog->EntryIndex();
+        if (set && Deps.Context.Settings.AutomaticScan && index >= 0 &&
+            index < set->BackupCount())
+            StartScan(set->BackupAt(index));
+    });
+    OpenWindowModal(dialog);
+}
+
+void CMainDlg::OnAdd() {
+    OpenAddFolder(CAddFolderDlg::kNewEntry, nullptr, nullptr, nullptr);
+}
+
+void CMainDlg::OnEdit() {
+    const int index = SelectedEntry();
+    if (index < 0)
+        return;
+    OpenAddFolder(index, nullptr, nullptr, nullptr);
+}
+
+void CMainDlg::OnRemove() {
+    const int index = SelectedEntry();
+    if (index < 0)
+        return;
+    CBackup* chosen = &ActiveSet()->BackupAt(index);
+    OpenMessage(this, QString::fromUtf8(kRemoveQuestion), QMessageBox::Question,
+                QMessageBox::Ok | QMessageBox::Cancel,
+                [this, index, chosen](QMessageBox::StandardButton answer) {
+                    if (answer != QMessageBox::Ok)
+                        return;
+                    CSet* set = ActiveSet();
+                    // The session may have changed under the question (a hand-over).
+                    if (!set || index >= set->BackupCount() || &set->BackupAt(index) != chosen)
+                        return;
+                    StopAllScans();
+                    {
+                        std::lock_guard lock(Deps.App.Session.Lock);
+                        set->RemoveBackup(index);
+                    }
+                    PostRefresh();
+                });
+}
+
+void CMainDlg::OnRescan() {
+    PostRefresh();
+    StopAllScans();
+    if (CSet* set = ActiveSet())
+        for (CBackup& entry : set->Backups)
+            StartScan(entry);
+}
+
+void CMainDlg::OnCancelScans() {
+    StopAllScans();
+    ShowSummaryPrompt();
+}
+
+void CMainDlg::OnView() {
+    const int index = SelectedEntry();
+    if (index < 0)
+        return;
+    CBackup& entry = ActiveSet()->BackupAt(index);
+    entry.StopScanThread();
+    StartScan(entry);
+    auto* wait = new CWaitDlg(Deps.Context, QString::fromUtf8(kScanningTree), entry.Scanning,
+                              nullptr, this);
+    const QString caption = QString::fromStdString(entry.SourceFolder);
+    connect(wait, &QDialog::finished, this, [this, &entry, caption](int result) {
+        if (result != QDialog::Accepted) {
+            entry.RequestScanStop();
+            return;
+        }
+        CFileInfoList records;
+        if (const auto found = entry.SourceFiles())
+            records = *found;
+        OpenWindowModal(new CViewFoldersDlg(Deps.Context, caption, std::move(records), this));
+    });
+    OpenWindowModal(wait);
+}
+
+void CMainDlg::OnAbout() {
+    OpenWindowModal(new CAboutDlg(Deps.Context, this));
+}
+
+QMenu* CMainDlg::MakeContextMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAccessibleName(QStringLiteral("Folder entry"));
+    const bool selected = SelectedEntry() >= 0;
+    const bool scanning = AnyScanning();
+    auto add = [this](QMenu* to, const QString& text, int command, auto handler) {
+        QAction* action = to->addAction(text);
+        action->setData(command);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add(menu, QStringLiteral("&Rescan"), kCommandRescan, [this] { OnRescan(); })
+        ->setEnabled(!scanning);
+    add(menu, QStringLiteral("&Cancel"), kCommandCancel, [this] { OnCancelScans(); })
+        ->setEnabled(scanning);
+    menu->addSeparator();
+    add(menu, QStringLiteral("&View"), kCommandView, [this] { OnView(); })->setEnabled(selected);
+    QMenu* action = menu->addMenu(QStringLiteral("&Action"));
+    action->menuAction()->setEnabled(selected);
+    add(action, QStringLiteral("&Backup"), kCommandBackup, [this] { OnRunEntry(0); });
+    add(action, QStringLiteral("&Restore"), kCommandRestore, [this] { OnRunEntry(1); });
+    return menu;
+}
+
+void CMainDlg::OpenContextMenu(const QPoint& position) {
+    QMenu* menu = MakeContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(List->viewport()->mapToGlobal(position));
+}
+
+void CMainDlg::DropPaths(const QStringList& paths) {
+    std::vector<std::string> dropped;
+    for (const QString& path : paths)
+        dropped.push_back(path.toStdString());
+    if (dropped.empty())
+        return;
+    const CDropResult result =
+        ExamineDroppedPaths(Deps.App.Services.Files, dropped, {}, {}, true);
+    if (result.Refused) {
+        OpenMessage(this, QString::fromUtf8(kDropRefused), QMessageBox::Warning,
+                    QMessageBox::Ok);
+        return;
+    }
+    OpenAddFolder(CAddFolderDlg::kNewEntry, &result.Source, &result.IncludeFiles,
+                  &result.Recursive);
+}
+
+void CMainDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainDlg::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    // After the drop has ended, so the file manager is not held while the windows open.
+    QMetaObject::invokeMethod(this, [this, paths] { DropPaths(paths); }, Qt::QueuedConnection);
+}
+
+} // namespace corvane::gui

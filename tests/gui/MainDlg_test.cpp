@@ -1,0 +1,452 @@
+// The main window driven as a person would: refreshes and row updates from real summary scans
+// of a small tree, sorting, selection and details, the context menu, Remove, the session
+// commands with their failures, drops, the close steps and the keys that must not close it.
+#include "gui/main/MainDlg.h"
+
+#include "app/MainApp.h"
+#include "gui/base/ImageComboBox.h"
+#include "gui/base/SortListCtrl.h"
+#include "gui/entry/AddFolderDlg.h"
+#include "gui/main/SummaryLine.h"
+#include "paths/Format.h"
+#include "session/Session.h"
+#include "settings/Settings.h"
+#include "support/ModalSteps.h"
+#include "support/ScriptedActionUi.h"
+#include "support/ScriptedSessionUi.h"
+#include "support/TestEnv.h"
+#include "support/TestServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvane::gui {
+namespace {
+
+using test::ScriptedSessionUi;
+
+const QString kPrompt = QString::fromUtf8(kSummaryPrompt);
+
+// The visible window of type W among the descendants of `parent`, waiting a little for it.
+template <class W> W* WaitForWindow(const QWidget& parent, int timeoutMs = 3000) {
+    W* found = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (W* window : parent.findChildren<W*>())
+                if (window->isVisible())
+                    found = window;
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+struct MainDlgTest : test::TempDirTest {
+    test::ScopedEnvironment Environment;
+    CServices Services = test::TestServices();
+    std::unique_ptr<CMainApp> App;
+    CDialogValues Values;
+    std::unique_ptr<CWindowContext> Context;
+    test::ScriptedActionUi RunUi;
+    ScriptedSessionUi Prompts;
+    std::unique_ptr<CMainDlg> Window;
+
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Environment.Set("CORVANE_TEST_ROOT", S().c_str());
+        App = std::make_unique<CMainApp>(Services);
+        App->Settings.AutomaticScan = false;
+        Context = std::make_unique<CWindowContext>(
+            CWindowContext{Services.Registry, App->Settings, Values});
+        App->Session.Reset(Prompts);
+        WriteLastSession("");
+    }
+    void TearDown() override {
+        Window.reset();
+        App.reset();
+        TempDirTest::TearDown();
+    }
+
+    CSet& Active() { return App->Session.SetAt(App->Session.ActiveSet); }
+
+    void AddEntry(const std::string& source, int recursive = 1) {
+        CBackup entry;
+        entry.SourceFolder = source;
+        entry.DestinationFolder = S("backup");
+        entry.IncludeFiles = "*.*";
+        entry.ExcludeFiles = "*.tmp";
+        entry.Recursive = recursive;
+        Active().AddBackup(entry);
+    }
+
+    CMainDlg& Open() {
+        Window = std::make_unique<CMainDlg>(
+            CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts});
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        return *Window;
+    }
+
+    CSortListCtrl& List() { return *Window->ControlAs<CSortListCtrl>(kFolderList); }
+    QString Text(int id) { return Window->ControlAs<QLabel>(id)->text(); }
+    QWidget& Control(int id) { return *Window->Control(id); }
+    int RowOf(const QString& name) {
+        for (int row = 0; row < List().RowCount(); ++row)
+            if (List().Row(row)->text(0) == name)
+                return row;
+        return -1;
+    }
+    void Select(int row) { List().setCurrentItem(List().Row(row)); }
+};
+
+TEST_F(MainDlgTest, EmptySetDisablesTheEntryControls) {
+    CMainDlg& window = Open();
+    EXPECT_FALSE(Control(kFolderList).isEnabled());
+    EXPECT_FALSE(Control(kActionCombo).isEnabled());
+    EXPECT_FALSE(Control(kExecuteButton).isEnabled());
+    EXPECT_FALSE(Control(kEditButton).isEnabled());
+    EXPECT_FALSE(Control(kRemoveButton).isEnabled());
+    EXPECT_TRUE(Control(kAddButton).isEnabled());
+    EXPECT_EQ(window.ControlAs<QGroupBox>(kFoldersGroup)->title(), "Folders To Backup");
+    EXPECT_EQ(Text(kSummaryText), kPrompt);
+    EXPECT_EQ(window.ControlAs<QComboBox>(kSetCombo)->currentText(), "Default Set");
+    // Every control a person reaches has a name for screen readers.
+    for (QWidget* control : window.findChildren<QWidget*>())
+        if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(&window) &&
+            CMyDialog::ControlId(control) > 0)
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << CMyDialog::ControlId(control);
+}
+
+TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
+    test::WriteFile(P("a/one.txt"), std::string(1000, 'x'));
+    test::WriteFile(P("a/sub/two.txt"), std::string(3000, 'y'));
+    test::WriteFile(P("a/sub/skip.tmp"), "t");
+    test::WriteFile(P("b/three.txt"), std::string(24, 'z'));
+    AddEntry("%CORVANE_TEST_ROOT%/a");
+    AddEntry(S("b"), 0);
+    AddEntry(S("missing"));
+    Open();
+
+    EXPECT_EQ(Window->ControlAs<QGroupBox>(kFoldersGroup)->title(),
+              "Folders To Backup (3 entries)");
+    ASSERT_EQ(List().RowCount(), 3);
+    const int a = RowOf(S("a")), b = RowOf(S("b")), missing = RowOf(S("missing"));
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_GE(missing, 0);
+    EXPECT_EQ(List().TagFlags(missing), kMissingFolderFlag);
+    EXPECT_EQ(List().Row(missing)->background(0).color(), QColor(255, 192, 192));
+    EXPECT_EQ(List().TagFlags(a), 0);
+    EXPECT_EQ(List().Row(a)->text(1), "-");
+
+    Window->OnRescan();
+    QTRY_COMPARE_WITH_TIMEOUT(Text(kSummaryText),
+                              QString::fromStdString(SummaryLineText(
+                                  3, 1, 4024, 3 * 4096, App->Settings.ClusterBytes())),
+                              5000);
+    EXPECT_EQ(Text(kSummaryText),
+              "3 files, 1 folders (3.93 kB), size on disk 12.00 kB (4.00 kB cluster size)");
+    const int rowA = RowOf(S("a"));
+    EXPECT_EQ(List().Row(rowA)->text(1), "1");
+    EXPECT_EQ(List().Row(rowA)->text(2), "2");
+    EXPECT_EQ(List().Row(rowA)->text(3), QString::fromStdString(FormatSize(4000)));
+    // Not recursive: the top folder's file only, no folders.
+    EXPECT_EQ(List().Row(RowOf(S("b")))->text(1), "-");
+    EXPECT_EQ(List().Row(RowOf(S("b")))->text(2), "1");
+    EXPECT_EQ(List().Row(RowOf(S("missing")))->text(3), "-");
+
+    // Sorting by the file count, then reversed.
+    List().Sort(2, 0);
+    EXPECT_EQ(List().Row(0)->text(0), S("a"));
+    List().Sort(2, 1);
+    EXPECT_EQ(List().Row(2)->text(0), S("a"));
+
+    // A refresh brings the prompt back while the rows keep their numbers; the folder that now
+    // exists loses its mark.
+    std::filesystem::create_directories(P("missing"));
+    Window->Refresh();
+    EXPECT_EQ(Text(kSummaryText), kPrompt);
+    EXPECT_EQ(List().Row(RowOf(S("a")))->text(2), "2");
+    EXPECT_EQ(List().TagFlags(RowOf(S("missing"))), 0);
+
+    // Cancel stops scans and shows the prompt; a row update that stops a scan shows "-".
+    Window->OnCancelScans();
+    EXPECT_EQ(Text(kSummaryText), kPrompt);
+    Window->UpdateRow(RowOf(S("a")), true);
+    EXPECT_EQ(List().Row(RowOf(S("a")))->text(2), "-");
+}
+
+TEST_F(MainDlgTest, SelectionShowsTheStoredValuesAndEnablesEditAndRemove) {
+    std::filesystem::create_directories(P("a"));
+    AddEntry("%CORVANE_TEST_ROOT%/a");
+    Active().BackupAt(0).ExcludeFolders = "cache";
+    Open();
+    EXPECT_EQ(List().Row(0)->text(0), S("a"));
+    Select(0);
+    EXPECT_TRUE(Control(kEditButton).isEnabled());
+    EXPECT_TRUE(Control(kRemoveButton).isEnabled());
+    EXPECT_EQ(Text(kSourceText), "%CORVANE_TEST_ROOT%/a"); // tags as stored
+    EXPECT_EQ(Text(kBackupText), QString::fromStdString(S("backup")));
+    EXPECT_EQ(Text(kExcludeFoldersText), "cache");
+    EXPECT_EQ(Text(kIncludeText), "*.*");
+    EXPECT_EQ(Text(kExcludeFilesText), "*.tmp");
+    List().clearSelection();
+    EXPECT_FALSE(Control(kEditButton).isEnabled());
+    EXPECT_TRUE(Text(kSourceText).isEmpty());
+    EXPECT_TRUE(Text(kExcludeFilesText).isEmpty());
+}
+
+TEST_F(MainDlgTest, ContextMenuGreying) {
+    std::filesystem::create_directories(P("a"));
+    AddEntry(S("a"));
+    Open();
+    struct CCase {
+        bool Selected, Scanning;
+        bool Rescan, Cancel, View, Action;
+    };
+    const CCase cases[] = {
+        {false, false, true, false, false, false},
+        {true, false, true, false, true, true},
+        {true, true, false, true, true, true},
+        {false, true, false, true, false, false},
+    };
+    for (const CCase& c : cases) {
+        if (c.Selected)
+            Select(0);
+        else
+            List().clearSelection();
+        // A scan that runs as far as the window can tell.
+        Active().BackupAt(0).Scanning = c.Scanning ? 1 : 0;
+        std::unique_ptr<QMenu> menu(Window->MakeContextMenu());
+        std::map<int, bool> enabled;
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                enabled[-1] = action->isEnabled();
+            else if (!action->isSeparator())
+                enabled[action->data().toInt()] = action->isEnabled();
+        }
+        SCOPED_TRACE(testing::Message() << "selected " << c.Selected << " scanning " << c.Scanning);
+        EXPECT_EQ(enabled[kCommandRescan], c.Rescan);
+        EXPECT_EQ(enabled[kCommandCancel], c.Cancel);
+        EXPECT_EQ(enabled[kCommandView], c.View);
+        EXPECT_EQ(enabled[-1], c.Action);
+    }
+    Active().BackupAt(0).Scanning = 0;
+}
+
+TEST_F(MainDlgTest, RemoveAsksAndRemovesOnlyOnOk) {
+    for (const char* name : {"a", "b"}) {
+        std::filesystem::create_directories(P(name));
+        AddEntry(S(name));
+    }
+    Open();
+    for (const char* answer : {"Cancel", "OK"}) {
+        Select(RowOf(S("a")));
+        QTest::keyClick(&List(), Qt::Key_Delete);
+        QMessageBox* box = WaitForWindow<QMessageBox>(*Window);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Remove selected folder from set?");
+        test::ClickButton(box, answer);
+        QTest::qWait(20);
+    }
+    QTRY_COMPARE(List().RowCount(), 1);
+    EXPECT_EQ(Active().BackupCount(), 1);
+    EXPECT_EQ(Active().BackupAt(0).SourceFolder, S("b"));
+    EXPECT_EQ(Window->ControlAs<QGroupBox>(kFoldersGroup)->title(),
+              "Folders To Backup (1 entries)");
+}
+
+TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
+    // A file in place of a folder: no user, not even root, can create a file below it.
+    test::WriteFile(P("plain"), "not a folder");
+    const std::string unwritable = S("plain/session.cvn");
+    test::WriteFile(P("damaged.cvn"), "<?xml version=\"1.0\"?>\n<SESSION version=\"003\">\n<SET");
+    Open();
+
+    Prompts.SaveFileNames = {unwritable};
+    Window->OnSaveAs();
+    ASSERT_FALSE(Prompts.Texts.empty());
+    EXPECT_EQ(Prompts.Texts.back(), "Failed to save session '" + unwritable + "'.");
+
+    Prompts.Texts.clear();
+    Prompts.SaveFileNames = {unwritable};
+    Window->OnSave();
+    ASSERT_FALSE(Prompts.Texts.empty());
+    EXPECT_EQ(Prompts.Texts.back(), "Failed to save session '" + unwritable + "'.");
+
+    // New on a changed session: the save question, Yes, and the save fails.
+    AddEntry(S("x"));
+    Prompts.Texts.clear();
+    Prompts.YesNoCancelAnswers = {SessionUi::Yes};
+    Prompts.SaveFileNames = {unwritable};
+    Window->OnNew();
+    ASSERT_EQ(Prompts.Texts.size(), 2u);
+    EXPECT_EQ(Prompts.Texts[1], "Failed to save session '" + unwritable + "'.");
+
+    // Open of a damaged file: the message, and the window goes on with a set to work in.
+    Prompts.Texts.clear();
+    Prompts.YesNoCancelAnswers = {SessionUi::No};
+    Prompts.OpenFileNames = {S("damaged.cvn")};
+    Window->OnOpen();
+    ASSERT_FALSE(Prompts.Texts.empty());
+    EXPECT_EQ(Prompts.Texts.back(), "Failed to open session '" + S("damaged.cvn") + "'.");
+    EXPECT_EQ(App->Session.SetCount(), 1);
+    QTRY_COMPARE(List().RowCount(), 0);
+
+    // Save As that works, then Open of that file.
+    Prompts.Texts.clear();
+    Prompts.SaveFileNames = {S("good.cvn")};
+    Window->OnSaveAs();
+    EXPECT_TRUE(Prompts.Texts.empty());
+    EXPECT_TRUE(std::filesystem::exists(P("good.cvn")));
+    Prompts.OpenFileNames = {S("good.cvn")};
+    Window->OnOpen();
+    EXPECT_TRUE(Prompts.Texts.empty());
+    EXPECT_EQ(App->Session.CurrentFileName(), S("good.cvn"));
+}
+
+TEST_F(MainDlgTest, DropsPrefillTheAddFolderWindow) {
+    test::WriteFile(P("docs/a.txt"), "a");
+    test::WriteFile(P("docs/b.txt"), "b");
+    test::WriteFile(P("docs/c.txt"), "c");
+    std::filesystem::create_directories(P("photos"));
+    Open();
+
+    struct CCase {
+        QStringList Paths;
+        QString Source, Include;
+        bool Recursive;
+    };
+    const CCase cases[] = {
+        {{QString::fromStdString(S("photos"))}, QString::fromStdString(S("photos")), "", true},
+        {{QString::fromStdString(S("docs/a.txt")), QString::fromStdString(S("docs/b.txt")),
+          QString::fromStdString(S("docs/c.txt"))},
+         QString::fromStdString(S("docs")),
+         "a.txt; b.txt; c.txt",
+         false},
+    };
+    for (const CCase& c : cases) {
+        Window->DropPaths(c.Paths);
+        auto* dialog = WaitForWindow<CAddFolderDlg>(*Window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->ControlAs<QComboBox>(1089)->currentText(), c.Source);
+        if (!c.Include.isEmpty())
+            EXPECT_EQ(dialog->ControlAs<QComboBox>(1115)->currentText(), c.Include);
+        EXPECT_EQ(dialog->ControlAs<QCheckBox>(1036)->isChecked(), c.Recursive);
+        dialog->reject();
+        QTRY_VERIFY(!dialog->isVisible());
+    }
+
+    // A folder with other paths is refused before any window opens.
+    Window->DropPaths({QString::fromStdString(S("photos")), QString::fromStdString(S("docs"))});
+    QMessageBox* box = WaitForWindow<QMessageBox>(*Window);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "You can only use drag-n-drop to add one folder or multiple files.");
+    EXPECT_EQ(WaitForWindow<CAddFolderDlg>(*Window, 100), nullptr);
+    box->accept();
+}
+
+TEST_F(MainDlgTest, CloseFollowsTheSaveQuestion) {
+    test::WriteFile(P("home.cvn"), "");
+    App->Session.FileName = S("home.cvn");
+    struct CCase {
+        SessionUi::Answer Answer;
+        bool Closed;
+        bool Saved;
+    };
+    const CCase cases[] = {
+        {SessionUi::Cancel, false, false},
+        {SessionUi::No, true, false},
+        {SessionUi::Yes, true, true},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        App->Session.Reset(Prompts);
+        App->Session.FileName = S("home.cvn");
+        test::WriteFile(P("home.cvn"), "");
+        WriteLastSession("");
+        AddEntry(S("a"));
+        Open();
+        Prompts.YesNoCancelAnswers = {c.Answer};
+        Prompts.Texts.clear();
+        EXPECT_EQ(Window->RequestClose(), c.Closed);
+        EXPECT_EQ(Prompts.Texts, std::vector<std::string>{"Do you want to save the current session?"});
+        EXPECT_EQ(Window->isVisible(), !c.Closed);
+        EXPECT_EQ(ReadLastSession(), S("home.cvn"));
+        EXPECT_EQ(!test::ReadFile(P("home.cvn")).empty(), c.Saved);
+        if (!c.Closed)
+            EXPECT_EQ(List().RowCount(), 1);
+    }
+}
+
+TEST_F(MainDlgTest, TitleBarCloseRunsTheSameStepsAndTheSchedulerQuestion) {
+    App->Settings.SchedulerActive = true;
+    Open();
+    // No session file and the scheduler on: the question, and No keeps the window open.
+    Prompts.YesNoAnswers = {false};
+    Window->close();
+    EXPECT_TRUE(Window->isVisible());
+    ASSERT_EQ(Prompts.Texts.size(), 1u);
+    EXPECT_EQ(Prompts.Texts[0], "The scheduler is active and you do not have a session file "
+                                "loaded.\nDo you still want to exit?");
+    Prompts.YesNoAnswers = {true};
+    Window->close();
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Window->result(), QDialog::Accepted);
+}
+
+TEST_F(MainDlgTest, EscapeAndEnterNeverClose) {
+    std::filesystem::create_directories(P("a"));
+    AddEntry(S("a"));
+    Open();
+    QWidget* setCombo = &Control(kSetCombo);
+    setCombo->setFocus();
+    QTest::keyClick(setCombo, Qt::Key_Return);
+    QTest::keyClick(setCombo, Qt::Key_Escape);
+    QTest::keyClick(&List(), Qt::Key_Escape);
+    QTest::keyClick(&Control(kSchedulerButton), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(WaitForWindow<QDialog>(*Window, 50), nullptr);
+    EXPECT_TRUE(Prompts.Texts.empty());
+
+    // Enter on one of the five buttons runs it.
+    Control(kAddButton).setFocus();
+    QTest::keyClick(&Control(kAddButton), Qt::Key_Return);
+    auto* dialog = WaitForWindow<CAddFolderDlg>(*Window);
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(MainDlgTest, MenusHaveTheirKeysAndLaterWindowsAreDisabled) {
+    Open();
+    const std::pair<int, QKeySequence> keys[] = {
+        {kCommandNew, QKeySequence("Ctrl+N")},
+        {kCommandOpen, QKeySequence("Ctrl+O")},
+        {kCommandSave, QKeySequence("Ctrl+S")},
+        {kCommandLog, QKeySequence("Ctrl+L")},
+    };
+    for (const auto& [command, sequence] : keys) {
+        ASSERT_NE(Window->MenuAction(command), nullptr) << command;
+        EXPECT_EQ(Window->MenuAction(command)->shortcut(), sequence);
+    }
+    for (int command : {kCommandSettings, kCommandLog, kCommandUpdates, kCommandDocumentation,
+                        kCommandSupport, kCommandFeedback})
+        EXPECT_FALSE(Window->MenuAction(command)->isEnabled()) << command;
+    for (int command : {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit,
+                        kCommandAbout})
+        EXPECT_TRUE(Window->MenuAction(command)->isEnabled()) << command;
+}
+
+} // namespace
+} // namespace corvane::gui
