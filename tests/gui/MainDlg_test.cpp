@@ -17,6 +17,7 @@
 #include "support/TestEnv.h"
 #include "support/TestServices.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -62,7 +63,7 @@ struct MainDlgTest : test::TempDirTest {
 
     void SetUp() override {
         TempDirTest::SetUp();
-        Environment.Set("CORVANE_TEST_ROOT", S().c_str());
+        Environment.Set("CORVANE_TEST_ROOT", Dir.string().c_str());
         App = std::make_unique<CMainApp>(Services);
         App->Settings.AutomaticScan = false;
         Context = std::make_unique<CWindowContext>(
@@ -99,9 +100,9 @@ struct MainDlgTest : test::TempDirTest {
     CSortListCtrl& List() { return *Window->ControlAs<CSortListCtrl>(kFolderList); }
     QString Text(int id) { return Window->ControlAs<QLabel>(id)->text(); }
     QWidget& Control(int id) { return *Window->Control(id); }
-    int RowOf(const QString& name) {
+    int RowOf(const std::string& name) {
         for (int row = 0; row < List().RowCount(); ++row)
-            if (List().Row(row)->text(0) == name)
+            if (List().Row(row)->text(0).toStdString() == name)
                 return row;
         return -1;
     }
@@ -123,7 +124,9 @@ TEST_F(MainDlgTest, EmptySetDisablesTheEntryControls) {
     for (QWidget* control : window.findChildren<QWidget*>())
         if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(&window) &&
             CMyDialog::ControlId(control) > 0)
-            EXPECT_FALSE(control->accessibleName().isEmpty()) << CMyDialog::ControlId(control);
+            EXPECT_FALSE(
+                QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
+                << CMyDialog::ControlId(control);
 }
 
 TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
@@ -166,9 +169,9 @@ TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
 
     // Sorting by the file count, then reversed.
     List().Sort(2, 0);
-    EXPECT_EQ(List().Row(0)->text(0), S("a"));
+    EXPECT_EQ(List().Row(0)->text(0).toStdString(), S("a"));
     List().Sort(2, 1);
-    EXPECT_EQ(List().Row(2)->text(0), S("a"));
+    EXPECT_EQ(List().Row(2)->text(0).toStdString(), S("a"));
 
     // A refresh brings the prompt back while the rows keep their numbers; the folder that now
     // exists loses its mark.
@@ -190,7 +193,7 @@ TEST_F(MainDlgTest, SelectionShowsTheStoredValuesAndEnablesEditAndRemove) {
     AddEntry("%CORVANE_TEST_ROOT%/a");
     Active().BackupAt(0).ExcludeFolders = "cache";
     Open();
-    EXPECT_EQ(List().Row(0)->text(0), S("a"));
+    EXPECT_EQ(List().Row(0)->text(0).toStdString(), S("a"));
     Select(0);
     EXPECT_TRUE(Control(kEditButton).isEnabled());
     EXPECT_TRUE(Control(kRemoveButton).isEnabled());
@@ -269,6 +272,7 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     // A file in place of a folder: no user, not even root, can create a file below it.
     test::WriteFile(P("plain"), "not a folder");
     const std::string unwritable = S("plain/session.cvn");
+    // A file cut off in its first set.
     test::WriteFile(P("damaged.cvn"), "<?xml version=\"1.0\"?>\n<SESSION version=\"003\">\n<SET");
     Open();
 
@@ -292,15 +296,22 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     ASSERT_EQ(Prompts.Texts.size(), 2u);
     EXPECT_EQ(Prompts.Texts[1], "Failed to save session '" + unwritable + "'.");
 
-    // Open of a damaged file: the message, and the window goes on with a set to work in.
+    // Open of a file that is gone by the time it is read: the message, and the window goes on with a set to
+    // work in.
     Prompts.Texts.clear();
     Prompts.YesNoCancelAnswers = {SessionUi::No};
-    Prompts.OpenFileNames = {S("damaged.cvn")};
+    Prompts.OpenFileNames = {S("gone.cvn")};
     Window->OnOpen();
     ASSERT_FALSE(Prompts.Texts.empty());
-    EXPECT_EQ(Prompts.Texts.back(), "Failed to open session '" + S("damaged.cvn") + "'.");
+    EXPECT_EQ(Prompts.Texts.back(), "Failed to open session '" + S("gone.cvn") + "'.");
     EXPECT_EQ(App->Session.SetCount(), 1);
     QTRY_COMPARE(List().RowCount(), 0);
+    EXPECT_TRUE(Window->ControlAs<QPushButton>(kAddButton)->isEnabled());
+
+    // A damaged file that leaves no set behind: still a set to work in.
+    Prompts.OpenFileNames = {S("damaged.cvn")};
+    Window->OnOpen();
+    EXPECT_EQ(App->Session.SetCount(), 1);
 
     // Save As that works, then Open of that file.
     Prompts.Texts.clear();
