@@ -7,7 +7,9 @@
 #include "gui/base/ImageComboBox.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/entry/AddFolderDlg.h"
+#include "gui/main/ManageSetsDlg.h"
 #include "gui/main/SummaryLine.h"
+#include "gui/summary/ViewFoldersDlg.h"
 #include "paths/Format.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
@@ -90,8 +92,8 @@ struct MainDlgTest : test::TempDirTest {
     }
 
     CMainDlg& Open() {
-        Window = std::make_unique<CMainDlg>(
-            CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts});
+        Window =
+            std::make_unique<CMainDlg>(CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts});
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         return *Window;
@@ -152,10 +154,10 @@ TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
     EXPECT_EQ(List().Row(a)->text(1), "-");
 
     Window->OnRescan();
-    QTRY_COMPARE_WITH_TIMEOUT(Text(kSummaryText),
-                              QString::fromStdString(SummaryLineText(
-                                  3, 1, 4024, 3 * 4096, App->Settings.ClusterBytes())),
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Text(kSummaryText),
+        QString::fromStdString(SummaryLineText(3, 1, 4024, 3 * 4096, App->Settings.ClusterBytes())),
+        5000);
     EXPECT_EQ(Text(kSummaryText),
               "3 files, 1 folders (3.93 kB), size on disk 12.00 kB (4.00 kB cluster size)");
     const int rowA = RowOf(S("a"));
@@ -296,8 +298,8 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     ASSERT_EQ(Prompts.Texts.size(), 2u);
     EXPECT_EQ(Prompts.Texts[1], "Failed to save session '" + unwritable + "'.");
 
-    // Open of a file that is gone by the time it is read: the message, and the window goes on with a set to
-    // work in.
+    // Open of a file that is gone by the time it is read: the message, and the window goes on with
+    // a set to work in.
     Prompts.Texts.clear();
     Prompts.YesNoCancelAnswers = {SessionUi::No};
     Prompts.OpenFileNames = {S("gone.cvn")};
@@ -390,7 +392,8 @@ TEST_F(MainDlgTest, CloseFollowsTheSaveQuestion) {
         Prompts.YesNoCancelAnswers = {c.Answer};
         Prompts.Texts.clear();
         EXPECT_EQ(Window->RequestClose(), c.Closed);
-        EXPECT_EQ(Prompts.Texts, std::vector<std::string>{"Do you want to save the current session?"});
+        EXPECT_EQ(Prompts.Texts,
+                  std::vector<std::string>{"Do you want to save the current session?"});
         EXPECT_EQ(Window->isVisible(), !c.Closed);
         EXPECT_EQ(ReadLastSession(), S("home.cvn"));
         EXPECT_EQ(!test::ReadFile(P("home.cvn")).empty(), c.Saved);
@@ -454,9 +457,137 @@ TEST_F(MainDlgTest, MenusHaveTheirKeysAndLaterWindowsAreDisabled) {
     for (int command : {kCommandSettings, kCommandLog, kCommandUpdates, kCommandDocumentation,
                         kCommandSupport, kCommandFeedback})
         EXPECT_FALSE(Window->MenuAction(command)->isEnabled()) << command;
-    for (int command : {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit,
-                        kCommandAbout})
+    for (int command :
+         {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit, kCommandAbout})
         EXPECT_TRUE(Window->MenuAction(command)->isEnabled()) << command;
+}
+
+
+TEST_F(MainDlgTest, ViewScansAnewAndListsWhatItFound) {
+    test::WriteFile(P("a/one.txt"), "1");
+    test::WriteFile(P("a/sub/two.txt"), "22");
+    AddEntry(S("a"));
+    Open();
+    Select(0);
+    Window->OnView();
+    auto* view = WaitForWindow<CViewFoldersDlg>(*Window, 5000);
+    ASSERT_NE(view, nullptr);
+    // Two files and the sub-folder.
+    QTRY_COMPARE(view->findChild<CSortListCtrl*>()->RowCount(), 3);
+    view->reject();
+}
+
+TEST_F(MainDlgTest, DroppedFolderIsStoredAtOnceAndScannedWhenAutomatic) {
+    test::WriteFile(P("photos/cat.jpg"), std::string(2048, 'c'));
+    std::filesystem::create_directories(P("backup"));
+    Active().LastDestinationFolder = S("backup");
+    App->Settings.AutomaticScan = true;
+    Open();
+    Window->DropPaths({QString::fromStdString(S("photos"))});
+    QTRY_COMPARE(List().RowCount(), 1);
+    ASSERT_EQ(Active().BackupCount(), 1);
+    EXPECT_EQ(Active().BackupAt(0).SourceFolder, S("photos"));
+    QTRY_COMPARE_WITH_TIMEOUT(Text(kSummaryText).toStdString(),
+                              SummaryLineText(1, 0, 2048, 4096, App->Settings.ClusterBytes()),
+                              5000);
+    EXPECT_EQ(List().Row(0)->text(2), "1");
+}
+
+TEST_F(MainDlgTest, SetChoiceAndManageKeepTheActiveSetInRange) {
+    for (const char* name : {"Work", "Archive"}) {
+        CSet set;
+        set.Name = name;
+        App->Session.AddSet(set);
+    }
+    App->Session.SetAt(2).Scheduler.Active = 1;
+    std::filesystem::create_directories(P("w"));
+    App->Session.SetAt(1).AddBackup(CBackup());
+    App->Session.SetAt(1).BackupAt(0).SourceFolder = S("w");
+    App->Session.SetAt(1).ActiveAction = 1;
+    Open();
+    auto* sets = Window->ControlAs<CImageComboBox>(kSetCombo);
+    ASSERT_EQ(sets->count(), 3);
+    EXPECT_EQ(sets->ItemImage(2), 1);
+    EXPECT_EQ(sets->ItemImage(0), 0);
+
+    sets->setCurrentIndex(1);
+    emit sets->activated(1);
+    QTRY_COMPARE(List().RowCount(), 1);
+    EXPECT_EQ(App->Session.ActiveSet, 1);
+    EXPECT_EQ(Window->ControlAs<QComboBox>(kActionCombo)->currentIndex(), 1);
+    EXPECT_TRUE(Control(kExecuteButton).isEnabled());
+
+    // The last set active, and the manager deletes it.
+    sets->setCurrentIndex(2);
+    emit sets->activated(2);
+    QTRY_COMPARE(App->Session.ActiveSet, 2);
+    Window->OnManage();
+    auto* manage = WaitForWindow<CManageSetsDlg>(*Window);
+    ASSERT_NE(manage, nullptr);
+    auto* setList = manage->ControlAs<CSortListCtrl>(1061);
+    setList->setCurrentItem(setList->Row(2));
+    manage->OnDelete();
+    QMessageBox* box = WaitForWindow<QMessageBox>(*manage);
+    ASSERT_NE(box, nullptr);
+    test::ClickButton(box, "OK");
+    QTRY_COMPARE(setList->RowCount(), 2);
+    manage->accept();
+    QTRY_COMPARE(sets->count(), 2);
+    EXPECT_EQ(App->Session.ActiveSet, 1);
+    EXPECT_EQ(sets->currentIndex(), 1);
+}
+
+TEST_F(MainDlgTest, HandOverLoadsTheSessionOrSaysWhyNot) {
+    Open();
+    Prompts.SaveFileNames = {S("handed.cvn")};
+    AddEntry(S("a"));
+    Window->OnSaveAs();
+    App->Session.Reset(Prompts);
+    Window->Refresh();
+    ASSERT_EQ(List().RowCount(), 0);
+
+    Window->showMinimized();
+    Window->OpenHandedOver({QString::fromStdString(S("handed.cvn"))});
+    EXPECT_FALSE(Window->isMinimized());
+    EXPECT_EQ(List().RowCount(), 1);
+    EXPECT_TRUE(Prompts.Texts.empty());
+
+    // Any first argument is taken as a session file.
+    Window->OpenHandedOver({"/i"});
+    ASSERT_EQ(Prompts.Texts.size(), 1u);
+    EXPECT_EQ(Prompts.Texts[0], "Failed to open session '/i'.");
+    EXPECT_EQ(App->Session.SetCount(), 1);
+
+    // Without an argument the window only comes back.
+    Window->OpenHandedOver({});
+    EXPECT_EQ(Prompts.Texts.size(), 1u);
+}
+
+TEST_F(MainDlgTest, CommandLineRunEndsWithoutTheCloseSteps) {
+    App->CommandLine.Accepted = true;
+    App->CommandLine.Execute = true;
+    App->CommandLine.AskFirst = true; // answered No: no action runs
+    Open();
+    AddEntry(S("a")); // a change that a close would ask about
+    Window->StartCommandLineRun();
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Window->result(), QDialog::Accepted);
+    EXPECT_TRUE(Prompts.Texts.empty());
+    EXPECT_EQ(ReadLastSession(), "");
+}
+
+TEST_F(MainDlgTest, SchedulerButtonExplainsWhileTheSchedulerIsOff) {
+    Open();
+    Window->ControlAs<QPushButton>(kSchedulerButton)->click();
+    QMessageBox* box = WaitForWindow<QMessageBox>(*Window);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "You need to activate the scheduler in the settings to change "
+                           "scheduled events for a set.");
+    box->accept();
+    // With the scheduler on, the schedule editor would open: not here yet.
+    App->Settings.SchedulerActive = true;
+    Window->Refresh();
+    EXPECT_FALSE(Control(kSchedulerButton).isEnabled());
 }
 
 } // namespace

@@ -67,8 +67,7 @@ CMainScene& FreshMainScene(CSceneContext& scene) {
 }
 
 gui::CMainDlg* MakeMainWindow(CSceneContext& scene, CMainScene& main) {
-    return new gui::CMainDlg(
-        {*main.App, scene.Window, ActionUi(main.RunUi), main.Prompts});
+    return new gui::CMainDlg({*main.App, scene.Window, ActionUi(main.RunUi), main.Prompts});
 }
 
 void WriteSample(const std::filesystem::path& path, std::size_t size) {
@@ -126,7 +125,10 @@ QWidget* MainScanning(CSceneContext& scene) {
         entry.Scanning = counts[i].Running ? 1 : 0;
         entry.ScanComplete = counts[i].Running ? 0 : 1;
     }
-    return MakeMainWindow(scene, main);
+    auto* window = MakeMainWindow(scene, main);
+    auto* list = window->ControlAs<gui::CSortListCtrl>(gui::kFolderList);
+    list->setCurrentItem(list->Row(0));
+    return window;
 }
 
 // A set with an entry whose source folder is gone; the other entry is selected, so the light

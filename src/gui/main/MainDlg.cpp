@@ -14,8 +14,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -152,10 +152,10 @@ void CMainDlg::Refresh() {
     List->ScrollToRememberedRow();
 
     const auto count = set->BackupCount();
-    FoldersGroup->setTitle(count > 0 ? QStringLiteral("%1 (%2 entries)")
-                                           .arg(QString::fromUtf8(kFoldersCaption))
-                                           .arg(count)
-                                     : QString::fromUtf8(kFoldersCaption));
+    FoldersGroup->setTitle(
+        count > 0
+            ? QStringLiteral("%1 (%2 entries)").arg(QString::fromUtf8(kFoldersCaption)).arg(count)
+            : QString::fromUtf8(kFoldersCaption));
     SetCombo->setCurrentIndex(session.ActiveSet);
     ActionCombo->setCurrentIndex(std::clamp(set->ActiveAction, 0, 1));
 
@@ -217,8 +217,8 @@ void CMainDlg::UpdateSummaryLine() {
         total += entry.TotalSize;
         onDisk += entry.SizeOnDisk;
     }
-    SummaryText->setText(QString::fromStdString(SummaryLineText(
-        files, folders, total, onDisk, Deps.Context.Settings.ClusterBytes())));
+    SummaryText->setText(QString::fromStdString(
+        SummaryLineText(files, folders, total, onDisk, Deps.Context.Settings.ClusterBytes())));
 }
 
 void CMainDlg::OnTimer() {
@@ -245,8 +245,7 @@ void CMainDlg::OnSelectionChanged() {
     }
     const CBackup& entry = ActiveSet()->BackupAt(index);
     const std::string* values[] = {&entry.SourceFolder, &entry.DestinationFolder,
-                                   &entry.ExcludeFolders, &entry.IncludeFiles,
-                                   &entry.ExcludeFiles};
+                                   &entry.ExcludeFolders, &entry.IncludeFiles, &entry.ExcludeFiles};
     for (int i = 0; i < 5; ++i)
         DetailTexts[i]->setText(QString::fromStdString(*values[i]));
 }
@@ -286,8 +285,7 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
         const QPushButton* takesEnter[] = {ManageButton, ExecuteButton, AddButton, EditButton,
                                            RemoveButton};
         if (button && button->isEnabled() &&
-            std::find(std::begin(takesEnter), std::end(takesEnter), button) !=
-                std::end(takesEnter))
+            std::find(std::begin(takesEnter), std::end(takesEnter), button) != std::end(takesEnter))
             button->click();
         return;
     }

@@ -32,10 +32,10 @@ namespace corvane::gui {
 class CImageComboBox;
 class CSortListCtrl;
 
-struct CMainWindowDeps {     // everything outlives the window
-    CMainApp& App;           // session, settings, run-state flags, PerformAction, command line
-    CWindowContext& Context; // registry, settings, dialog values
-    ActionUi RunUi;          // the action run's windows
+struct CMainWindowDeps {       // everything outlives the window
+    CMainApp& App;             // session, settings, run-state flags, PerformAction, command line
+    CWindowContext& Context;   // registry, settings, dialog values
+    ActionUi RunUi;            // the action run's windows
     SessionUi& SessionPrompts; // save question, file dialogs, messages of New/Open/Save/Close
 };
 

@@ -122,8 +122,7 @@ void CMainDlg::OpenAddFolder(std::ptrdiff_t editIndex, const std::string* source
             UpdateRow(editRow, true);
         CSet* set = ActiveSet();
         const std::ptrdiff_t index = dialog->EntryIndex();
-        if (set && Deps.Context.Settings.AutomaticScan && index >= 0 &&
-            index < set->BackupCount())
+        if (set && Deps.Context.Settings.AutomaticScan && index >= 0 && index < set->BackupCount())
             StartScan(set->BackupAt(index));
     });
     OpenWindowModal(dialog);
@@ -183,8 +182,8 @@ void CMainDlg::OnView() {
     CBackup& entry = ActiveSet()->BackupAt(index);
     entry.StopScanThread();
     StartScan(entry);
-    auto* wait = new CWaitDlg(Deps.Context, QString::fromUtf8(kScanningTree), entry.Scanning,
-                              nullptr, this);
+    auto* wait =
+        new CWaitDlg(Deps.Context, QString::fromUtf8(kScanningTree), entry.Scanning, nullptr, this);
     const QString caption = QString::fromStdString(entry.SourceFolder);
     connect(wait, &QDialog::finished, this, [this, &entry, caption](int result) {
         if (result != QDialog::Accepted) {
@@ -214,10 +213,12 @@ QMenu* CMainDlg::MakeContextMenu() {
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    add(menu, QStringLiteral("&Rescan"), kCommandRescan, [this] { OnRescan(); })
-        ->setEnabled(!scanning);
-    add(menu, QStringLiteral("&Cancel"), kCommandCancel, [this] { OnCancelScans(); })
-        ->setEnabled(scanning);
+    add(menu, QStringLiteral("&Rescan"), kCommandRescan, [this] {
+        OnRescan();
+    })->setEnabled(!scanning);
+    add(menu, QStringLiteral("&Cancel"), kCommandCancel, [this] {
+        OnCancelScans();
+    })->setEnabled(scanning);
     menu->addSeparator();
     add(menu, QStringLiteral("&View"), kCommandView, [this] { OnView(); })->setEnabled(selected);
     QMenu* action = menu->addMenu(QStringLiteral("&Action"));
@@ -239,11 +240,9 @@ void CMainDlg::DropPaths(const QStringList& paths) {
         dropped.push_back(path.toStdString());
     if (dropped.empty())
         return;
-    const CDropResult result =
-        ExamineDroppedPaths(Deps.App.Services.Files, dropped, {}, {}, true);
+    const CDropResult result = ExamineDroppedPaths(Deps.App.Services.Files, dropped, {}, {}, true);
     if (result.Refused) {
-        OpenMessage(this, QString::fromUtf8(kDropRefused), QMessageBox::Warning,
-                    QMessageBox::Ok);
+        OpenMessage(this, QString::fromUtf8(kDropRefused), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
     OpenAddFolder(CAddFolderDlg::kNewEntry, &result.Source, &result.IncludeFiles,
@@ -262,7 +261,8 @@ void CMainDlg::dropEvent(QDropEvent* event) {
             paths << url.toLocalFile();
     event->acceptProposedAction();
     // After the drop has ended, so the file manager is not held while the windows open.
-    QMetaObject::invokeMethod(this, [this, paths] { DropPaths(paths); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, paths] { DropPaths(paths); }, Qt::QueuedConnection);
 }
 
 } // namespace corvane::gui

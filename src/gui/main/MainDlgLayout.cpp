@@ -123,10 +123,8 @@ void CMainDlg::Build() {
     };
     // In the order the window shows them.
     const CDetail details[] = {
-        {"Source Folder", 1148, kSourceText},
-        {"Backup Folder", 1149, kBackupText},
-        {"Include Files", 1150, kIncludeText},
-        {"Exclude Files", 1151, kExcludeFilesText},
+        {"Source Folder", 1148, kSourceText},           {"Backup Folder", 1149, kBackupText},
+        {"Include Files", 1150, kIncludeText},          {"Exclude Files", 1151, kExcludeFilesText},
         {"Exclude Folders", 1153, kExcludeFoldersText},
     };
     int row = 0;
@@ -169,14 +167,12 @@ void CMainDlg::Build() {
 }
 
 void CMainDlg::SetupList() {
-    List->setHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Folders"), QStringLiteral("Files"),
-         QStringLiteral("Size")});
+    List->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Folders"),
+                           QStringLiteral("Files"), QStringLiteral("Size")});
     for (int column = 1; column < 4; ++column)
         List->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     for (int column = 0; column < 4; ++column)
-        List->setColumnWidth(column,
-                             static_cast<int>(kColumnWidths[column] * ScaleX() + 0.5));
+        List->setColumnWidth(column, static_cast<int>(kColumnWidths[column] * ScaleX() + 0.5));
     List->header()->setStretchLastSection(false);
     List->header()->setSectionsMovable(true);
     List->setRootIsDecorated(false);
