@@ -92,15 +92,15 @@ bool RunDueSets(const CSchedulerContext& c, const DueTest& due, bool ask, bool r
     return true;
 }
 
-void ComputeActiveEventTimes(const CSchedulerContext& c, std::int64_t now) {
-    std::lock_guard lock(c.Session.Lock);
-    for (CSet& set : c.Session.Sets) {
+} // namespace
+
+void ComputeActiveEventTimes(CSession& session, std::int64_t now) {
+    std::lock_guard lock(session.Lock);
+    for (CSet& set : session.Sets) {
         if (set.Scheduler.Active != 0)
             ComputeEventTimes(set.Scheduler, now);
     }
 }
-
-} // namespace
 
 std::string MissedEventText(const std::string& setName) {
     return FormatText(
@@ -114,7 +114,7 @@ void CSchedulerLoop::Begin(std::stop_token stop) {
     const CSchedulerContext& c = Context;
     const std::int64_t now = c.Clock.Now();
     const std::int64_t lastEvent = ReadLastEvent(c.Store, now);
-    ComputeActiveEventTimes(c, now);
+    ComputeActiveEventTimes(c.Session, now);
     const std::uint32_t policy = c.Settings.MissedEvents;
     if (!c.Settings.SchedulerActive || policy == 0)
         return;

@@ -30,6 +30,10 @@ struct CSchedulerContext {
     UiPoster Post;       // empty: Ui is called on the loop's own thread
 };
 
+// Computes the event times of every Active schedule of the session at `now`, under its Lock
+// (the loop's start; the settings window and the schedule window after OK).
+void ComputeActiveEventTimes(CSession& session, std::int64_t now);
+
 // The question of a missed event for the set `setName`.
 std::string MissedEventText(const std::string& setName);
 
