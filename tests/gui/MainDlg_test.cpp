@@ -25,6 +25,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -348,7 +350,18 @@ TEST_F(MainDlgTest, DropsPrefillTheAddFolderWindow) {
          false},
     };
     for (const CCase& c : cases) {
-        Window->DropPaths(c.Paths);
+        // As a file manager drops them: a text/uri-list of local files.
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : c.Paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        const QPoint middle = List().viewport()->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Window.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Window.get(), &drop);
         auto* dialog = WaitForWindow<CAddFolderDlg>(*Window);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->ControlAs<QComboBox>(1089)->currentText(), c.Source);

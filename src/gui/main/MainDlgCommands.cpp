@@ -12,6 +12,7 @@
 #include "gui/main/WindowMessage.h"
 #include "gui/run/WaitDlg.h"
 #include "gui/summary/ViewFoldersDlg.h"
+#include "paths/PathTags.h"
 #include "settings/Settings.h"
 
 #include <QDragEnterEvent>
@@ -184,7 +185,7 @@ void CMainDlg::OnView() {
     StartScan(entry);
     auto* wait =
         new CWaitDlg(Deps.Context, QString::fromUtf8(kScanningTree), entry.Scanning, nullptr, this);
-    const QString caption = QString::fromStdString(entry.SourceFolder);
+    const QString caption = QString::fromStdString(ExpandPathTags(entry.SourceFolder));
     connect(wait, &QDialog::finished, this, [this, &entry, caption](int result) {
         if (result != QDialog::Accepted) {
             entry.RequestScanStop();
