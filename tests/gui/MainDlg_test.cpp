@@ -589,6 +589,27 @@ TEST_F(MainDlgTest, CommandLineRunEndsWithoutTheCloseSteps) {
     EXPECT_EQ(ReadLastSession(), "");
 }
 
+TEST_F(MainDlgTest, ExecuteRunsTheSetAndTheContextMenuOneEntry) {
+    test::WriteFile(P("a/one.txt"), "1");
+    test::WriteFile(P("b/two.txt"), "2");
+    std::filesystem::create_directories(P("backup"));
+    AddEntry(S("a"));
+    AddEntry(S("b"));
+    Open();
+    Window->OnRescan();
+    QTRY_VERIFY(Text(kSummaryText) != kPrompt);
+
+    Select(RowOf(S("b")));
+    Window->OnRunEntry(0);
+    EXPECT_TRUE(std::filesystem::exists(P("backup/b/two.txt")));
+    EXPECT_FALSE(std::filesystem::exists(P("backup/a")));
+    // The run stopped the scans: no numbers any more.
+    EXPECT_EQ(List().Row(RowOf(S("a")))->text(2), "-");
+
+    Window->ControlAs<QPushButton>(kExecuteButton)->click();
+    EXPECT_TRUE(std::filesystem::exists(P("backup/a/one.txt")));
+}
+
 TEST_F(MainDlgTest, SchedulerButtonExplainsWhileTheSchedulerIsOff) {
     Open();
     Window->ControlAs<QPushButton>(kSchedulerButton)->click();

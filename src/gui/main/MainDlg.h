@@ -163,6 +163,8 @@ class CMainDlg final : public CMyDialog {
     int SelectedRow() const;
     int SelectedEntry() const;
     bool AnyScanning() const;
+    // Every row's numbers as "-", its entry's scan asked to stop.
+    void MarkScansStopped();
     // Stops every scan of the active set and waits for the threads to end.
     void StopAllScans();
     void StartScan(CBackup& entry);

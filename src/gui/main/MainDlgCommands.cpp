@@ -52,9 +52,13 @@ bool CMainDlg::AnyScanning() const {
     return false;
 }
 
-void CMainDlg::StopAllScans() {
+void CMainDlg::MarkScansStopped() {
     for (int row = 0; row < List->RowCount(); ++row)
         UpdateRow(row, true);
+}
+
+void CMainDlg::StopAllScans() {
+    MarkScansStopped();
     CSet* set = ActiveSet();
     if (!set)
         return;
@@ -70,6 +74,8 @@ void CMainDlg::StartScan(CBackup& entry) {
 
 void CMainDlg::OnExecute() {
     Deps.App.PerformAction(Deps.RunUi);
+    // The run stopped every summary scan of the set before it began.
+    MarkScansStopped();
 }
 
 void CMainDlg::OnRunEntry(int action) {
@@ -77,6 +83,7 @@ void CMainDlg::OnRunEntry(int action) {
     if (index < 0)
         return;
     Deps.App.PerformAction(Deps.RunUi, index, action);
+    MarkScansStopped();
 }
 
 void CMainDlg::OnScheduler() {
