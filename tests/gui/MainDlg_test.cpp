@@ -12,6 +12,7 @@
 #include "gui/summary/ViewFoldersDlg.h"
 #include "paths/Format.h"
 #include "session/Session.h"
+#include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 #include "support/ModalSteps.h"
 #include "support/ScriptedActionUi.h"
@@ -25,11 +26,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
-#include <QUrl>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -426,9 +427,16 @@ TEST_F(MainDlgTest, TitleBarCloseRunsTheSameStepsAndTheSchedulerQuestion) {
     EXPECT_EQ(Prompts.Texts[0], "The scheduler is active and you do not have a session file "
                                 "loaded.\nDo you still want to exit?");
     Prompts.YesNoAnswers = {true};
+    const int width = Window->width();
     Window->close();
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(Window->result(), QDialog::Accepted);
+    // The placement is kept for the next start.
+    CRegistryKey key(Services.Registry);
+    ASSERT_EQ(key.Open(HKey::CurrentUser, "%s", kMainPlacementKey), 0);
+    std::uint32_t stored = 0;
+    key.ReadDword("HorizSize", stored, 0);
+    EXPECT_EQ(stored, static_cast<std::uint32_t>(width));
 }
 
 TEST_F(MainDlgTest, EscapeAndEnterNeverClose) {
@@ -474,7 +482,6 @@ TEST_F(MainDlgTest, MenusHaveTheirKeysAndLaterWindowsAreDisabled) {
          {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit, kCommandAbout})
         EXPECT_TRUE(Window->MenuAction(command)->isEnabled()) << command;
 }
-
 
 TEST_F(MainDlgTest, ViewScansAnewAndListsWhatItFound) {
     test::WriteFile(P("a/one.txt"), "1");
