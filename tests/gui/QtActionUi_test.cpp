@@ -3,6 +3,7 @@
 #include "gui/run/QtActionUi.h"
 
 #include "engine/ActionUiRelay.h"
+#include "engine/PerformAction.h"
 #include "gui/run/CommandLineHelpDlg.h"
 #include "gui/run/QtUiExecutor.h"
 #include "gui/run/RunTray.h"
@@ -10,6 +11,8 @@
 #include "settings/Settings.h"
 #include "support/ModalSteps.h"
 #include "support/RecordingSounds.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestEnv.h"
 #include "support/TestServices.h"
 
 #include <QLabel>
@@ -240,6 +243,19 @@ TEST_F(QtActionUiTest, AWorkerThreadsPromptIsShownOnTheGuiThroughTheRelay) {
     EXPECT_EQ(answer.load(), PromptRetry);
     EXPECT_TRUE(shownOnGuiThread);
     EXPECT_EQ(Tray.Tooltip, "42% completed");
+}
+
+TEST_F(QtActionUiTest, NotificationEmailGoesToTheSettingsServer) {
+    test::SmtpTestServer server(test::TestHome() / "smtp-notification");
+    ASSERT_NE(server.Port(), 0u);
+    Settings.SMTPServer = "127.0.0.1";
+    Settings.SMTPPort = server.Port();
+    CNotificationMail mail;
+    mail.SetName = "Photos";
+    mail.Recipients = "ann@example.org";
+    Ui.SendNotificationEmail(mail);
+    ASSERT_EQ(server.MessageCount(), 1);
+    EXPECT_NE(server.Message(1).find(" Set Name: Photos"), std::string::npos);
 }
 
 } // namespace

@@ -7,12 +7,16 @@
 #include "gui/summary/ActionSummaryDlg.h"
 #include "gui/summary/ShutdownDlg.h"
 #include "platform/Sound.h"
+#include "engine/RunSignal.h"
+#include "scheduler/MailDelivery.h"
 
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace corvane::gui {
 
@@ -155,6 +159,20 @@ void QtActionUi::WaitUntil(CRunSignal& signal, const std::function<bool()>& done
     // exec may also return because the whole application was told to end: test again.
     while (!done())
         loop.exec();
+}
+
+void QtActionUi::SendNotificationEmail(const CNotificationMail& mail) {
+    // Each reply of the server may take up to a minute: the exchange runs on a thread of its
+    // own while the windows stay alive. Its outcome is not shown or logged.
+    CRunSignal finished;
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        SendNotification(Context.Settings, mail);
+        done.store(true);
+        finished.Notify();
+    });
+    WaitUntil(finished, [&done] { return done.load(); });
+    sender.join();
 }
 
 void QtActionUi::PlaySound(int soundId) {

@@ -47,6 +47,7 @@ class QtActionUi final : public ActionPrompts, public ActionWindows, public Acti
     void RunShutdown() override;
     void WaitUntil(CRunSignal& signal, const std::function<bool()>& done) override;
 
+    void SendNotificationEmail(const CNotificationMail& mail) override;
     void PlaySound(int soundId) override;
     void TrayShow() override;
     void TrayHide() override;

@@ -1,0 +1,34 @@
+// The two uses of the SMTP client: the notification e-mail of a scheduled run, and the
+// connection check of the scheduler's settings page. In a library of its own with libcurl,
+// linked by the windows only, so the console program stays static.
+#pragma once
+
+#include "platform/SmtpTransport.h"
+
+#include <cstdint>
+#include <string>
+
+namespace corvane {
+
+class CSettings;
+struct CNotificationMail;
+
+// Sends the notification with the settings' server, port and login. Nothing is shown or
+// logged whatever happens; the result is only for tests.
+SmtpResult SendNotification(const CSettings& settings, const CNotificationMail& mail);
+SmtpResult SendNotification(const SmtpAccount& account, const CNotificationMail& mail);
+
+struct CSmtpCheck {
+    SmtpCheckOutcome Outcome = SmtpCheckOutcome::ConnectFailed;
+    // What to show: "Successfully connected to SMTP server (%s:%d)." (with the information
+    // icon), or one of the two failure lines (no icon) followed by the reason.
+    std::string Message;
+};
+
+// The "Check..." button: the values in the page's fields, not the stored settings. Blocks
+// until the exchange is over; never changes a setting.
+CSmtpCheck CheckSmtpConnection(const std::string& server, uint32_t port, bool loginRequired,
+                               const std::string& login, const std::string& password);
+CSmtpCheck CheckSmtpConnection(const SmtpAccount& account);
+
+} // namespace corvane
