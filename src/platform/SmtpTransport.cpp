@@ -256,8 +256,8 @@ bool Connection::Open() {
         helo = "localhost";
     char* escaped = curl_easy_escape(Handle, helo.c_str(), static_cast<int>(helo.size()));
     const std::string url = std::string(Account.ImplicitTls ? "smtps://" : "smtp://") +
-                            HostForUrl(Account.Server) + ":" + std::to_string(Account.Port) +
-                            "/" + (escaped ? escaped : "localhost");
+                            HostForUrl(Account.Server) + ":" + std::to_string(Account.Port) + "/" +
+                            (escaped ? escaped : "localhost");
     curl_free(escaped);
 
     // A login goes unencrypted only to this machine's loopback; anywhere else the connection
@@ -272,7 +272,6 @@ bool Connection::Open() {
     curl_easy_setopt(Handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(Handle, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT, seconds);
     curl_easy_setopt(Handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
     curl_easy_setopt(Handle, CURLOPT_USE_SSL, useSsl);
     curl_easy_setopt(Handle, CURLOPT_ERRORBUFFER, CurlError);
@@ -409,9 +408,9 @@ bool Connection::ReadReply(Reply& reply) {
             Received.erase(0, end + 1);
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            const bool numbered = line.size() >= 3 &&
-                                  std::all_of(line.begin(), line.begin() + 3,
-                                              [](char c) { return c >= '0' && c <= '9'; });
+            const bool numbered =
+                line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3,
+                                                [](char c) { return c >= '0' && c <= '9'; });
             if (!numbered)
                 return Fail("The server's answer could not be read.");
             if (line.size() == 3 || line[3] == ' ') {
@@ -477,11 +476,15 @@ bool IsSafeAddress(const std::string& address) {
     });
 }
 
-SmtpResult Failed(std::string why) { return SmtpResult{false, std::move(why)}; }
+SmtpResult Failed(std::string why) {
+    return SmtpResult{false, std::move(why)};
+}
 
 } // namespace
 
-bool UsesImplicitTls(uint32_t port) { return port == 465; }
+bool UsesImplicitTls(uint32_t port) {
+    return port == 465;
+}
 
 bool IsLoopbackServer(const std::string& server) {
     std::string name = server;

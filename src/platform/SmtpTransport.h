@@ -26,7 +26,7 @@ struct SmtpAccount {
     // Empty in the program. Tests: "ADDRESS:PORT" to connect to instead of what Server names
     // (which stays the name the rules and the certificate are judged by).
     std::string ConnectTo;
-    // How long to wait for each reply of the server, and for the connection.
+    // How long to wait for each reply of the server.
     int ReplySeconds = 60;
 };
 

@@ -44,16 +44,16 @@ CSmtpCheck CheckSmtpConnection(const SmtpAccount& account) {
     check.Outcome = result.Outcome;
     switch (result.Outcome) {
     case SmtpCheckOutcome::Connected:
-        check.Message = ServerText("Successfully connected to SMTP server (%s:%d).",
-                                   account.Server, account.Port);
+        check.Message = ServerText("Successfully connected to SMTP server (%s:%d).", account.Server,
+                                   account.Port);
         return check;
     case SmtpCheckOutcome::ConnectFailed:
         check.Message =
             ServerText("Failed to connect to SMTP server (%s:%d).", account.Server, account.Port);
         break;
     case SmtpCheckOutcome::DisconnectFailed:
-        check.Message = ServerText("Failed to disconnect from SMTP server (%s:%d).",
-                                   account.Server, account.Port);
+        check.Message = ServerText("Failed to disconnect from SMTP server (%s:%d).", account.Server,
+                                   account.Port);
         break;
     }
     if (!result.Reason.empty())

@@ -10,7 +10,9 @@
 namespace corvane {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string Trimmed(std::string_view piece) {
     while (!piece.empty() && IsBlank(piece.front()))
@@ -175,8 +177,7 @@ std::string QuotedPrintable(const std::string& bytes) {
 }
 
 CMailMessage NotificationMessage(const CNotificationMail& mail, const std::string& computerName,
-                                 const std::string& userName, int64_t now,
-                                 uint64_t boundarySeed) {
+                                 const std::string& userName, int64_t now, uint64_t boundarySeed) {
     CMailMessage message;
     message.Sender = kMailSenderAddress;
     const std::vector<std::string> recipients = SplitRecipients(mail.Recipients);

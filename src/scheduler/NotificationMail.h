@@ -40,8 +40,7 @@ struct CMailMessage {
 // "Scheduled Event", the body as the one text/plain part of a multipart/mixed message.
 // `now` (seconds since 1970, UTC) dates it; `boundarySeed` makes its part boundary unique.
 CMailMessage NotificationMessage(const CNotificationMail& mail, const std::string& computerName,
-                                 const std::string& userName, int64_t now,
-                                 uint64_t boundarySeed);
+                                 const std::string& userName, int64_t now, uint64_t boundarySeed);
 
 // The body text as a MIME text part: its charset ("iso-8859-1" when every character has a
 // place there, else "utf-8") and its bytes in that charset.

@@ -68,7 +68,8 @@ ParsedMail ParseMail(const std::string& emlPath) {
         "    print(f)\n"
         "p = parts[0]\n"
         "sys.stdout.write(p.get_payload(decode=True).decode(p.get_content_charset()))\n"
-        "' " + emlPath;
+        "' " +
+        emlPath;
     ParsedMail parsed;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -109,7 +110,7 @@ class MailDeliveryTest : public test::TempDirTest {
 };
 
 TEST_F(MailDeliveryTest, NotificationReachesEveryRecipientOverStartTls) {
-    SmtpTestServer server(P("server"), SmtpServerOptions{"starttls"});
+    SmtpTestServer server(P("server"), SmtpServerOptions{.Tls = "starttls"});
     ASSERT_NE(server.Port(), 0u);
     const CNotificationMail mail = SampleMail(" ann@example.org ; bob@example.net ,");
     const SmtpResult result = SendNotification(Account(server), mail);
@@ -125,10 +126,10 @@ TEST_F(MailDeliveryTest, NotificationReachesEveryRecipientOverStartTls) {
     EXPECT_NE(envelope.find("\"authenticated\": false"), std::string::npos) << envelope;
 
     const ParsedMail parsed = ParseMail(P("server/message-1.eml").string());
-    EXPECT_EQ(parsed.Fields, (std::vector<std::string>{
-                                 "multipart/mixed", "\"Corvane\" <no-reply@example.com>",
-                                 "ann@example.org, bob@example.net", "Scheduled Event", "1",
-                                 "text/plain", "iso-8859-1"}));
+    EXPECT_EQ(parsed.Fields,
+              (std::vector<std::string>{"multipart/mixed", "\"Corvane\" <no-reply@example.com>",
+                                        "ann@example.org, bob@example.net", "Scheduled Event", "1",
+                                        "text/plain", "iso-8859-1"}));
     EXPECT_EQ(parsed.Text, NotificationBody(mail, HostName(), UserName()));
 
     const std::vector<std::string> session = server.Session();
@@ -137,7 +138,7 @@ TEST_F(MailDeliveryTest, NotificationReachesEveryRecipientOverStartTls) {
 }
 
 TEST_F(MailDeliveryTest, RefusedRecipientsAreLeftOut) {
-    SmtpTestServer server(P("server"), SmtpServerOptions{"none", "", false, {"bob@example.net"}});
+    SmtpTestServer server(P("server"), SmtpServerOptions{.Refuse = {"bob@example.net"}});
     ASSERT_NE(server.Port(), 0u);
     const SmtpResult some =
         SendNotification(Account(server), SampleMail("ann@example.org, bob@example.net"));
@@ -152,7 +153,7 @@ TEST_F(MailDeliveryTest, RefusedRecipientsAreLeftOut) {
 }
 
 TEST_F(MailDeliveryTest, AuthLoginIsAcceptedOrRefused) {
-    SmtpTestServer server(P("server"), SmtpServerOptions{"none", LoginOption()});
+    SmtpTestServer server(P("server"), SmtpServerOptions{.Login = LoginOption()});
     ASSERT_NE(server.Port(), 0u);
     // Loopback without TLS: the login may go in the clear here, nowhere else.
     const SmtpResult refused =
@@ -170,7 +171,8 @@ TEST_F(MailDeliveryTest, AuthLoginIsAcceptedOrRefused) {
 }
 
 TEST_F(MailDeliveryTest, ImplicitTlsFromTheFirstByte) {
-    SmtpTestServer server(P("server"), SmtpServerOptions{"implicit", LoginOption()});
+    SmtpTestServer server(P("server"),
+                          SmtpServerOptions{.Tls = "implicit", .Login = LoginOption()});
     ASSERT_NE(server.Port(), 0u);
     SmtpAccount account = Account(server, true);
     account.ImplicitTls = true;
@@ -180,15 +182,16 @@ TEST_F(MailDeliveryTest, ImplicitTlsFromTheFirstByte) {
     EXPECT_NE(server.Envelope(1).find("\"tls\": true"), std::string::npos);
     EXPECT_NE(server.Envelope(1).find("\"authenticated\": true"), std::string::npos);
 
-    // Without TLS the same port does not greet: a failure, not a hang.
+    // Without TLS the same port does not greet: a failure once the reply is overdue.
     account.ImplicitTls = false;
     account.LoginRequired = false;
+    account.ReplySeconds = 2;
     EXPECT_FALSE(SendNotification(account, SampleMail("ann@example.org")).Ok);
     EXPECT_EQ(server.MessageCount(), 1);
 }
 
 TEST_F(MailDeliveryTest, NoLoginWhenTheServerOffersNoAuth) {
-    SmtpTestServer server(P("server"), SmtpServerOptions{"none", "", true});
+    SmtpTestServer server(P("server"), SmtpServerOptions{.HideAuth = true});
     ASSERT_NE(server.Port(), 0u);
     const SmtpResult result =
         SendNotification(Account(server, true), SampleMail("ann@example.org"));
@@ -207,8 +210,9 @@ TEST_F(MailDeliveryTest, NoLoginWhenTheServerOffersNoAuth) {
 // A server that is not this machine's loopback by name ("mail.example.com", reached on
 // 127.0.0.1 all the same): the login goes only over TLS.
 TEST_F(MailDeliveryTest, LoginBeyondLoopbackOnlyOverTls) {
-    SmtpTestServer plain(P("plain"), SmtpServerOptions{"none", LoginOption()});
-    SmtpTestServer secure(P("secure"), SmtpServerOptions{"starttls", LoginOption()});
+    SmtpTestServer plain(P("plain"), SmtpServerOptions{.Login = LoginOption()});
+    SmtpTestServer secure(P("secure"),
+                          SmtpServerOptions{.Tls = "starttls", .Login = LoginOption()});
     ASSERT_NE(plain.Port(), 0u);
     ASSERT_NE(secure.Port(), 0u);
     const auto remote = [&](const SmtpTestServer& server) {
@@ -233,7 +237,7 @@ TEST_F(MailDeliveryTest, LoginBeyondLoopbackOnlyOverTls) {
 }
 
 TEST_F(MailDeliveryTest, ConnectionCheckSaysWhatHappened) {
-    SmtpTestServer server(P("server"), SmtpServerOptions{"none", LoginOption()});
+    SmtpTestServer server(P("server"), SmtpServerOptions{.Login = LoginOption()});
     ASSERT_NE(server.Port(), 0u);
     const std::string where = "(127.0.0.1:" + std::to_string(server.Port()) + ").";
 
@@ -257,17 +261,20 @@ TEST_F(MailDeliveryTest, ConnectionCheckSaysWhatHappened) {
 }
 
 TEST_F(MailDeliveryTest, PasswordAppearsInNoText) {
-    SmtpTestServer withLogin(P("login"), SmtpServerOptions{"none", LoginOption()});
-    SmtpTestServer withoutAuth(P("noauth"), SmtpServerOptions{"none", "", true});
+    SmtpTestServer withLogin(P("login"), SmtpServerOptions{.Login = LoginOption()});
+    SmtpTestServer withoutAuth(P("noauth"), SmtpServerOptions{.HideAuth = true});
+    SmtpTestServer echoing(P("echo"), SmtpServerOptions{.Login = LoginOption(), .EchoLogin = true});
     ASSERT_NE(withLogin.Port(), 0u);
     ASSERT_NE(withoutAuth.Port(), 0u);
+    ASSERT_NE(echoing.Port(), 0u);
     std::vector<std::string> texts;
     // The refused login with the password the server expects as login, so that a server
     // reply naming the login would carry it too.
     SmtpAccount swapped = Account(withLogin, true);
     swapped.Login = kPassword;
-    for (const SmtpAccount& account : {Account(withLogin, true, std::string(kPassword) + "x"),
-                                       swapped, Account(withoutAuth, true)}) {
+    for (const SmtpAccount& account :
+         {Account(withLogin, true, std::string(kPassword) + "x"), swapped,
+          Account(withoutAuth, true), Account(echoing, true)}) {
         texts.push_back(SendNotification(account, SampleMail("ann@example.org")).Error);
         texts.push_back(CheckSmtpConnection(account).Message);
     }
@@ -275,10 +282,12 @@ TEST_F(MailDeliveryTest, PasswordAppearsInNoText) {
         EXPECT_FALSE(text.empty());
         ExpectNoSecret(text);
     }
+    EXPECT_NE(texts.back().find("Wrong password *** ***"), std::string::npos) << texts.back();
 }
 
 TEST_F(MailDeliveryTest, SettingsNameTheServerAndTheLogin) {
-    SmtpTestServer server(P("server"), SmtpServerOptions{"starttls", LoginOption()});
+    SmtpTestServer server(P("server"),
+                          SmtpServerOptions{.Tls = "starttls", .Login = LoginOption()});
     ASSERT_NE(server.Port(), 0u);
     test::ScopedEnvironment environment;
     environment.Set("CORVANE_SMTP_CA_FILE", server.CertFile().c_str());

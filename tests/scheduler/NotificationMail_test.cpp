@@ -85,8 +85,7 @@ TEST(NotificationMailTest, QuotedPrintableKeepsLinesShortAndSafe) {
     EXPECT_EQ(QuotedPrintable("a=b \nZ\xFC\n"), "a=3Db=20\r\nZ=FC\r\n");
     const std::string encoded = QuotedPrintable(std::string(200, 'x') + "\n");
     std::size_t start = 0;
-    for (std::size_t end; (end = encoded.find("\r\n", start)) != std::string::npos;
-         start = end + 2)
+    for (std::size_t end; (end = encoded.find("\r\n", start)) != std::string::npos; start = end + 2)
         EXPECT_LE(end - start, 76u);
     EXPECT_NE(encoded.find("=\r\n"), std::string::npos); // soft line breaks
 }
@@ -125,10 +124,17 @@ TEST(NotificationMailTest, LoopbackIsKnownByName) {
         const char* Server;
         bool Loopback;
     } cases[] = {
-        {"localhost", true},        {"LOCALHOST.", true},   {"mail.localhost", true},
-        {"127.0.0.1", true},        {"127.8.9.10", true},   {"::1", true},
-        {"[::1]", true},            {"128.0.0.1", false},   {"mail.example.org", false},
-        {"localhost.example", false}, {"", false},
+        {"localhost", true},
+        {"LOCALHOST.", true},
+        {"mail.localhost", true},
+        {"127.0.0.1", true},
+        {"127.8.9.10", true},
+        {"::1", true},
+        {"[::1]", true},
+        {"128.0.0.1", false},
+        {"mail.example.org", false},
+        {"localhost.example", false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsLoopbackServer(c.Server), c.Loopback) << c.Server;

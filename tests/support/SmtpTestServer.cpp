@@ -50,17 +50,22 @@ unsigned ReadPort(int fd) {
 SmtpTestServer::SmtpTestServer(const std::filesystem::path& folder, SmtpServerOptions options)
     : Folder(folder) {
     std::filesystem::create_directories(Folder);
-    std::vector<std::string> args = {"/usr/bin/python3", ScriptPath().string(), "--dir",
-                                     Folder.string(), "--tls", options.Tls};
+    std::vector<std::string> args = {
+        "/usr/bin/python3", ScriptPath().string(), "--dir", Folder.string(), "--tls", options.Tls};
     if (!options.Login.empty())
         args.insert(args.end(), {"--login", options.Login});
     if (options.HideAuth)
         args.push_back("--hide-auth");
+    if (options.EchoLogin)
+        args.push_back("--echo-login");
     for (const std::string& refused : options.Refuse)
         args.insert(args.end(), {"--refuse", refused});
 
     int pipeFds[2];
-    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe for the SMTP test server";
+        return;
+    }
     const std::string errorLog = (Folder / "server.err").string();
     Child = ::fork();
     if (Child == 0) {
@@ -82,7 +87,9 @@ SmtpTestServer::SmtpTestServer(const std::filesystem::path& folder, SmtpServerOp
         ADD_FAILURE() << "the SMTP test server did not start: " << ReadFile(errorLog);
 }
 
-SmtpTestServer::~SmtpTestServer() { Stop(); }
+SmtpTestServer::~SmtpTestServer() {
+    Stop();
+}
 
 void SmtpTestServer::Stop() {
     if (Child <= 0)

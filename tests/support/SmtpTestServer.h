@@ -11,10 +11,11 @@
 namespace corvane::test {
 
 struct SmtpServerOptions {
-    std::string Tls = "none";         // "none", "starttls" or "implicit"
-    std::string Login;                // "user:password": offer AUTH and demand this login
-    bool HideAuth = false;            // never offer AUTH
-    std::vector<std::string> Refuse;  // recipients the server refuses
+    std::string Tls = "none";          // "none", "starttls" or "implicit"
+    std::string Login{};               // "user:password": offer AUTH and demand this login
+    bool HideAuth = false;             // never offer AUTH
+    bool EchoLogin = false;            // refuse logins with a reply repeating the password
+    std::vector<std::string> Refuse{}; // recipients the server refuses
 };
 
 class SmtpTestServer {

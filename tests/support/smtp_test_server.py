@@ -14,11 +14,14 @@ DIR/message-<n>.eml with its envelope in DIR/message-<n>.json.
   --login USER:PASS    offer AUTH (also without TLS) and accept only this login; mail from a
                        client that did not log in is refused
   --hide-auth          never offer AUTH, and refuse the command
+  --echo-login         refuse every login with a reply that repeats the password, plain and
+                       in Base64 (a careless server)
   --refuse RCPT        refuse this recipient (repeatable)
 """
 
 import argparse
 import asyncio
+import base64
 import json
 import os
 import ssl
@@ -121,6 +124,7 @@ def main():
     parser.add_argument("--tls", choices=["none", "starttls", "implicit"], default="none")
     parser.add_argument("--login")
     parser.add_argument("--hide-auth", action="store_true")
+    parser.add_argument("--echo-login", action="store_true")
     parser.add_argument("--refuse", action="append", default=[])
     args = parser.parse_args()
 
@@ -135,7 +139,12 @@ def main():
             ok = isinstance(data, LoginPassword) and data.login.decode() == user and \
                 data.password.decode() == password
             recorder.log("AUTH " + mechanism + (" accepted" if ok else " refused"))
-            return AuthResult(success=ok)
+            if args.echo_login:
+                given = data.password.decode()
+                echoed = base64.b64encode(data.password).decode()
+                return AuthResult(success=False, handled=False,
+                                  message="535 5.7.8 Wrong password " + given + " " + echoed)
+            return AuthResult(success=ok, handled=False)
 
         options["authenticator"] = authenticator
         options["auth_required"] = True

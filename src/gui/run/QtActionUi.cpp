@@ -1,5 +1,6 @@
 #include "gui/run/QtActionUi.h"
 
+#include "engine/RunSignal.h"
 #include "gui/run/CommandLineHelpDlg.h"
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
@@ -7,7 +8,6 @@
 #include "gui/summary/ActionSummaryDlg.h"
 #include "gui/summary/ShutdownDlg.h"
 #include "platform/Sound.h"
-#include "engine/RunSignal.h"
 #include "scheduler/MailDelivery.h"
 
 #include <QEventLoop>
