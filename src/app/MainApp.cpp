@@ -44,11 +44,19 @@ CMainApp::CMainApp(const CServices& services, CSettings settings)
 
 StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionPrompts& prompts,
                                 SessionUi& sessionUi, bool withWindows) {
+    if (const std::optional<StartupResult> ended = StartWithArguments(args, prompts, sessionUi))
+        return *ended;
+    return FinishStartup(prompts, sessionUi, withWindows);
+}
+
+std::optional<StartupResult> CMainApp::StartWithArguments(const std::vector<std::string>& args,
+                                                          ActionPrompts& prompts,
+                                                          SessionUi& sessionUi) {
     // Nothing is modified yet, so this asks nothing.
     Session.Reset(sessionUi);
 
-    const StartKind kind = ClassifyStart(args);
-    switch (kind) {
+    Kind = ClassifyStart(args);
+    switch (Kind) {
     case StartKind::Help:
         prompts.ShowCommandLineHelp(CommandLineHelpCaption, CommandLineHelpText());
         HelpAsked = true;
@@ -67,12 +75,16 @@ StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionProm
     case StartKind::Plain:
         break;
     }
+    return std::nullopt;
+}
 
+StartupResult CMainApp::FinishStartup(ActionPrompts& prompts, SessionUi& sessionUi,
+                                      bool withWindows) {
     if (withWindows)
         VersionCheck(prompts);
     if (const std::error_code refused = Settings.Load(); refused.category() == StoreCategory())
         prompts.ShowMessage(StoreRefusedMessage(refused, Settings.Store().Path().string()));
-    if (kind == StartKind::Plain && Settings.SchedulerActive)
+    if (Kind == StartKind::Plain && Settings.SchedulerActive)
         Session.OpenLastSession(sessionUi);
 
     if (!CommandLine.Accepted)

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -59,6 +60,14 @@ class CMainApp {
     // `sessionUi`.
     StartupResult Startup(const std::vector<std::string>& args, ActionPrompts& prompts,
                           SessionUi& sessionUi, bool withWindows);
+    // The same in two halves, for the windows, which build the main window and look for a
+    // running instance in between. The first: reset and the first argument; a result when
+    // the program is to end there, nothing when it goes on.
+    std::optional<StartupResult> StartWithArguments(const std::vector<std::string>& args,
+                                                    ActionPrompts& prompts, SessionUi& sessionUi);
+    // The second: the version check when `withWindows`, the settings, the last session of a
+    // start without arguments while the scheduler is active, /d.
+    StartupResult FinishStartup(ActionPrompts& prompts, SessionUi& sessionUi, bool withWindows);
 
     // The full command-line parse: options, then the session file, the set and the action.
     // False when the program is to end (the reason was shown).
@@ -87,6 +96,7 @@ class CMainApp {
 
   private:
     bool HelpAsked = false;
+    StartKind Kind = StartKind::Plain;
 };
 
 } // namespace corvane

@@ -118,6 +118,30 @@ std::ptrdiff_t CSession::SetCount() const {
     return static_cast<std::ptrdiff_t>(Sets.size());
 }
 
+std::ptrdiff_t CSession::StoreEntry(std::ptrdiff_t setIndex, std::ptrdiff_t entryIndex,
+                                   const CEntryValues& values, bool backupForAll) {
+    std::lock_guard lock(Lock);
+    CSet& set = SetAt(setIndex);
+    if (entryIndex == kNewEntry) {
+        set.AddBackup(CBackup());
+        entryIndex = set.BackupCount() - 1;
+    }
+    CBackup& entry = set.BackupAt(entryIndex);
+    // The scan thread never takes the session's lock, so waiting for it here cannot block.
+    entry.StopScanThread();
+    entry.SourceFolder = values.SourceFolder;
+    entry.DestinationFolder = values.DestinationFolder;
+    entry.IncludeFiles = values.IncludeFiles;
+    entry.ExcludeFiles = values.ExcludeFiles;
+    entry.ExcludeFolders = values.ExcludeFolders;
+    entry.Recursive = values.Recursive ? 1 : 0;
+    set.LastDestinationFolder = values.DestinationFolder;
+    if (backupForAll)
+        for (CBackup& other : set.Backups)
+            other.DestinationFolder = values.DestinationFolder;
+    return entryIndex;
+}
+
 std::string CSession::CurrentFileName() const {
     std::lock_guard lock(Lock);
     return FileName;

@@ -20,6 +20,17 @@ class SessionUi;
 inline constexpr int SessionOk = 0;
 inline constexpr int SessionCancelled = -1;
 
+// What the entry editor stores into a folder entry: the five texts, unexpanded, and the
+// recursive flag.
+struct CEntryValues {
+    std::string SourceFolder;
+    std::string DestinationFolder;
+    std::string ExcludeFolders;
+    std::string IncludeFiles;
+    std::string ExcludeFiles;
+    bool Recursive = true;
+};
+
 // Lock covers every change: the session's own operations take it, and code that changes a
 // set or entry through SetAt or Sets holds it around the change. A thread other than the one
 // that edits the session holds it while it reads.
@@ -43,6 +54,16 @@ class CSession {
     const CSet& SetAt(std::ptrdiff_t index) const;
     void RemoveSet(std::ptrdiff_t index);
     std::ptrdiff_t SetCount() const;
+
+    // Stores an edited entry: `values` into entry `entryIndex` of set `setIndex`, or into a
+    // new entry at the set's end for kNewEntry; the set's LastDestinationFolder becomes the
+    // backup folder, and with `backupForAll` every entry of the set gets it. The entry's
+    // summary scan is stopped and waited for first: it would otherwise go on listing the old
+    // folder with the old masks and hand those numbers to the changed entry. Returns the
+    // entry's index; std::invalid_argument for indexes outside the session.
+    static constexpr std::ptrdiff_t kNewEntry = -1;
+    std::ptrdiff_t StoreEntry(std::ptrdiff_t setIndex, std::ptrdiff_t entryIndex,
+                              const CEntryValues& values, bool backupForAll = false);
 
     // The new-session operation: may ask whether to save the current session (a failed or
     // cancelled save is returned and nothing changes), then one empty set "Default Set".

@@ -169,3 +169,67 @@ TEST_F(EntryScanFolderTest, SessionWorkWhileRealScansRun) {
 
 } // namespace
 } // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// The entry editor stores its texts while the entry's scan runs and another thread copies the
+// set (as a scheduled run does): the scan has ended when the store returns, so no numbers of
+// the old folder reach the edited entry, and the next scan lists the new folder.
+TEST_F(EntryScanFolderTest, StoringAnEditedEntryStopsItsScanFirst) {
+    for (int folder = 0; folder < 20; ++folder)
+        for (int file = 0; file < 20; ++file)
+            WriteFile(P("big/" + std::to_string(folder) + "/" + std::to_string(file)), "x");
+    WriteFile(P("small/a.txt"), "a");
+    WriteFile(P("small/b.doc"), "b");
+
+    CSession saved;
+    CSession live;
+    live.SavedState = &saved;
+    CSet set;
+    set.AddBackup(EntryFor(S("big")));
+    set.AddBackup(EntryFor(S("small")));
+    live.AddSet(set);
+
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            std::lock_guard lock(live.Lock);
+            const CSet copy(live.SetAt(0));
+            EXPECT_FALSE(copy.BackupAt(0).SourceFolder.empty());
+        }
+    });
+    for (int round = 0; round < 10; ++round) {
+        CBackup& entry = live.SetAt(0).BackupAt(0);
+        StartSummaryScan(entry, 4096, Fs);
+        const bool toSmall = round % 2 == 0;
+        const CEntryValues values{S(toSmall ? "small" : "big"), S("backup"), "", "*.txt", "", true};
+        EXPECT_EQ(live.StoreEntry(0, 0, values, /*backupForAll=*/round == 3), 0);
+        EXPECT_EQ(entry.Scanning.load(), 0);
+        if (entry.ScanComplete.load() == 0) { // stopped midway: nothing of the old folder shown
+            EXPECT_EQ(entry.FileCount.load(), 0);
+        }
+    }
+    done = true;
+    reader.join();
+
+    CBackup& edited = live.SetAt(0).BackupAt(0);
+    EXPECT_EQ(edited.SourceFolder, S("big"));
+    EXPECT_EQ(edited.IncludeFiles, "*.txt");
+    EXPECT_EQ(live.SetAt(0).LastDestinationFolder, S("backup"));
+    EXPECT_EQ(live.SetAt(0).BackupAt(1).DestinationFolder, S("backup")); // round 3 changed all
+    EXPECT_TRUE(live.IsModified());
+
+    // A new entry goes to the end; the scan after the edit lists with the new mask.
+    const CEntryValues added{S("small"), S("backup"), "", "*.doc", "", false};
+    EXPECT_EQ(live.StoreEntry(0, CSession::kNewEntry, added), 2);
+    CBackup& entry = live.SetAt(0).BackupAt(2);
+    StartSummaryScan(entry, 4096, Fs);
+    ASSERT_TRUE(WaitUntil([&] { return entry.Scanning.load() == 0; }));
+    EXPECT_EQ(entry.FileCount.load(), 1);
+    EXPECT_EQ(entry.Recursive, 0);
+    EXPECT_THROW(live.StoreEntry(0, 3, added), std::invalid_argument);
+}
+
+} // namespace
+} // namespace corvane::test

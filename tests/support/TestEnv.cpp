@@ -31,6 +31,11 @@ public:
         setenv("XDG_DATA_HOME", (Home() / ".local/share").c_str(), 1);
         setenv("XDG_CACHE_HOME", (Home() / ".cache").c_str(), 1);
         setenv("XDG_STATE_HOME", (Home() / ".local/state").c_str(), 1);
+        // The single-instance socket lives here: never meet a program that really runs.
+        const std::filesystem::path runtime = Home() / "runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }

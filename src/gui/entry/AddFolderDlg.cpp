@@ -489,23 +489,10 @@ void CAddFolderDlg::Finish(CInput input) {
 
 void CAddFolderDlg::Store(const CInput& input) {
     SaveHistories(input);
-    std::lock_guard lock(Session.Lock);
-    CSet& set = ActiveSet();
-    set.LastDestinationFolder = input.Backup;
-    if (!Editing) {
-        set.AddBackup(CBackup());
-        Index = set.BackupCount() - 1;
-    }
-    CBackup& entry = set.BackupAt(Index);
-    entry.SourceFolder = input.Source;
-    entry.DestinationFolder = input.Backup;
-    entry.IncludeFiles = input.IncludeFiles;
-    entry.ExcludeFiles = input.ExcludeFiles;
-    entry.ExcludeFolders = input.ExcludeFolders;
-    entry.Recursive = input.Recursive ? 1 : 0;
-    if (input.ChangeAll)
-        for (CBackup& other : set.Backups)
-            other.DestinationFolder = input.Backup;
+    const CEntryValues values{input.Source,       input.Backup,       input.ExcludeFolders,
+                              input.IncludeFiles, input.ExcludeFiles, input.Recursive};
+    Index = Session.StoreEntry(Session.ActiveSet, Editing ? Index : CSession::kNewEntry, values,
+                               input.ChangeAll);
 }
 
 void CAddFolderDlg::ShowMessage(const QString& text) {
