@@ -20,7 +20,7 @@ bool IsSet(const char* name) {
 
 void ExplainNeedsWindow(std::ostream& err, bool hasDisplay) {
     if (hasDisplay)
-        err << "Corvane: this build has no windows yet; only a command-line run works:\n";
+        err << "Corvane: without its windows only a command-line run works:\n";
     else
         err << "Corvane: no display (DISPLAY and WAYLAND_DISPLAY are not set); without one "
                "only a command-line run works:\n";

@@ -116,12 +116,13 @@ TEST_F(QtSessionUiFiles, ASaveThroughTheDialogGetsTheDefaultExtensionAndACancelS
     EXPECT_EQ(session.Save(ui), SessionCancelled);
     EXPECT_TRUE(session.CurrentFileName().empty());
 
-    const QString typed = QString::fromStdString(S("home"));
     ModalSteps steps;
     steps.ThenOn<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Save Session");
-        dialog->selectFile(typed);
-        dialog->accept();
+        // Typed into the name field of the test's folder, without the extension.
+        dialog->setDirectory(QString::fromStdString(S()));
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("home"));
+        static_cast<QDialog*>(dialog)->accept(); // the dialog's own OK
     });
     EXPECT_EQ(session.Save(ui), SessionOk);
     EXPECT_EQ(session.CurrentFileName(), S("home.cvn"));
@@ -131,8 +132,9 @@ TEST_F(QtSessionUiFiles, ASaveThroughTheDialogGetsTheDefaultExtensionAndACancelS
     CSession other;
     ModalSteps opening;
     opening.ThenOn<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(QString::fromStdString(S("home.cvn")));
-        dialog->accept();
+        dialog->setDirectory(QString::fromStdString(S()));
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("home.cvn"));
+        static_cast<QDialog*>(dialog)->accept(); // the dialog's own OK
     });
     EXPECT_EQ(other.Load(ui), SessionOk);
     EXPECT_EQ(other.CurrentFileName(), S("home.cvn"));
