@@ -1,46 +1,100 @@
 #include "gui/GuiRunner.h"
 
-#include "app/CommandLine.h"
 #include "app/ConsoleRunner.h"
-#include "app/ConsoleSessionUi.h"
 #include "app/MainApp.h"
 #include "engine/ActionUiRelay.h"
+#include "engine/PerformAction.h"
+#include "gui/main/MainDlg.h"
+#include "gui/main/QtSessionUi.h"
+#include "gui/main/SingleInstance.h"
 #include "gui/run/QtActionUi.h"
 #include "gui/run/QtUiExecutor.h"
 #include "gui/run/RunTray.h"
 #include "platform/Sound.h"
 
 #include <QApplication>
+#include <QTimer>
 
-#include <iostream>
+#include <cstdlib>
 
 namespace corvane::gui {
 
-int RunCommandLineWithWindows(const std::vector<std::string>& args, const CServices& services,
-                              CSoundPlayer& sounds) {
-    // The run's windows come and go one after another; the first to close must not end it.
+namespace {
+
+int ExitStatus(StartupResult ended) {
+    return ended == StartupResult::Refused ? ExitRefused : ExitOk;
+}
+
+// Only the first argument goes to the running instance, which opens it as a session file.
+QStringList HandedArguments(const std::vector<std::string>& args) {
+    if (args.empty() || args.front().empty())
+        return {};
+    return {QString::fromStdString(args.front())};
+}
+
+// For the tests that start two real programs: the first closes itself, by the ordinary close
+// request, once it has opened what a later start handed over.
+bool CloseAfterHandOver() {
+    const char* value = std::getenv("CORVANE_TEST_CLOSE_AFTER_HANDOVER");
+    return value && *value;
+}
+
+} // namespace
+
+int RunStart(const std::vector<std::string>& args, const CServices& services,
+             CSoundPlayer& sounds) {
+    // Message boxes and the run's windows come and go before and beside the main window; the
+    // program ends when the main window's modal loop ends, not with the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     CMainApp app(services);
     CDialogValues dialogValues;
     CWindowContext context{services.Registry, app.Settings, dialogValues};
     CRunTray tray;
     QtActionUi windows(context, sounds, tray, services.Shutdown);
-    // Worker threads ask through the relay; the run itself calls from this thread.
+    // Worker threads ask through the relay; the window and the run call from this thread.
     ActionUiRelay ui(ActionUi(windows), QtUiExecutor(QApplication::instance()));
-    ConsoleSessionUi sessionUi(std::cerr);
+    QtSessionUi sessionUi;
 
-    switch (app.Startup(args, ui, sessionUi, /*withWindows=*/true)) {
-    case StartupResult::End:
-        return ExitOk;
-    case StartupResult::Refused:
-        return ExitRefused;
-    case StartupResult::MainWindow:
-        return RunWithoutWindows(args, std::cerr, /*hasDisplay=*/true, services);
-    case StartupResult::CommandLineRun:
-        break;
+    if (const std::optional<StartupResult> ended = app.StartWithArguments(args, ui, sessionUi))
+        return ExitStatus(*ended);
+
+    CMainDlg window(CMainWindowDeps{app, context, ActionUi(ui), sessionUi});
+
+    CSingleInstance instance;
+    if (instance.Start(HandedArguments(args)) != CSingleInstance::StartResult::First)
+        return ExitOk; // the running instance has it (or was starting all along)
+
+    const StartupResult result = app.FinishStartup(ui, sessionUi, /*withWindows=*/true);
+    ApplyDialogSettings(app.Settings, dialogValues);
+    if (result != StartupResult::MainWindow && result != StartupResult::CommandLineRun)
+        return ExitStatus(result); // /f /s /a without /e: nothing is shown
+
+    QObject::connect(&instance, &CSingleInstance::ArgumentsReceived, &window,
+                     [&window](const QStringList& arguments) {
+                         window.OpenHandedOver(arguments);
+                         if (CloseAfterHandOver())
+                             window.RequestClose();
+                     });
+    const bool commandLineRun = result == StartupResult::CommandLineRun;
+    if (commandLineRun) {
+        windows.SetIgnoreErrors(app.CommandLine.IgnoreErrors);
+        // There is no tray to hide in: the window waits minimised while the action runs. The
+        // run's questions and windows stand on their own, since a window manager may hide the
+        // windows of a minimised one with it.
+        window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    } else {
+        windows.SetParentWindow(&window);
+        sessionUi.SetParentWindow(&window);
     }
-    windows.SetIgnoreErrors(app.CommandLine.IgnoreErrors);
-    return app.RunCommandLineAction(ui) ? ExitOk : ExitRefused;
+    // Once the window is shown: later starts find it, then a command-line run begins.
+    QTimer::singleShot(0, &window, [&] {
+        instance.Publish();
+        if (commandLineRun)
+            window.StartCommandLineRun();
+    });
+    window.exec();
+    // As without windows: a set whose stored action is neither Backup nor Restore was refused.
+    return commandLineRun && !IsKnownAction(app.CommandLine.RunAction) ? ExitRefused : ExitOk;
 }
 
 int RunWithWindows(int& argc, char** argv, const std::vector<std::string>& args,
@@ -48,11 +102,7 @@ int RunWithWindows(int& argc, char** argv, const std::vector<std::string>& args,
     QApplication application(argc, argv);
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationName("Marrowfield");
-    const StartKind kind = ClassifyStart(args);
-    if (kind == StartKind::CommandLine || kind == StartKind::Help)
-        return RunCommandLineWithWindows(args, services, *SystemSoundPlayer());
-    // The main window is not here yet: every other start is explained as without windows.
-    return RunWithoutWindows(args, std::cerr, /*hasDisplay=*/true, services);
+    return RunStart(args, services, *SystemSoundPlayer());
 }
 
 } // namespace corvane::gui

@@ -1,4 +1,5 @@
-// The program with a display: a QApplication, and the command-line run through the windows.
+// The program with a display: a QApplication, start-up with its questions, one running
+// instance per user, and the main window, which also carries the command-line run.
 #pragma once
 
 #include "platform/Services.h"
@@ -16,9 +17,10 @@ namespace corvane::gui {
 int RunWithWindows(int& argc, char** argv, const std::vector<std::string>& args,
                    const CServices& services);
 
-// Start-up and the command-line run (/e) with their message boxes and the run's windows, on
-// the QApplication of this thread; the same exit statuses as the console run.
-int RunCommandLineWithWindows(const std::vector<std::string>& args, const CServices& services,
-                              CSoundPlayer& sounds);
+// Start-up with its message boxes, the hand-over to a running instance, and the main window
+// until it closes (for a command-line run with /e: until its action has ended), on the
+// QApplication of this thread. The same exit statuses as the console run; a start handed
+// over to a running instance ends with 0.
+int RunStart(const std::vector<std::string>& args, const CServices& services, CSoundPlayer& sounds);
 
 } // namespace corvane::gui

@@ -119,7 +119,7 @@ std::ptrdiff_t CSession::SetCount() const {
 }
 
 std::ptrdiff_t CSession::StoreEntry(std::ptrdiff_t setIndex, std::ptrdiff_t entryIndex,
-                                   const CEntryValues& values, bool backupForAll) {
+                                    const CEntryValues& values, bool backupForAll) {
     std::lock_guard lock(Lock);
     CSet& set = SetAt(setIndex);
     if (entryIndex == kNewEntry) {

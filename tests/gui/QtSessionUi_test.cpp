@@ -25,8 +25,8 @@ TEST(QtSessionUiTest, EachButtonGivesItsAnswer) {
         QString Button;
         SessionUi::Answer Expected;
     };
-    const Case cases[] = {{"Yes", SessionUi::Yes}, {"No", SessionUi::No},
-                          {"Cancel", SessionUi::Cancel}};
+    const Case cases[] = {
+        {"Yes", SessionUi::Yes}, {"No", SessionUi::No}, {"Cancel", SessionUi::Cancel}};
     QtSessionUi ui;
     for (const Case& each : cases) {
         QString caption, text;
@@ -80,11 +80,10 @@ TEST(QtSessionUiTest, AQuestionFromAnotherThreadIsAskedOnTheWindowsThread) {
 }
 
 TEST(QtSessionUiTest, FileDialogsShowWhatTheSessionAsksFor) {
-    const FileDialogRequest open{
-        "Open Session",
-        {{"Corvane Files (*.cvn)", "*.cvn"}, {"All Files (*.*)", "*.*"}},
-        "cvn",
-        true};
+    const FileDialogRequest open{"Open Session",
+                                 {{"Corvane Files (*.cvn)", "*.cvn"}, {"All Files (*.*)", "*.*"}},
+                                 "cvn",
+                                 true};
     const std::unique_ptr<QFileDialog> dialog(QtSessionUi::MakeFileDialog(nullptr, open, false));
     EXPECT_EQ(dialog->windowTitle(), "Open Session");
     EXPECT_EQ(dialog->nameFilters(), (QStringList{"Corvane Files (*.cvn)", "All Files (*)"}));
@@ -92,7 +91,8 @@ TEST(QtSessionUiTest, FileDialogsShowWhatTheSessionAsksFor) {
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
 
-    const FileDialogRequest save{"Save Session", {{"Corvane Files (*.cvn)", "*.cvn"}}, "cvn", false};
+    const FileDialogRequest save{
+        "Save Session", {{"Corvane Files (*.cvn)", "*.cvn"}}, "cvn", false};
     const std::unique_ptr<QFileDialog> saver(QtSessionUi::MakeFileDialog(nullptr, save, true));
     EXPECT_EQ(saver->fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(saver->acceptMode(), QFileDialog::AcceptSave);

@@ -3,6 +3,7 @@
 // disk.
 #include "app/MainApp.h"
 #include "gui/GuiRunner.h"
+#include "gui/main/MainDlg.h"
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
 #include "gui/run/WaitDlg.h"
@@ -31,20 +32,28 @@ namespace {
 using test::ClickButton;
 using test::ModalSteps;
 
-// Every window that opens, by its caption when it opens: a window that closes by itself may be
-// gone before a poll could see it.
+// Every window that opens besides the main window, by its caption when it opens: a window that
+// closes by itself may be gone before a poll could see it. The main window carries the run and
+// waits minimised meanwhile.
 class ShownWindows final : public QObject {
   public:
     ShownWindows() { QApplication::instance()->installEventFilter(this); }
     QStringList Titles;
+    int MainWindowsShown = 0;
+    bool MainWindowShownNormal = false;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && widget && widget->isWindow())
-            Titles << (qobject_cast<QMessageBox*>(widget)
-                           ? static_cast<QMessageBox*>(widget)->text()
-                           : widget->windowTitle());
+        if (event->type() != QEvent::Show || !widget || !widget->isWindow())
+            return false;
+        if (qobject_cast<CMainDlg*>(widget)) {
+            ++MainWindowsShown;
+            MainWindowShownNormal = MainWindowShownNormal || !widget->isMinimized();
+            return false;
+        }
+        Titles << (qobject_cast<QMessageBox*>(widget) ? static_cast<QMessageBox*>(widget)->text()
+                                                      : widget->windowTitle());
         return false;
     }
 };
@@ -105,10 +114,12 @@ TEST_F(RunEndToEnd, VerboseCommandLineBackupShowsItsWindowsAndMakesTheBackup) {
         })
         .ThenOn<QMessageBox>([&](QMessageBox* box) { ClickButton(box, "OK"); });
     // The set's own action is Restore: /a backup decides.
-    const int status = RunCommandLineWithWindows(
-        {"/f", SessionFile, "/s", "home", "/a", "backup", "/e", "/v", "/q", "/c"}, Services,
-        Sounds);
+    const int status =
+        RunStart({"/f", SessionFile, "/s", "home", "/a", "backup", "/e", "/v", "/q", "/c"},
+                 Services, Sounds);
     EXPECT_EQ(status, 0);
+    EXPECT_GE(shown.MainWindowsShown, 1);
+    EXPECT_FALSE(shown.MainWindowShownNormal);
     const QStringList& seen = shown.Titles;
     ASSERT_EQ(seen.size(), 5) << seen.join(" | ").toStdString();
     EXPECT_EQ(seen[0], "Are you sure you want to run action?");
@@ -128,15 +139,14 @@ TEST_F(RunEndToEnd, WithoutVerboseNoRunWindowOpensAndNoIsNoRun) {
     ShownWindows shown;
     ModalSteps steps;
     steps.ThenOn<QMessageBox>([&](QMessageBox* box) { ClickButton(box, "No"); });
-    EXPECT_EQ(RunCommandLineWithWindows(
-                  {"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/q"}, Services, Sounds),
-              0);
+    EXPECT_EQ(
+        RunStart({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/q"}, Services, Sounds),
+        0);
     EXPECT_EQ(shown.Titles, QStringList{"Are you sure you want to run action?"});
     EXPECT_FALSE(std::filesystem::exists(P("home/Corvane Backups")));
 
     shown.Titles.clear();
-    EXPECT_EQ(RunCommandLineWithWindows({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"},
-                                        Services, Sounds),
+    EXPECT_EQ(RunStart({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}, Services, Sounds),
               0);
     EXPECT_TRUE(shown.Titles.isEmpty()) << shown.Titles.join(" | ").toStdString();
     EXPECT_EQ(test::ReadFile(P("home/Corvane Backups/Documents/letter.txt")), "Dear Ann,");
@@ -155,8 +165,7 @@ TEST_F(RunEndToEnd, AFailedCopyIsAskedOnTheWindowsThreadAndRetried) {
         prompt = box->text();
         ClickButton(box, "Retry");
     });
-    EXPECT_EQ(RunCommandLineWithWindows({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"},
-                                        Services, Sounds),
+    EXPECT_EQ(RunStart({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}, Services, Sounds),
               0);
     EXPECT_TRUE(prompt.contains("letter.txt")) << prompt.toStdString();
     EXPECT_EQ(failures.load(), 2);
@@ -202,9 +211,9 @@ TEST_F(RunEndToEnd, CancelInTheProgressWindowEndsTheRunAsCancelled) {
             seen << window->windowTitle();
             window->ControlAs<QAbstractButton>(ResultOk)->click();
         });
-    EXPECT_EQ(RunCommandLineWithWindows(
-                  {"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v"}, Services, Sounds),
-              0);
+    EXPECT_EQ(
+        RunStart({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v"}, Services, Sounds),
+        0);
     release(); // should the run have ended otherwise
     EXPECT_EQ(seen, (QStringList{"Waiting for processes to finish...", "Backup Summary"}));
     const std::vector<std::string> log = LogMessages();

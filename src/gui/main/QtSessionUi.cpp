@@ -73,8 +73,8 @@ std::optional<std::string> QtSessionUi::AskOpenFileName(const FileDialogRequest&
 QString QtSessionUi::NameFilter(const std::string& caption, const std::string& pattern) {
     // The dialog reads the patterns from the parentheses, separated by blanks; "*.*" would
     // hide every file without an extension here, where it means every file.
-    QStringList patterns = QString::fromStdString(pattern).split(QLatin1Char(';'),
-                                                                 Qt::SkipEmptyParts);
+    QStringList patterns =
+        QString::fromStdString(pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (QString& each : patterns) {
         each = each.trimmed();
         if (each == QLatin1String("*.*"))
@@ -103,8 +103,7 @@ QFileDialog* QtSessionUi::MakeFileDialog(QWidget* parent, const FileDialogReques
     return dialog;
 }
 
-std::optional<std::string> QtSessionUi::RunFileDialog(const FileDialogRequest& request,
-                                                      bool save) {
+std::optional<std::string> QtSessionUi::RunFileDialog(const FileDialogRequest& request, bool save) {
     const std::unique_ptr<QFileDialog> dialog(MakeFileDialog(Parent, request, save));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;

@@ -1,0 +1,239 @@
+// Starts with a display: the main window opens on the session the start asked for, the file
+// type question comes once per version, and two real programs started one after the other
+// leave one running, which opens what the second was started with.
+#include "app/MainApp.h"
+#include "gui/GuiRunner.h"
+#include "gui/main/MainDlg.h"
+#include "session/Session.h"
+#include "settings/RegistryKey.h"
+#include "support/ModalSteps.h"
+#include "support/RecordingSounds.h"
+#include "support/TestEnv.h"
+#include "support/TestServices.h"
+
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace corvane::gui {
+namespace {
+
+using test::ClickButton;
+using test::ModalSteps;
+
+std::string SessionText(const std::string& setName) {
+    return "<?xml version=\"1.0\"?>\n<SESSION version=\"003\">\n<ACTIVESET>0</ACTIVESET>\n"
+           "<SET>\n<NAME>" +
+           setName +
+           "</NAME>\n<ACTIVEACTION>0</ACTIVEACTION>\n<LASTDESTINATIONFOLDER/>\n</SET>\n"
+           "</SESSION>\n";
+}
+
+void WriteVersion(const std::string& version) {
+    CRegistryKey key;
+    key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
+    key.WriteString("Version", version);
+    key.Close();
+}
+
+struct StartupTest : test::TempDirTest {
+    CServices Services = test::TestServices();
+    test::RecordingSounds Sounds;
+
+    void SetUp() override {
+        TempDirTest::SetUp();
+        WriteVersion(CMainApp::VersionText);
+        WriteLastSession("");
+        test::WriteFile(P("home.cvn"), SessionText("Home"));
+        test::WriteFile(P("last.cvn"), SessionText("Last"));
+    }
+
+    // Starts with `args`; once the main window is up, closes it as File > Exit does. The close
+    // records the session the window had open as the last session, which is returned.
+    std::string StartAndClose(const std::vector<std::string>& args) {
+        ModalSteps steps;
+        steps.ThenOn<CMainDlg>([](CMainDlg* window) { EXPECT_TRUE(window->RequestClose()); });
+        EXPECT_EQ(RunStart(args, Services, Sounds), 0);
+        EXPECT_TRUE(steps.AllDone());
+        return ReadLastSession();
+    }
+
+    void SetScheduler(bool active) {
+        CSettings settings(Services.Registry, Services.ProgramPath);
+        settings.SchedulerActive = active;
+        ASSERT_FALSE(settings.UpdateAutostart());
+    }
+};
+
+TEST_F(StartupTest, TheWindowOpensOnTheSessionTheStartAskedFor) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        bool Scheduler;
+        std::string Expected; // the session the window had open
+    };
+    const Case cases[] = {
+        {"session file, the rest ignored", {S("home.cvn"), "/e"}, false, S("home.cvn")},
+        {"autostart form", {"/I"}, false, S("last.cvn")},
+        {"no argument, scheduler active", {}, true, S("last.cvn")},
+        {"no argument, no scheduler", {}, false, ""},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Name);
+        SetScheduler(each.Scheduler);
+        WriteLastSession(S("last.cvn"));
+        EXPECT_EQ(StartAndClose(each.Args), each.Expected);
+    }
+    SetScheduler(false);
+}
+
+TEST_F(StartupTest, TheFileTypeQuestionComesOncePerVersion) {
+    WriteVersion("1.0.0");
+    QStringList asked;
+    ModalSteps steps;
+    steps
+        .ThenOn<QMessageBox>([&](QMessageBox* box) {
+            asked << box->text();
+            ClickButton(box, "No");
+        })
+        .ThenOn<CMainDlg>([](CMainDlg* window) { window->RequestClose(); });
+    EXPECT_EQ(RunStart({S("home.cvn")}, Services, Sounds), 0);
+    EXPECT_EQ(
+        asked,
+        QStringList{"Do you want files of type .CVN to be assigned to Corvane (recommended)?"});
+    // The next start of the same version asks nothing before its window.
+    EXPECT_EQ(StartAndClose({S("home.cvn")}), S("home.cvn"));
+}
+
+TEST_F(StartupTest, ACommandLineWithoutExecuteEndsWithoutAWindow) {
+    int windows = 0;
+    ModalSteps steps;
+    steps.ThenOn<CMainDlg>([&](CMainDlg* window) {
+        ++windows;
+        window->RequestClose();
+    });
+    EXPECT_EQ(RunStart({"/f", S("home.cvn"), "/s", "home", "/a", "backup", "/d"}, Services, Sounds),
+              0);
+    QTest::qWait(50);
+    EXPECT_EQ(windows, 0);
+}
+
+// Two real programs under the offscreen platform, with their own HOME and runtime folder.
+struct TwoProgramsTest : test::TempDirTest {
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    QString Program;
+
+    void SetUp() override {
+        TempDirTest::SetUp();
+        // CORVANE_PROGRAM, else the build's corvane beside tests/; with a display it becomes
+        // the program with windows beside it.
+        const char* program = std::getenv("CORVANE_PROGRAM");
+        Program =
+            program && *program
+                ? QString::fromLocal8Bit(program)
+                : QString::fromStdString(
+                      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                       "corvane")
+                          .string());
+        std::filesystem::create_directories(P("home/.config/Marrowfield"));
+        std::filesystem::create_directories(P("run"));
+        std::filesystem::permissions(P("run"), std::filesystem::perms::owner_all);
+        std::filesystem::permissions(P("home/.config/Marrowfield"),
+                                     std::filesystem::perms::owner_all);
+        // Not a first start: no file type question.
+        test::WriteFile(P("home/.config/Marrowfield/Corvane.reg"),
+                        std::string("Windows Registry Editor Version 5.00\n\n"
+                                    "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Info]\n"
+                                    "\"Version\"=\"") +
+                            CMainApp::VersionText + "\"\n");
+        std::filesystem::permissions(P("home/.config/Marrowfield/Corvane.reg"),
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write);
+        test::WriteFile(P("first.cvn"), SessionText("First"));
+        test::WriteFile(P("second.cvn"), SessionText("Second"));
+
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                                 "WAYLAND_DISPLAY", "XDG_CONFIG_HOME"})
+            Environment.remove(QString::fromLatin1(name));
+        Environment.insert("HOME", QString::fromStdString(S("home")));
+        Environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(S("run")));
+        // A display to be found, drawn on by the offscreen platform.
+        Environment.insert("DISPLAY", ":corvane-test");
+        Environment.insert("QT_QPA_PLATFORM", "offscreen");
+        Environment.insert("CORVANE_TEST_CLOSE_AFTER_HANDOVER", "1");
+    }
+
+    void Start(QProcess& process, const QString& argument) {
+        process.setProcessEnvironment(Environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(Program, {argument});
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    std::string Registry() const {
+        return test::ReadFile(P("home/.config/Marrowfield/Corvane.reg"));
+    }
+
+    // A bound socket nobody listens on: what a crashed first program leaves behind.
+    void LeaveStaleSocket() {
+        const std::string path = S("run/corvane");
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+
+    void SecondStartHandsItsSessionToTheFirst() {
+        QProcess first;
+        Start(first, QString::fromStdString(S("first.cvn")));
+        // The first is ready for later starts once it listens (a stale socket file may be
+        // there from the start, so only an answer counts).
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QLocalSocket probe;
+                probe.connectToServer(QString::fromStdString(S("run/corvane")));
+                return probe.waitForConnected(100);
+            },
+            20000));
+
+        QProcess second;
+        Start(second, QString::fromStdString(S("second.cvn")));
+        ASSERT_TRUE(second.waitForFinished(20000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+
+        // The first opened the second's session and, closing, recorded it as the last one.
+        if (!first.waitForFinished(20000))
+            first.kill();
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_NE(Registry().find("\"LastSession\"=\"" + S("second.cvn") + "\""), std::string::npos)
+            << Registry();
+    }
+};
+
+TEST_F(TwoProgramsTest, ASecondStartHandsItsSessionFileToTheFirstAndEnds) {
+    SecondStartHandsItsSessionToTheFirst();
+}
+
+TEST_F(TwoProgramsTest, ASocketLeftByACrashedProgramIsTakenOver) {
+    LeaveStaleSocket();
+    SecondStartHandsItsSessionToTheFirst();
+}
+
+} // namespace
+} // namespace corvane::gui
