@@ -81,7 +81,7 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
         // There is no tray to hide in: the window waits minimised while the action runs. The
         // run's questions and windows stand on their own, since a window manager may hide the
         // windows of a minimised one with it.
-        window.setWindowState(window.windowState() | Qt::WindowMinimized);
+        window.showMinimized();
     } else {
         windows.SetParentWindow(&window);
         sessionUi.SetParentWindow(&window);
