@@ -2,6 +2,7 @@
 // association and the stored form of the SMTP password.
 #include "settings/Settings.h"
 
+#include "online/ServiceAddress.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/SystemInfo.h"
 #include "settings/DesktopEntries.h"
@@ -197,6 +198,8 @@ void CSettings::LoadGeneral(const RegistryKeyNode* key) {
     CompareType = ReadNumber(key, "CompareType", 0);
     LogActivate = ReadFlag(key, "LogActivate", false);
     LogFileName = ReadText(key, "LogFileName", "");
+    const std::string service = ReadText(key, "ServiceAddress", kDefaultServiceAddress);
+    ServiceAddress = IsServiceAddress(service) ? service : kDefaultServiceAddress;
 }
 
 void CSettings::LoadActions(const RegistryKeyNode* key) {

@@ -24,6 +24,11 @@ constexpr uint32_t kDefaultSmtpPort = 25;
 // mask makes passwords stored under the old one unreadable.
 constexpr uint32_t kDefaultPasswordMask = 0x9D;
 
+// Where the update check, online support and feedback reach the program's web service: scheme,
+// host and port. The string value "ServiceAddress" in the Settings\General key overrides it when
+// it is an http:// or https:// address; Save never writes that value.
+constexpr const char* kDefaultServiceAddress = "https://corvane.marrowfield.example";
+
 // The session file type as the desktop knows it.
 constexpr const char* kSessionMimeType = "application/x-corvane-session";
 
@@ -87,6 +92,8 @@ class CSettings {
     SettingValue<uint32_t> MissedEvents{0}; // 0 ignore, 1 notify, 2 execute
 
     SettingValue<uint32_t> PasswordMask{kDefaultPasswordMask};
+
+    SettingValue<std::string> ServiceAddress{kDefaultServiceAddress};
 
     // Not stored: where the log's "Failed to create log file." and "Failed to write log
     // file." are shown (an error box in the windows); stderr when empty.
