@@ -20,10 +20,6 @@
 namespace corvane::test {
 namespace {
 
-std::string FromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 bool Connects(int port) {
     const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -41,11 +37,9 @@ bool Connects(int port) {
 
 } // namespace
 
-std::filesystem::path ServiceCgiProgram() { return FromEnvironment("CORVANE_SERVICE_CGI"); }
+std::filesystem::path ServiceCgiProgram() { return CORVANE_SERVICE_CGI; }
 
-std::filesystem::path ServiceSourceFolder() {
-    return std::filesystem::path(FromEnvironment("CORVANE_SOURCE_DIR")) / "service";
-}
+std::filesystem::path ServiceSourceFolder() { return CORVANE_SERVICE_SOURCE; }
 
 CgiRun RunCgi(const std::map<std::string, std::string>& environment, const std::string& input) {
     CgiRun run;
