@@ -38,10 +38,9 @@ std::string InsertSql() {
 
 bool StoreFeedback(const std::string& path, const StoredFeedback& feedback, std::string& why) {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                           SQLITE_OPEN_NOFOLLOW,
-                                       nullptr);
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
     if (opened != SQLITE_OK) {
         why = raw ? sqlite3_errmsg(raw) : "out of memory";
@@ -50,8 +49,7 @@ bool StoreFeedback(const std::string& path, const StoredFeedback& feedback, std:
     // Several requests may arrive at once; each waits its turn for the write lock.
     sqlite3_busy_timeout(db.get(), 10000);
     char* message = nullptr;
-    if (sqlite3_exec(db.get(), CreateTableSql().c_str(), nullptr, nullptr, &message) !=
-        SQLITE_OK) {
+    if (sqlite3_exec(db.get(), CreateTableSql().c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         why = message ? message : sqlite3_errmsg(db.get());
         sqlite3_free(message);
         return false;

@@ -9,8 +9,8 @@ namespace pwxp {
 
 // The form's fields as the client names them; the table's columns carry the same names.
 inline constexpr std::array<const char*, 13> kFeedbackFields = {
-    "Protocol", "app_name", "app_version", "ostype",  "version", "build",  "langid",
-    "additional", "about",  "problem",     "used",    "email",   "comment"};
+    "Protocol",   "app_name", "app_version", "ostype", "version", "build",  "langid",
+    "additional", "about",    "problem",     "used",   "email",   "comment"};
 
 struct StoredFeedback {
     std::string Received;   // UTC, "YYYY-MM-DD HH:MM:SS"

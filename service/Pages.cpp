@@ -18,20 +18,31 @@ std::string EscapeHtml(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
 std::string VersionHistoryPage(const ServiceConfig& config) {
-    std::string page = "<!DOCTYPE html>\n<!-- <LATEST>" + EscapeHtml(config.LatestVersion) +
-                       "</LATEST> -->\n";
+    std::string page =
+        "<!DOCTYPE html>\n<!-- <LATEST>" + EscapeHtml(config.LatestVersion) + "</LATEST> -->\n";
     page += PageStart("Corvane version history");
     page += "<p>The latest version is <b>" + EscapeHtml(config.LatestVersion) + "</b>.</p>\n";
     if (!config.History.empty()) {

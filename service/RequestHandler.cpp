@@ -39,7 +39,8 @@ std::optional<CgiResponse> ReadBody(const CgiRequest& request, std::string& body
     if (bytes > kMaxBodyBytes)
         return TextAnswer(413, "The request body is too large.");
     body.assign(bytes, '\0');
-    if (bytes > 0 && (!request.Body || !request.Body->read(body.data(), static_cast<std::streamsize>(bytes))))
+    if (bytes > 0 &&
+        (!request.Body || !request.Body->read(body.data(), static_cast<std::streamsize>(bytes))))
         return TextAnswer(400, "The request body is shorter than announced.");
     return std::nullopt;
 }
@@ -163,14 +164,22 @@ CgiResponse HandleRequest(const CgiRequest& request, const ServiceEnvironment& e
 
 const char* StatusReason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 405: return "Method Not Allowed";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 415: return "Unsupported Media Type";
-    default: return "Internal Server Error";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 405:
+        return "Method Not Allowed";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 415:
+        return "Unsupported Media Type";
+    default:
+        return "Internal Server Error";
     }
 }
 

@@ -12,8 +12,7 @@ inline constexpr const char* kServicePath = "/cgi-bin/pwxp.cgi";
 // The version of the request format.
 inline constexpr const char* kServiceProtocol = "1.0";
 inline constexpr const char* kServiceApplication = "Corvane";
-inline constexpr const char* kFormContentType =
-    "Content-Type: application/x-www-form-urlencoded";
+inline constexpr const char* kFormContentType = "Content-Type: application/x-www-form-urlencoded";
 
 // True for "http://" or "https://" followed by a host (and perhaps ":port"), nothing after
 // it but an optional "/".

@@ -76,8 +76,7 @@ uint32_t ReadLastUpdateCheck(const RegistryStore& store) {
 
 bool WriteLastUpdateCheck(const RegistryStore& store, int64_t now) {
     CRegistryKey key(store);
-    long status =
-        key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
+    long status = key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
     if (status == kErrorSuccess)
         status = key.WriteDword("LastUpdateCheck", static_cast<uint32_t>(now));
     key.Close();
@@ -97,13 +96,18 @@ UpdateCheckResult InterpretUpdateAnswer(const HttpResponse& response) {
     return result;
 }
 
-UpdateCheckResult QueryLatestVersion(const std::string& serviceAddress,
+HttpResponse FetchVersionHistoryPage(const std::string& serviceAddress,
                                      const std::atomic<bool>* stop) {
     HttpRequestOptions options;
     options.UserAgent = kServiceApplication;
     options.Headers = {kFormContentType};
     options.Cancel = stop;
-    return InterpretUpdateAnswer(HttpPost(ServiceUrl(serviceAddress), UpdateCheckBody(), options));
+    return HttpPost(ServiceUrl(serviceAddress), UpdateCheckBody(), options);
+}
+
+UpdateCheckResult QueryLatestVersion(const std::string& serviceAddress,
+                                     const std::atomic<bool>* stop) {
+    return InterpretUpdateAnswer(FetchVersionHistoryPage(serviceAddress, stop));
 }
 
 UpdateCheckResult CheckForUpdatesWorker(const UpdateCheckJob& job, const std::atomic<bool>* stop) {

@@ -4,9 +4,11 @@
 // What the windows call:
 //   - start-up: CWeeklyUpdateCheck::Start after the settings are loaded, keeping the object
 //     for the life of the program;
-//   - the "Check For Updates" window: UpdateCheckBody() posted to ServiceUrl(address) with
-//     kFormContentType, the page shown as it comes;
-//   - "Online Support": OnlineSupportUrl(address) (online/ServiceAddress.h).
+//   - the "Check For Updates" and "Online Support" commands: IsNetworkConnected()
+//     (platform/NetworkState.h) first;
+//   - the "Check For Updates" window: FetchVersionHistoryPage on a thread of its own (a
+//     CRequestThread), the page's body shown without scripts;
+//   - "Online Support": OnlineSupportUrl(address) (online/ServiceAddress.h) in the browser.
 #pragma once
 
 #include "online/RequestThread.h"
@@ -63,6 +65,11 @@ struct UpdateCheckResult {
 
 // What an answer of the service means.
 UpdateCheckResult InterpretUpdateAnswer(const HttpResponse& response);
+
+// Posts the update check to the service and returns the answer as it is: the version
+// history page (blocking).
+HttpResponse FetchVersionHistoryPage(const std::string& serviceAddress,
+                                     const std::atomic<bool>* stop = nullptr);
 
 // Posts the update check to the service and interprets the answer (blocking).
 UpdateCheckResult QueryLatestVersion(const std::string& serviceAddress,

@@ -32,6 +32,8 @@ std::vector<InterfaceAddress> ListInterfaceAddresses() {
     return list;
 }
 
-bool IsNetworkConnected() { return AnyConnectedInterface(ListInterfaceAddresses()); }
+bool IsNetworkConnected() {
+    return AnyConnectedInterface(ListInterfaceAddresses());
+}
 
 } // namespace corvane

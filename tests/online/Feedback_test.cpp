@@ -42,8 +42,8 @@ TEST(FeedbackTest, NoTextCanAddOrChangeAField) {
     system.Additional = "Service Pack 1&ostype=Windows";
     const std::vector<std::string> fields = Split(FeedbackBody(form, system), '&');
     const std::vector<std::string> names = {
-        "Action",     "Protocol", "app_name", "app_version", "ostype", "version", "build",
-        "langid",     "additional", "about",  "problem",     "used",   "email",   "comment"};
+        "Action", "Protocol",   "app_name", "app_version", "ostype", "version", "build",
+        "langid", "additional", "about",    "problem",     "used",   "email",   "comment"};
     ASSERT_EQ(fields.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         const std::vector<std::string> pair = Split(fields[i], '=');

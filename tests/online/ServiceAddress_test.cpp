@@ -40,7 +40,8 @@ TEST(ServiceAddressTest, BuildsTheServiceAndSupportAddresses) {
 class ServiceAddressSettingTest : public test::TempDirTest {};
 
 TEST_F(ServiceAddressSettingTest, DefaultsToOurHttpsAddressAndTakesAnOverride) {
-    const std::string key = "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\n";
+    const std::string key =
+        "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\n";
     const std::pair<std::string, std::string> cases[] = {
         {"", kDefaultServiceAddress},
         {"\"ServiceAddress\"=\"http://127.0.0.1:8123\"\n", "http://127.0.0.1:8123"},

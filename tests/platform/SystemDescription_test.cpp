@@ -13,12 +13,9 @@ TEST(SystemDescriptionTest, SplitsKernelReleases) {
         const char* Release;
         uint32_t Major, Minor, Patch;
     };
-    const Row rows[] = {{"6.1.0-13-amd64", 6, 1, 0},
-                        {"6.12.55+deb13-amd64", 6, 12, 55},
-                        {"5.15", 5, 15, 0},
-                        {"4.19.0", 4, 19, 0},
-                        {"weird", 0, 0, 0},
-                        {"", 0, 0, 0}};
+    const Row rows[] = {{"6.1.0-13-amd64", 6, 1, 0}, {"6.12.55+deb13-amd64", 6, 12, 55},
+                        {"5.15", 5, 15, 0},          {"4.19.0", 4, 19, 0},
+                        {"weird", 0, 0, 0},          {"", 0, 0, 0}};
     for (const Row& row : rows) {
         const KernelDescription kernel = ParseKernelRelease(row.Release);
         EXPECT_EQ(kernel.Major, row.Major) << row.Release;

@@ -34,7 +34,8 @@ class CgiTest : public TempDirTest {
 };
 
 TEST_F(CgiTest, AnswersTheUpdateCheckWithTheLatestVersionNearTheTop) {
-    const std::string body = "Action=CheckForUpdates&Protocol=1.0&Application=Corvane&Version=1.3.1";
+    const std::string body =
+        "Action=CheckForUpdates&Protocol=1.0&Application=Corvane&Version=1.3.1";
     const CgiRun run = RunCgi(Post(body), body);
     EXPECT_EQ(run.ExitStatus, 0);
     ASSERT_EQ(run.Status, 200) << run.Body;
@@ -47,12 +48,11 @@ TEST_F(CgiTest, AnswersTheUpdateCheckWithTheLatestVersionNearTheTop) {
 }
 
 TEST_F(CgiTest, AnswersTheSupportPageToAGet) {
-    const CgiRun run =
-        RunCgi({{"REQUEST_METHOD", "GET"},
-                {"QUERY_STRING",
-                 "Action=OnlineSupport&Protocol=1.0&Application=Corvane&Version=1.3.1"},
-                {"PWXP_CONFIG", S("pwxp.conf")}},
-               "");
+    const CgiRun run = RunCgi(
+        {{"REQUEST_METHOD", "GET"},
+         {"QUERY_STRING", "Action=OnlineSupport&Protocol=1.0&Application=Corvane&Version=1.3.1"},
+         {"PWXP_CONFIG", S("pwxp.conf")}},
+        "");
     EXPECT_EQ(run.Status, 200) << run.Body;
     EXPECT_NE(run.Body.find("Corvane support"), std::string::npos);
 }

@@ -32,12 +32,11 @@ class ServiceEndToEndTest : public TempDirTest {
 
     // The configuration run.sh wrote, changed to announce `version`.
     void Announce(const std::string& version) {
-        WriteFile(P("service/pwxp.conf"), "latest_version = " + version + "\ndatabase = " +
-                                              S("service/feedback.db") + "\n");
+        WriteFile(P("service/pwxp.conf"), "latest_version = " + version +
+                                              "\ndatabase = " + S("service/feedback.db") + "\n");
     }
 
-    UpdateCheckResult RunWorker(std::vector<std::string>& announced,
-                                const std::string& address) {
+    UpdateCheckResult RunWorker(std::vector<std::string>& announced, const std::string& address) {
         UpdateCheckJob job{address, Store, Clock,
                            [&](const std::string& version) { announced.push_back(version); }};
         return CheckForUpdatesWorker(job);
@@ -99,10 +98,10 @@ TEST_F(ServiceEndToEndTest, WeeklyCheckRunsOnItsOwnThread) {
 }
 
 TEST_F(ServiceEndToEndTest, FeedbackArrivesByteForByte) {
-    const FeedbackForm form{
-        "A bug & more=less", "Annoying + 100%", "Grüße aus Zürich, 東京",
-        "  ann+tag@example.org \t", "First line\nsecond 0x0D0A line\r\nx'); DROP TABLE feedback;--"
-                                    "&comment=changed&email=%41 \xe2\x82\xac\n\n"};
+    const FeedbackForm form{"A bug & more=less", "Annoying + 100%", "Grüße aus Zürich, 東京",
+                            "  ann+tag@example.org \t",
+                            "First line\nsecond 0x0D0A line\r\nx'); DROP TABLE feedback;--"
+                            "&comment=changed&email=%41 \xe2\x82\xac\n\n"};
     const FeedbackSystem system{"Linux", "6.1", "55", "de_CH", "#1 SMP & stuff=1 +"};
     const FeedbackResult result = SendFeedbackWorker(Service->Address(), form, system);
     ASSERT_EQ(result.Outcome, FeedbackOutcome::Sent) << result.ErrorText << result.Status;

@@ -29,11 +29,11 @@ inline std::vector<FeedbackRow> ReadFeedbackRows(const std::filesystem::path& da
         while (sqlite3_step(statement) == SQLITE_ROW) {
             FeedbackRow row;
             for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                const auto* text =
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
                 row[sqlite3_column_name(statement, i)] =
-                    text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, i)))
-                         : std::string();
+                    text
+                        ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, i)))
+                        : std::string();
             }
             rows.push_back(std::move(row));
         }

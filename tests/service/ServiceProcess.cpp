@@ -20,7 +20,6 @@
 namespace corvane::test {
 namespace {
 
-
 bool Connects(int port) {
     const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socketFd < 0)
@@ -37,9 +36,13 @@ bool Connects(int port) {
 
 } // namespace
 
-std::filesystem::path ServiceCgiProgram() { return CORVANE_SERVICE_CGI; }
+std::filesystem::path ServiceCgiProgram() {
+    return CORVANE_SERVICE_CGI;
+}
 
-std::filesystem::path ServiceSourceFolder() { return CORVANE_SERVICE_SOURCE; }
+std::filesystem::path ServiceSourceFolder() {
+    return CORVANE_SERVICE_SOURCE;
+}
 
 CgiRun RunCgi(const std::map<std::string, std::string>& environment, const std::string& input) {
     CgiRun run;
