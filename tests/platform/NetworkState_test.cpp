@@ -18,8 +18,9 @@ TEST(NetworkStateTest, ConnectedOnlyThroughAnUpNonLoopbackInterfaceWithAnAddress
 
 TEST(NetworkStateTest, ListsTheLoopbackAsLoopback) {
     for (const InterfaceAddress& entry : ListInterfaceAddresses()) {
-        if (entry.Name == "lo")
+        if (entry.Name == "lo") {
             EXPECT_TRUE(entry.Loopback);
+        }
     }
 }
 
