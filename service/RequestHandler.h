@@ -11,7 +11,7 @@
 namespace pwxp {
 
 // Largest request body and query string accepted.
-inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+inline constexpr std::size_t kMaxBodyBytes = 256 * 1024;
 inline constexpr std::size_t kMaxQueryBytes = 8 * 1024;
 
 // What the web server tells a CGI program, from its environment.

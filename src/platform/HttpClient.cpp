@@ -58,8 +58,11 @@ HttpResponse HttpPost(const std::string& url, const std::string& body,
         response.ErrorText = curl_easy_strerror(CURLE_FAILED_INIT);
         return response;
     }
+    // No "Expect: 100-continue": the body goes at once, as with any plain HTTP client.
+    std::vector<std::string> lines = options.Headers;
+    lines.push_back("Expect:");
     std::unique_ptr<curl_slist, ListDeleter> headers;
-    for (const std::string& line : options.Headers) {
+    for (const std::string& line : lines) {
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
         if (!grown) {
             response.ErrorText = curl_easy_strerror(CURLE_OUT_OF_MEMORY);

@@ -90,7 +90,7 @@ TEST_F(CgiTest, RefusesMalformedRequestsAndStoresNothing) {
         {"no action", "Protocol=1.0", 400, {}},
         {"other protocol", "Action=CheckForUpdates&Protocol=2.0&Application=a&Version=b", 400, {}},
         {"binary garbage", std::string("\x01\xff&&==%%\0\n", 10), 400, {}},
-        {"too large", kFeedback + std::string(70000, 'x'), 413, {}},
+        {"too large", kFeedback + std::string(300000, 'x'), 413, {}},
         {"length not a number", ok, 400, {{"CONTENT_LENGTH", "12abc"}}},
         {"negative length", ok, 400, {{"CONTENT_LENGTH", "-1"}}},
         {"huge length", ok, 413, {{"CONTENT_LENGTH", "99999999999"}}},

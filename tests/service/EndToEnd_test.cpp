@@ -151,14 +151,20 @@ TEST_F(ServiceEndToEndTest, SenderReportsOnItsThread) {
     std::mutex guard;
     std::vector<FeedbackOutcome> outcomes;
     CFeedbackSender sender;
-    ASSERT_TRUE(sender.Start(Service->Address(), {"a", "b", "c", "", "text"},
+    // A long comment of non-ASCII letters: three times as long once encoded.
+    std::string comment;
+    for (int i = 0; i < 15000; ++i)
+        comment += "\xc3\xbc";
+    ASSERT_TRUE(sender.Start(Service->Address(), {"a", "b", "c", "", comment},
                              DescribeSystemForFeedback(), [&](const FeedbackResult& result) {
                                  std::lock_guard lock(guard);
                                  outcomes.push_back(result.Outcome);
                              }));
     sender.Wait();
     EXPECT_EQ(outcomes, std::vector<FeedbackOutcome>{FeedbackOutcome::Sent});
-    EXPECT_EQ(ReadFeedbackRows(P("service/feedback.db")).size(), 1u);
+    const std::vector<FeedbackRow> rows = ReadFeedbackRows(P("service/feedback.db"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("comment"), comment);
 }
 
 TEST_F(ServiceEndToEndTest, ClientSpeaksOnlyHttpAndKeepsTheStartOfLongAnswers) {
