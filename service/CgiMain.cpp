@@ -2,6 +2,8 @@
 // environment and standard input; the answer goes to standard output.
 #include "RequestHandler.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -36,6 +38,8 @@ void Answer(const pwxp::CgiResponse& response, bool withBody) {
 } // namespace
 
 int main() {
+    // The feedback database holds e-mail addresses: readable by the service's user only.
+    ::umask(077);
     std::ios::sync_with_stdio(false);
     pwxp::CgiResponse response;
     pwxp::CgiRequest request;

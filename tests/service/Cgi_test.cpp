@@ -66,6 +66,10 @@ TEST_F(CgiTest, StoresSqlLookingTextAsText) {
     EXPECT_EQ(rows[1].at("comment"), "x'); DROP TABLE feedback;-- \"");
     EXPECT_EQ(rows[1].at("remote_addr"), "127.0.0.1");
     EXPECT_EQ(rows[1].at("about"), "A bug");
+    // It holds e-mail addresses: for the service's user only.
+    EXPECT_EQ(std::filesystem::status(P("feedback.db")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 struct RefusedCase {
