@@ -116,13 +116,24 @@ int FreeLoopbackPort() {
 RunningService::RunningService(const std::filesystem::path& dataDir) : DataDir(dataDir) {}
 
 bool RunningService::Start(std::string& why) {
+    // Another program may take the free port first; lighttpd then ends at once: try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (StartOnce(why))
+            return true;
+    }
+    return false;
+}
+
+bool RunningService::StartOnce(std::string& why) {
     PortNumber = FreeLoopbackPort();
     const std::string script = ServiceSourceFolder() / "run.sh";
     const std::string port = std::to_string(PortNumber);
     const std::string cgi = ServiceCgiProgram();
     const std::string data = DataDir;
     const std::string log = DataDir / "run.log";
+    const std::filesystem::path pidFile = DataDir / "lighttpd.pid";
     std::filesystem::create_directories(DataDir);
+    std::filesystem::remove(pidFile);
     const pid_t parent = ::getpid();
     Pid = ::fork();
     if (Pid == 0) {
@@ -142,9 +153,14 @@ bool RunningService::Start(std::string& why) {
         why = "fork failed";
         return false;
     }
+    // Ours is listening once its pid file names it (written after the port is bound) and the
+    // port answers; a connection alone could reach whoever took the port.
+    const std::string ownPid = std::to_string(Pid);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Connects(PortNumber))
+        std::error_code error;
+        if (std::filesystem::exists(pidFile, error) &&
+            ReadFile(pidFile).find(ownPid) == 0 && Connects(PortNumber))
             return true;
         int status = 0;
         if (::waitpid(Pid, &status, WNOHANG) == Pid) {

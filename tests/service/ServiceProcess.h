@@ -43,6 +43,8 @@ class RunningService {
     int Port() const { return PortNumber; }
 
   private:
+    bool StartOnce(std::string& why);
+
     std::filesystem::path DataDir;
     int PortNumber = 0;
     pid_t Pid = -1;
