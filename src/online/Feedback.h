@@ -1,7 +1,9 @@
 // Feedback: the form the user fills in, the request that carries it to the web service and
 // the three outcomes of sending it. Transport and encoding only; the window shows the results.
 //
-// What the Feedback window calls:
+// What the Feedback window calls (library corvane_online; the address is
+// CSettings::ServiceAddress):
+//   - IsNetworkConnected() (platform/NetworkState.h) on opening;
 //   - IsFeedbackCommentEmpty(comment) before sending ("The 'Comment' field cannot be empty!");
 //   - CFeedbackSender::Start(address, form, DescribeSystemForFeedback(), done), keeping the
 //     sender as long as the window may still want the result;

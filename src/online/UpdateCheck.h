@@ -1,7 +1,7 @@
 // The update check: asks the web service which version is the latest, at most once a week
 // from start-up and on demand. Transport and parsing only; the windows show the results.
 //
-// What the windows call:
+// What the windows call (library corvane_online; the address is CSettings::ServiceAddress):
 //   - start-up: CWeeklyUpdateCheck::Start after the settings are loaded, keeping the object
 //     for the life of the program;
 //   - the "Check For Updates" and "Online Support" commands: IsNetworkConnected()
