@@ -164,6 +164,8 @@ int OnTrace(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     auto& trace = *static_cast<Trace*>(user);
     if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
         return 0;
+    if (type == CURLINFO_HEADER_OUT && trace.InAuth)
+        return 0; // not even copied
     const std::string text(data, size);
     std::size_t start = 0;
     while (start < text.size()) {
