@@ -207,6 +207,14 @@ TEST_F(MainDlgTest, SelectionShowsTheStoredValuesAndEnablesEditAndRemove) {
     EXPECT_EQ(Text(kExcludeFoldersText), "cache");
     EXPECT_EQ(Text(kIncludeText), "*.*");
     EXPECT_EQ(Text(kExcludeFilesText), "*.tmp");
+    // A double-click edits the entry with its values as stored.
+    emit List().itemDoubleClicked(List().Row(0), 0);
+    auto* edit = WaitForWindow<CAddFolderDlg>(*Window);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->EditMode());
+    EXPECT_EQ(edit->ControlAs<QComboBox>(1089)->currentText(), "%CORVANE_TEST_ROOT%/a");
+    edit->reject();
+
     List().clearSelection();
     EXPECT_FALSE(Control(kEditButton).isEnabled());
     EXPECT_TRUE(Text(kSourceText).isEmpty());
@@ -581,6 +589,19 @@ TEST_F(MainDlgTest, HandOverLoadsTheSessionOrSaysWhyNot) {
     // Without an argument the window only comes back.
     Window->OpenHandedOver({});
     EXPECT_EQ(Prompts.Texts.size(), 1u);
+
+    // While a run goes on the session stays; the windows opened on it close before the load.
+    Window->OnAdd();
+    auto* add = WaitForWindow<CAddFolderDlg>(*Window);
+    ASSERT_NE(add, nullptr);
+    App->ActionRunning = 1;
+    Window->OpenHandedOver({QString::fromStdString(S("handed.cvn"))});
+    QTest::qWait(300);
+    EXPECT_EQ(List().RowCount(), 0);
+    EXPECT_TRUE(add->isVisible());
+    App->ActionRunning = 0;
+    QTRY_COMPARE(List().RowCount(), 1);
+    EXPECT_EQ(WaitForWindow<CAddFolderDlg>(*Window, 50), nullptr);
 }
 
 TEST_F(MainDlgTest, CommandLineRunEndsWithoutTheCloseSteps) {

@@ -222,6 +222,8 @@ void CMainDlg::UpdateSummaryLine() {
 }
 
 void CMainDlg::OnTimer() {
+    if (HandedOverSession)
+        LoadHandedOver();
     for (int row = 0; row < List->RowCount(); ++row) {
         CBackup* entry = RowEntry(row);
         if (!entry)

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -179,6 +180,8 @@ class CMainDlg final : public CMyDialog {
                        const std::string* includeFiles, const bool* recursive);
     void ShowSessionFailure(const char* format, const std::string& name);
     void KeepOneSet();
+    // Loads the session a later start handed over, once no action runs.
+    void LoadHandedOver();
     // The last close steps: placement, then the window closes.
     void FinishClose();
 
@@ -201,6 +204,7 @@ class CMainDlg final : public CMyDialog {
     bool Closing = false;
     bool CommandLineRunDone = false;
     bool PlacementRestored = false;
+    std::optional<std::string> HandedOverSession;
 };
 
 } // namespace corvane::gui

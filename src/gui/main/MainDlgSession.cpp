@@ -7,7 +7,7 @@
 #include "session/SessionUi.h"
 #include "settings/Settings.h"
 
-#include <QCoreApplication>
+#include <utility>
 
 namespace corvane::gui {
 
@@ -100,13 +100,27 @@ void CMainDlg::OpenHandedOver(const QStringList& arguments) {
         showNormal();
     raise();
     activateWindow();
-    if (!arguments.isEmpty() && !arguments.front().isEmpty()) {
-        CSession& session = Deps.App.Session;
-        const std::string path = arguments.front().toStdString();
-        if (session.Load(Deps.SessionPrompts, path) < SessionCancelled)
-            ShowSessionFailure(kOpenFailed, path);
-        KeepOneSet();
+    if (!arguments.isEmpty() && !arguments.front().isEmpty())
+        HandedOverSession = arguments.front().toStdString();
+    LoadHandedOver();
+}
+
+void CMainDlg::LoadHandedOver() {
+    if (!HandedOverSession) {
+        Refresh();
+        return;
     }
+    // A run works on the session until it ends; the scan timer tries again.
+    if (Deps.App.ActionRunning)
+        return;
+    // The windows opened here work on the entries the new session replaces.
+    for (QDialog* child : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            child->reject();
+    const std::string path = *std::exchange(HandedOverSession, std::nullopt);
+    if (Deps.App.Session.Load(Deps.SessionPrompts, path) < SessionCancelled)
+        ShowSessionFailure(kOpenFailed, path);
+    KeepOneSet();
     Refresh();
 }
 
