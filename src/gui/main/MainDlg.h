@@ -32,6 +32,7 @@ namespace corvane::gui {
 
 class CImageComboBox;
 class CSortListCtrl;
+struct CDropResult;
 
 struct CMainWindowDeps {       // everything outlives the window
     CMainApp& App;             // session, settings, run-state flags, PerformAction, command line
@@ -176,8 +177,9 @@ class CMainDlg final : public CMyDialog {
     void OnActionChosen(int index);
     void OnTimer();
     void OpenContextMenu(const QPoint& position);
-    void OpenAddFolder(std::ptrdiff_t editIndex, const std::string* source,
-                       const std::string* includeFiles, const bool* recursive);
+    // The Add Folder window for entry `editIndex` or a new one; a drop pre-fills it and lets it
+    // store the entry at once.
+    void OpenAddFolder(std::ptrdiff_t editIndex, const CDropResult* dropped = nullptr);
     void ShowSessionFailure(const char* format, const std::string& name);
     void KeepOneSet();
     // Loads the session a later start handed over, once no action runs.

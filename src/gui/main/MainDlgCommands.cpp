@@ -110,17 +110,15 @@ void CMainDlg::OnManage() {
     OpenWindowModal(dialog);
 }
 
-void CMainDlg::OpenAddFolder(std::ptrdiff_t editIndex, const std::string* source,
-                             const std::string* includeFiles, const bool* recursive) {
+void CMainDlg::OpenAddFolder(std::ptrdiff_t editIndex, const CDropResult* dropped) {
     if (!ActiveSet())
         return;
     auto* dialog = new CAddFolderDlg(Deps.Context, Deps.App.Session, editIndex, this);
-    if (source) {
-        dialog->SetSourceFolder(QString::fromStdString(*source));
-        if (includeFiles && !includeFiles->empty())
-            dialog->SetIncludeFiles(QString::fromStdString(*includeFiles));
-        if (recursive)
-            dialog->SetRecursive(*recursive);
+    if (dropped) {
+        dialog->SetSourceFolder(QString::fromStdString(dropped->Source));
+        if (!dropped->IncludeFiles.empty())
+            dialog->SetIncludeFiles(QString::fromStdString(dropped->IncludeFiles));
+        dialog->SetRecursive(dropped->Recursive);
         dialog->SetAcceptAtOnce(true);
     }
     const int editRow = editIndex >= 0 ? SelectedRow() : -1;
@@ -137,29 +135,25 @@ void CMainDlg::OpenAddFolder(std::ptrdiff_t editIndex, const std::string* source
 }
 
 void CMainDlg::OnAdd() {
-    OpenAddFolder(CAddFolderDlg::kNewEntry, nullptr, nullptr, nullptr);
+    OpenAddFolder(CAddFolderDlg::kNewEntry);
 }
 
 void CMainDlg::OnEdit() {
     const int index = SelectedEntry();
     if (index < 0)
         return;
-    OpenAddFolder(index, nullptr, nullptr, nullptr);
+    OpenAddFolder(index);
 }
 
 void CMainDlg::OnRemove() {
     const int index = SelectedEntry();
     if (index < 0)
         return;
-    CBackup* chosen = &ActiveSet()->BackupAt(index);
     OpenMessage(this, QString::fromUtf8(kRemoveQuestion), QMessageBox::Question,
                 QMessageBox::Ok | QMessageBox::Cancel,
-                [this, index, chosen](QMessageBox::StandardButton answer) {
-                    if (answer != QMessageBox::Ok)
-                        return;
+                [this, index](QMessageBox::StandardButton answer) {
                     CSet* set = ActiveSet();
-                    // The session may have changed under the question (a hand-over).
-                    if (!set || index >= set->BackupCount() || &set->BackupAt(index) != chosen)
+                    if (answer != QMessageBox::Ok || !set || index >= set->BackupCount())
                         return;
                     StopAllScans();
                     {
@@ -253,8 +247,7 @@ void CMainDlg::DropPaths(const QStringList& paths) {
         OpenMessage(this, QString::fromUtf8(kDropRefused), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    OpenAddFolder(CAddFolderDlg::kNewEntry, &result.Source, &result.IncludeFiles,
-                  &result.Recursive);
+    OpenAddFolder(CAddFolderDlg::kNewEntry, &result);
 }
 
 void CMainDlg::dragEnterEvent(QDragEnterEvent* event) {
