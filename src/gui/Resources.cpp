@@ -29,6 +29,12 @@ QString IconResource(IconId icon) {
         return QStringLiteral(":/icons/set.svg");
     case IconId::ScheduledSet:
         return QStringLiteral(":/icons/set-scheduled.svg");
+    case IconId::LogUser:
+        return QStringLiteral(":/icons/log-user.svg");
+    case IconId::LogScheduled:
+        return QStringLiteral(":/icons/log-scheduled.svg");
+    case IconId::LogError:
+        return QStringLiteral(":/icons/log-error.svg");
     }
     return {};
 }
@@ -47,6 +53,9 @@ QIcon LoadIcon(IconId icon) {
         return QIcon::fromTheme(QStringLiteral("system-shutdown"), own);
     case IconId::Set:
     case IconId::ScheduledSet:
+    case IconId::LogUser:
+    case IconId::LogScheduled:
+    case IconId::LogError:
         return own;
     }
     return own;

@@ -14,6 +14,9 @@ enum class IconId {
     Shutdown,
     Set,          // a backup set
     ScheduledSet, // a backup set whose schedule is active
+    LogUser,      // a log entry of a run the user started
+    LogScheduled, // a log entry of a scheduled run
+    LogError,     // a log entry of an error
 };
 
 // Registers the compiled-in resources; the GUI library is static, so nothing else pulls them

@@ -147,6 +147,9 @@ LogReadStatus ReadLog(std::istream& in, const LogEntrySink& sink) {
     std::getline(in, line); // the separator line, whatever it holds
     CLogEntry entry;
     while (std::getline(in, line)) {
+        // A last line without its line end is still being written by a run.
+        if (in.eof())
+            break;
         if (!ParseLogLine(line, entry))
             continue;
         if (!sink(entry))

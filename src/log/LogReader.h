@@ -64,7 +64,8 @@ std::string LogReadStatusText(LogReadStatus status);
 using LogEntrySink = std::function<bool(const CLogEntry& entry)>;
 
 // Reads a whole log: checks the header, skips the second line and passes every entry line to
-// `sink` (lines that are not entries are skipped). Accepts CR LF and LF line ends.
+// `sink` (lines that are not entries are skipped). Accepts CR LF and LF line ends; a last line
+// without a line end is one a run is still writing and is left out.
 LogReadStatus ReadLog(std::istream& in, const LogEntrySink& sink);
 
 // The same from a file; never creates it.

@@ -108,18 +108,32 @@ TEST(LogReaderTest, WholeFiles) {
     ReadAll("not a log\n-\n1.1\t0\t0\tx\n", status);
     EXPECT_EQ(status, LogReadStatus::ReadFailed);
 
-    // CR LF and LF lines mixed, any second line, a line that is no entry skipped, no final
-    // line end.
+    // CR LF and LF lines mixed, any second line, a line that is no entry skipped.
     const auto entries = ReadAll("Corvane [LOGVERSION 002]\r\nwhatever\r\n"
                                  "10.1\t0\t0\tfirst\r\n"
                                  "garbage\n"
-                                 "11\t1\t1\tsecond",
+                                 "11\t1\t1\tsecond\n",
                                  status);
     EXPECT_EQ(status, LogReadStatus::Ok);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].Message, "first");
     EXPECT_EQ(entries[1].Message, "second");
     EXPECT_EQ(entries[1].Ticks, 0);
+}
+
+// A run may be appending while the viewer reads: a last line without its line end is not yet
+// an entry, however complete its fields look.
+TEST(LogReaderTest, PartialLastLineIsLeftOut) {
+    const char* const tails[] = {"12.5\t0\t0\tthird", "12.5\t0\t0\tthird\r", "12.5\t0", "1"};
+    for (const char* tail : tails) {
+        LogReadStatus status;
+        const auto entries =
+            ReadAll(std::string("Corvane [LOGVERSION 002]\n-\n10.1\t0\t0\tfirst\n") + tail,
+                    status);
+        EXPECT_EQ(status, LogReadStatus::Ok) << tail;
+        ASSERT_EQ(entries.size(), 1u) << tail;
+        EXPECT_EQ(entries[0].Message, "first");
+    }
 }
 
 // Every kept fuzz input (seeds and inputs that once failed) reads without fault.
@@ -155,6 +169,20 @@ TEST_F(LogReaderFileTest, MissingFileIsNotCreated) {
     EXPECT_EQ(LogReadStatusText(LogReadStatus::OpenFailed), "Failed to open log file.");
 }
 
+// A log only its owner may read, opened by an ordinary user.
+TEST_F(LogReaderFileTest, UnreadableFileFailsToOpen) {
+    CORVANE_SKIP_UNLESS_ROOT("reads a root-only file as another user");
+    test::WriteFile(P("private.log"), "Corvane [LOGVERSION 002]\n-\n1.1\t0\t0\tx\n");
+    std::filesystem::permissions(P("private.log"), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write);
+    std::filesystem::permissions(Dir, std::filesystem::perms::all);
+    const std::string path = S("private.log");
+    const int result = test::RunInUnprivilegedChild([&] {
+        return static_cast<int>(ReadLogFile(path, [](const CLogEntry&) { return true; }));
+    });
+    EXPECT_EQ(result, static_cast<int>(LogReadStatus::OpenFailed));
+}
+
 CLogEntry Entry(std::int64_t seconds, int kind, int action) {
     CLogEntry entry;
     entry.Seconds = static_cast<std::int32_t>(seconds);
@@ -180,6 +208,29 @@ TEST(LogFilterTest, AgeLimitOfOneHour) {
     filter.Unit = 3;
     EXPECT_TRUE(filter.Accepts(Entry(now - 899 * 86400, 0, 0), now));
     EXPECT_FALSE(filter.Accepts(Entry(now - 901 * 86400, 0, 0), now));
+}
+
+// Each unit at its boundary: an entry exactly (number + 1) units old is still shown, one
+// second older is not.
+TEST(LogFilterTest, AgeBoundaryOfEachUnit) {
+    struct Case {
+        int Number;
+        int Unit;
+        std::int64_t Span;
+    };
+    const Case cases[] = {
+        {0, 0, 3600}, {6, 1, 7 * 86400}, {1, 2, 2 * 604800}, {2, 3, 3 * 2592000},
+    };
+    const std::int64_t now = 1765000000;
+    for (const Case& c : cases) {
+        CLogFilter filter;
+        filter.Display = true;
+        filter.Number = c.Number;
+        filter.Unit = c.Unit;
+        EXPECT_TRUE(filter.Accepts(Entry(now - c.Span, 0, 0), now)) << c.Unit;
+        EXPECT_FALSE(filter.Accepts(Entry(now - c.Span - 1, 0, 0), now)) << c.Unit;
+        EXPECT_TRUE(filter.Accepts(Entry(now, 0, 0), now)) << c.Unit;
+    }
 }
 
 TEST(LogFilterTest, KindAndActionBoxes) {

@@ -20,6 +20,9 @@ QWidget* IconSheet(CSceneContext&) {
         {gui::IconId::Shutdown, "Shutdown"},
         {gui::IconId::Set, "Set"},
         {gui::IconId::ScheduledSet, "Scheduled set"},
+        {gui::IconId::LogUser, "User event"},
+        {gui::IconId::LogScheduled, "Scheduled event"},
+        {gui::IconId::LogError, "Error event"},
     };
     int row = 0;
     for (const auto& [id, name] : icons) {

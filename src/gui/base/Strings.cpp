@@ -45,7 +45,7 @@ const CText kScheduleEvent[] = {
      "has been executed. You may enter several email addresses separated by a comma (',')."},
 };
 
-// Log viewer: tooltips of its controls.
+// Log viewer: tooltips of its controls and its own message.
 const CText kLogViewer[] = {
     {1035, "Display error events and other failures that have occurred."},
     {1345, "Display user events that has occurred. User events are events that occur when you have "
@@ -58,6 +58,7 @@ const CText kLogViewer[] = {
            "hours/days/weeks/months."},
     {1052, "The list of logged events. This list can display three different types of events which "
            "are User, Scheduled and Error events."},
+    {57731, "You need to activate the log in the settings to view logged events."},
 };
 
 // Settings window: tooltips of its controls.

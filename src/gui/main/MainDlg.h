@@ -128,6 +128,7 @@ class CMainDlg final : public CMyDialog {
     void OnSave();
     void OnSaveAs();
     void OnAbout();
+    void OnLog();
 
     // Dropped local paths in order, as a drop from a file manager.
     void DropPaths(const QStringList& paths);

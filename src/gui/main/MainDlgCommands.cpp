@@ -7,6 +7,7 @@
 #include "gui/base/SortListCtrl.h"
 #include "gui/entry/AddFolderDlg.h"
 #include "gui/entry/FolderEntryInput.h"
+#include "gui/log/ViewLogDlg.h"
 #include "gui/main/AboutDlg.h"
 #include "gui/main/ManageSetsDlg.h"
 #include "gui/main/WindowMessage.h"
@@ -202,6 +203,10 @@ void CMainDlg::OnView() {
 
 void CMainDlg::OnAbout() {
     OpenWindowModal(new CAboutDlg(Deps.Context, this));
+}
+
+void CMainDlg::OnLog() {
+    OpenWindowModal(new CViewLogDlg(Deps.Context, this));
 }
 
 QMenu* CMainDlg::MakeContextMenu() {

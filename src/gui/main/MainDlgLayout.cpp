@@ -208,8 +208,7 @@ void CMainDlg::BuildMenus() {
         ->setEnabled(false);
     QMenu* view = MenuBar->addMenu(QStringLiteral("&View"));
     AddCommand(view, QStringLiteral("&Log..."), kCommandLog, QKeySequence(Qt::CTRL | Qt::Key_L),
-               nullptr)
-        ->setEnabled(false);
+               &CMainDlg::OnLog);
     QMenu* help = MenuBar->addMenu(QStringLiteral("&Help"));
     AddCommand(help, QStringLiteral("Check For &Updates..."), kCommandUpdates, {}, nullptr)
         ->setEnabled(false);

@@ -1,0 +1,358 @@
+#include "gui/log/ViewLogDlg.h"
+
+#include "gui/Resources.h"
+#include "gui/base/SortListCtrl.h"
+#include "gui/base/Strings.h"
+#include "gui/main/WindowMessage.h"
+#include "gui/run/WaitDlg.h"
+#include "paths/Format.h"
+#include "platform/ThreadPriority.h"
+#include "settings/RegistryKey.h"
+#include "settings/Settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <ctime>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kErrors = 1035;
+constexpr int kUser = 1345;
+constexpr int kScheduled = 1032;
+constexpr int kBackup = 1038;
+constexpr int kRestore = 1043;
+constexpr int kDisplayLast = 1047;
+constexpr int kNumber = 1085;
+constexpr int kUnit = 1088;
+constexpr int kList = 1052;
+constexpr int kFilterGroup = 1361;
+constexpr int kEventsGroup = 1362;
+constexpr int kCreatingListText = 57701;
+constexpr int kLogOffText = 57731;
+constexpr int kDesignWidth = 529;
+constexpr int kDesignHeight = 511;
+constexpr int kDateWidth = 150;
+constexpr int kMessageWidth = 319;
+// Rows handed from the reading thread to the window in one queued call.
+constexpr std::size_t kBatchRows = 512;
+
+std::string FilterKey() {
+    return FormatText("Software\\%s\\%s\\Settings\\View Log", kMakerName, kProductName);
+}
+
+std::int64_t SystemSeconds() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+CLogRow MakeRow(const CLogEntry& entry) {
+    CLogRow row;
+    // The seconds as the sort key holds them, so the text and the order agree.
+    row.Date = QString::fromStdString(
+        FormatDateTime(static_cast<std::int64_t>(static_cast<std::uint32_t>(entry.Seconds))));
+    row.Message = QString::fromStdString(entry.Message);
+    row.Key = entry.SortKey();
+    row.Image = entry.Kind >= 0 && entry.Kind <= 2 ? entry.Kind : -1;
+    return row;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* text, int id) {
+    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+    CMyDialog::SetControlId(box, id);
+    return box;
+}
+
+} // namespace
+
+CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
+    : CMyDialog(context, parent), Clock(SystemSeconds) {
+    setWindowTitle(QStringLiteral("View Log"));
+    LoadFilter();
+
+    auto* filter = new QGroupBox(QStringLiteral("Filter"), this);
+    SetControlId(filter, kFilterGroup);
+    Errors = MakeCheck(filter, "Errors and failures", kErrors);
+    User = MakeCheck(filter, "User events", kUser);
+    Scheduled = MakeCheck(filter, "Scheduled events", kScheduled);
+    Backup = MakeCheck(filter, "Backup actions", kBackup);
+    Restore = MakeCheck(filter, "Restore actions", kRestore);
+    DisplayLast = MakeCheck(filter, "Display last", kDisplayLast);
+    Number = new QComboBox(filter);
+    SetControlId(Number, kNumber);
+    Number->setAccessibleName(QStringLiteral("Display last: number"));
+    for (int n = 1; n <= 30; ++n)
+        Number->addItem(QString::number(n));
+    Unit = new QComboBox(filter);
+    SetControlId(Unit, kUnit);
+    Unit->setAccessibleName(QStringLiteral("Display last: unit"));
+    Unit->addItems({QStringLiteral("hours"), QStringLiteral("days"), QStringLiteral("weeks"),
+                    QStringLiteral("months")});
+
+    auto* age = new QHBoxLayout;
+    age->addWidget(DisplayLast);
+    age->addWidget(Number);
+    age->addWidget(Unit);
+    // Kind boxes stay at the left; action and age controls keep to the right edge.
+    auto* filterLayout = new QGridLayout(filter);
+    filterLayout->addWidget(Errors, 0, 0);
+    filterLayout->addWidget(User, 1, 0);
+    filterLayout->addWidget(Scheduled, 2, 0);
+    filterLayout->setColumnStretch(1, 1);
+    filterLayout->addWidget(Backup, 0, 2);
+    filterLayout->addWidget(Restore, 1, 2);
+    filterLayout->addLayout(age, 2, 2);
+
+    auto* events = new QGroupBox(QStringLiteral("Events"), this);
+    SetControlId(events, kEventsGroup);
+    List = new CSortListCtrl(events);
+    SetControlId(List, kList);
+    List->setAccessibleName(QStringLiteral("Events"));
+    List->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Message")});
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->header()->setSectionsMovable(true);
+    List->header()->setStretchLastSection(false);
+    List->SetGridLines(Context().Settings.GridlinesList);
+    List->SetInfoTips(true);
+    List->SetImages({IconResource(IconId::LogUser), IconResource(IconId::LogScheduled),
+                     IconResource(IconId::LogError)});
+    auto* eventsLayout = new QVBoxLayout(events);
+    eventsLayout->addWidget(List);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(ok, ResultOk);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CViewLogDlg::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filter);
+    layout->addWidget(events, 1);
+    layout->addLayout(buttons);
+    SetResizable(true);
+    resize(DialogUnits(347, 298));
+
+    ShowFilter();
+    for (QCheckBox* box : {Errors, User, Scheduled, Backup, Restore})
+        connect(box, &QCheckBox::clicked, this, &CViewLogDlg::Refresh);
+    connect(DisplayLast, &QCheckBox::clicked, this, &CViewLogDlg::OnDisplayLast);
+    connect(Number, &QComboBox::activated, this, &CViewLogDlg::Refresh);
+    connect(Unit, &QComboBox::activated, this, &CViewLogDlg::Refresh);
+}
+
+CViewLogDlg::~CViewLogDlg() {
+    StopRead();
+}
+
+void CViewLogDlg::LoadFilter() {
+    CRegistryKey key(Context().Registry);
+    key.Open(HKey::CurrentUser, "%s", FilterKey().c_str());
+    auto read = [&key](const char* name, std::uint32_t def) {
+        std::uint32_t value = def;
+        key.ReadDword(name, value, def);
+        return value;
+    };
+    Values.Error = read("Error", 1) != 0;
+    Values.User = read("User", 1) != 0;
+    Values.Scheduled = read("Scheduled", 1) != 0;
+    Values.Backup = read("Backup", 1) != 0;
+    Values.Restore = read("Restore", 1) != 0;
+    Values.Display = read("Display", 0) != 0;
+    // Indexes the lists do not have fall back to the defaults.
+    const std::uint32_t number = read("Number", 6);
+    const std::uint32_t unit = read("Unit", 1);
+    Values.Number = number < 30 ? static_cast<int>(number) : 6;
+    Values.Unit = unit < 4 ? static_cast<int>(unit) : 1;
+}
+
+void CViewLogDlg::SaveFilter() {
+    CRegistryKey key(Context().Registry);
+    if (key.Create(HKey::CurrentUser, "%s", FilterKey().c_str()) != kErrorSuccess)
+        return;
+    key.WriteDword("Error", Values.Error);
+    key.WriteDword("User", Values.User);
+    key.WriteDword("Scheduled", Values.Scheduled);
+    key.WriteDword("Backup", Values.Backup);
+    key.WriteDword("Restore", Values.Restore);
+    key.WriteDword("Display", Values.Display);
+    key.WriteDword("Number", static_cast<std::uint32_t>(Values.Number));
+    key.WriteDword("Unit", static_cast<std::uint32_t>(Values.Unit));
+}
+
+void CViewLogDlg::ShowFilter() {
+    Errors->setChecked(Values.Error);
+    User->setChecked(Values.User);
+    Scheduled->setChecked(Values.Scheduled);
+    Backup->setChecked(Values.Backup);
+    Restore->setChecked(Values.Restore);
+    DisplayLast->setChecked(Values.Display);
+    Number->setCurrentIndex(Values.Number);
+    Unit->setCurrentIndex(Values.Unit);
+    Number->setEnabled(Values.Display);
+    Unit->setEnabled(Values.Display);
+}
+
+void CViewLogDlg::TakeFilter() {
+    Values.Error = Errors->isChecked();
+    Values.User = User->isChecked();
+    Values.Scheduled = Scheduled->isChecked();
+    Values.Backup = Backup->isChecked();
+    Values.Restore = Restore->isChecked();
+    Values.Display = DisplayLast->isChecked();
+    Values.Number = Number->currentIndex();
+    Values.Unit = Unit->currentIndex();
+}
+
+void CViewLogDlg::showEvent(QShowEvent* event) {
+    CMyDialog::showEvent(event);
+    if (Started || event->spontaneous())
+        return;
+    Started = true;
+    if (!Context().Settings.LogActivate) {
+        OpenMessage(this, LoadText(kLogOffText), QMessageBox::Information, QMessageBox::Ok,
+                    [this](QMessageBox::StandardButton) { reject(); });
+        return;
+    }
+    SetupList();
+    RestoreWindowPlacement(true, true, FilterKey());
+    Refresh();
+}
+
+// Once the layout has given the list its size: the columns grow from there.
+void CViewLogDlg::SetupList() {
+    SetDesignSize(kDesignWidth, kDesignHeight);
+    List->setColumnWidth(0, static_cast<int>(kDateWidth * ScaleX()));
+    List->setColumnWidth(1, static_cast<int>(kMessageWidth * ScaleX()));
+    List->SetupColumns({SortNumber, SortText});
+    List->SetColumnAutoWidth(1, 100);
+    List->Sort(0, 0);
+}
+
+void CViewLogDlg::OnDisplayLast() {
+    Number->setEnabled(DisplayLast->isChecked());
+    Unit->setEnabled(DisplayLast->isChecked());
+    Refresh();
+}
+
+void CViewLogDlg::Refresh() {
+    if (Reading() || Closing)
+        return;
+    TakeFilter();
+    List->SetRedraw(false);
+    List->DeleteAllRows();
+    ErrorFlag = false;
+    ErrorText.clear();
+    StopFlag.store(0);
+    ReadingFlag.store(1);
+    const unsigned generation = ++Generation;
+    const std::string path = Context().Settings.LogFileName.Get();
+    const CLogFilter filter = Values;
+    const std::int64_t now = Clock();
+    Reader = std::thread([this, generation, path, filter, now] {
+        SetThreadBelowNormalPriority();
+        auto batch = std::make_shared<std::vector<CLogRow>>();
+        auto post = [&] {
+            QMetaObject::invokeMethod(
+                this, [this, generation, batch] { AppendRows(generation, *batch); },
+                Qt::QueuedConnection);
+            batch = std::make_shared<std::vector<CLogRow>>();
+        };
+        const LogReadStatus status = ReadLogFile(path, [&](const CLogEntry& entry) {
+            if (filter.Accepts(entry, now)) {
+                batch->push_back(MakeRow(entry));
+                if (batch->size() == kBatchRows)
+                    post();
+            }
+            return StopFlag.load() == 0;
+        });
+        if (!batch->empty())
+            post();
+        // Queued after the last rows, so the window sorts a complete list.
+        QMetaObject::invokeMethod(
+            this, [this, generation, status] { FinishRead(generation, status); },
+            Qt::QueuedConnection);
+    });
+    auto* wait = new CWaitDlg(Context(), LoadText(kCreatingListText), ReadingFlag, nullptr, this);
+    wait->setAttribute(Qt::WA_DeleteOnClose);
+    wait->setWindowModality(Qt::WindowModal);
+    connect(wait, &QDialog::finished, this, &CViewLogDlg::OnWaitFinished);
+    Waiting = wait;
+    wait->open();
+}
+
+void CViewLogDlg::AppendRows(unsigned generation, const std::vector<CLogRow>& rows) {
+    if (generation != Generation || StopFlag.load() != 0)
+        return;
+    for (const CLogRow& row : rows) {
+        const int index = List->AppendRow({row.Date, row.Message}, row.Image);
+        List->SetNumber(index, 0, static_cast<std::int64_t>(row.Key));
+        List->SetText(index, 1, row.Message);
+    }
+}
+
+void CViewLogDlg::FinishRead(unsigned generation, LogReadStatus status) {
+    if (generation != Generation)
+        return;
+    if (Reader.joinable())
+        Reader.join();
+    if (status != LogReadStatus::Ok && status != LogReadStatus::Stopped) {
+        ErrorFlag = true;
+        ErrorText = QString::fromStdString(LogReadStatusText(status));
+    }
+    if (status == LogReadStatus::Ok)
+        List->Sort(-1, List->SortAscending());
+    List->SetRedraw(true);
+    ReadingFlag.store(0);
+}
+
+void CViewLogDlg::StopRead() {
+    StopFlag.store(1);
+    // The thread only posts to this window and never waits for it, so it ends at its next
+    // line.
+    if (Reader.joinable())
+        Reader.join();
+    ++Generation;
+    List->SetRedraw(true);
+    ReadingFlag.store(0);
+}
+
+void CViewLogDlg::OnWaitFinished(int result) {
+    Waiting = nullptr;
+    if (result == QDialog::Rejected) {
+        StopRead();
+        reject();
+        return;
+    }
+    if (ErrorFlag)
+        OpenMessage(this, ErrorText, QMessageBox::Critical, QMessageBox::Ok,
+                    [this](QMessageBox::StandardButton) { reject(); });
+}
+
+void CViewLogDlg::done(int result) {
+    Closing = true;
+    if (Reading())
+        StopRead();
+    if (QDialog* wait = Waiting) {
+        Waiting = nullptr;
+        wait->disconnect(this);
+        wait->close();
+    }
+    if (Started && Context().Settings.LogActivate) {
+        SaveFilter();
+        SaveWindowPlacement(true, true, FilterKey());
+    }
+    CMyDialog::done(result);
+}
+
+} // namespace corvane::gui
