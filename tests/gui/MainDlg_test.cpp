@@ -7,6 +7,7 @@
 #include "gui/base/ImageComboBox.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/entry/AddFolderDlg.h"
+#include "gui/log/ViewLogDlg.h"
 #include "gui/main/ManageSetsDlg.h"
 #include "gui/main/SummaryLine.h"
 #include "gui/summary/ViewFoldersDlg.h"
@@ -483,12 +484,27 @@ TEST_F(MainDlgTest, MenusHaveTheirKeysAndLaterWindowsAreDisabled) {
         ASSERT_NE(Window->MenuAction(command), nullptr) << command;
         EXPECT_EQ(Window->MenuAction(command)->shortcut(), sequence);
     }
-    for (int command : {kCommandSettings, kCommandLog, kCommandUpdates, kCommandDocumentation,
+    for (int command : {kCommandSettings, kCommandUpdates, kCommandDocumentation,
                         kCommandSupport, kCommandFeedback})
         EXPECT_FALSE(Window->MenuAction(command)->isEnabled()) << command;
     for (int command :
          {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit, kCommandAbout})
         EXPECT_TRUE(Window->MenuAction(command)->isEnabled()) << command;
+    EXPECT_TRUE(Window->MenuAction(kCommandLog)->isEnabled());
+}
+
+TEST_F(MainDlgTest, CtrlLOpensTheLogModally) {
+    App->Settings.LogActivate = true;
+    App->Settings.LogFileName = S("corvane.log");
+    test::WriteFile(P("corvane.log"), "Corvane [LOGVERSION 002]\r\n-\r\n1765000000.1\t0\t0\t"
+                                      "Backup started for 'Documents'\r\n");
+    Open();
+    QTest::keyClick(Window.get(), Qt::Key_L, Qt::ControlModifier);
+    auto* log = WaitForWindow<CViewLogDlg>(*Window, 5000);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->windowModality(), Qt::WindowModal);
+    QTRY_COMPARE(log->findChild<CSortListCtrl*>()->RowCount(), 1);
+    log->reject();
 }
 
 TEST_F(MainDlgTest, ViewScansAnewAndListsWhatItFound) {

@@ -1,0 +1,342 @@
+// The View Log window: the filter boxes, the age filter, the order of the rows, lines that are
+// no entries, the files it cannot show, cancelling the read, and the filter kept in the
+// registry between two openings.
+#include "gui/log/ViewLogDlg.h"
+
+#include "gui/base/SortListCtrl.h"
+#include "paths/Format.h"
+#include "settings/RegistryKey.h"
+#include "support/ModalSteps.h"
+#include "support/TestEnv.h"
+#include "support/WindowFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace corvane::gui {
+namespace {
+
+constexpr int kErrors = 1035;
+constexpr int kUser = 1345;
+constexpr int kScheduled = 1032;
+constexpr int kBackup = 1038;
+constexpr int kRestore = 1043;
+constexpr int kDisplayLast = 1047;
+constexpr int kNumber = 1085;
+constexpr int kUnit = 1088;
+constexpr int kList = 1052;
+constexpr std::int64_t kNow = 1'765'000'000;
+constexpr const char* kHeader = "Corvane [LOGVERSION 002]\r\n-\r\n";
+
+std::string Line(std::int64_t seconds, int ticks, int kind, int action, const char* message) {
+    return FormatText("%lld.%d\t%d\t%d\t%s\r\n", static_cast<long long>(seconds), ticks, kind,
+                      action, message);
+}
+
+// One entry of every kind and action, named after them ("k2a1" is an error of a restore).
+std::string EveryKindLog() {
+    std::string log = kHeader;
+    int n = 0;
+    for (int kind = 0; kind <= 3; ++kind)
+        for (int action = 0; action <= 1; ++action)
+            log += Line(kNow - 100 + n++, 0, kind, action,
+                        FormatText("k%da%d", kind, action).c_str());
+    return log;
+}
+
+struct ViewLogTest : test::WindowFixture {
+    std::filesystem::path Dir = test::TestHome() / "viewlog";
+    std::filesystem::path LogPath = Dir / "corvane.log";
+    std::unique_ptr<CViewLogDlg> Window;
+
+    void SetUp() override {
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+        Settings.LogActivate = true;
+        Settings.LogFileName = LogPath.string();
+    }
+    void TearDown() override {
+        Window.reset();
+        std::filesystem::remove_all(Dir);
+    }
+
+    void WriteLog(const std::string& text) { test::WriteFile(LogPath, text); }
+
+    // Opens the window and waits until its list is filled.
+    CViewLogDlg& Open() {
+        Window = std::make_unique<CViewLogDlg>(Context);
+        Window->SetClock([] { return kNow; });
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        WaitFilled();
+        return *Window;
+    }
+    void WaitFilled() {
+        QTest::qWaitFor([this] { return !Window->Reading() && !Window->WaitWindow(); }, 10000);
+    }
+    // Opens the window on a file it cannot show: the text of its message, after which the
+    // window has closed.
+    QString OpenExpectingMessage() {
+        Window = std::make_unique<CViewLogDlg>(Context);
+        Window->show();
+        QMessageBox* box = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                for (QMessageBox* b : Window->findChildren<QMessageBox*>())
+                    if (b->isVisible())
+                        box = b;
+                return box != nullptr;
+            },
+            5000);
+        if (!box)
+            return QStringLiteral("(no message)");
+        const QString text = box->text();
+        EXPECT_EQ(box->icon(), Settings.LogActivate ? QMessageBox::Critical
+                                                    : QMessageBox::Information);
+        test::ClickButton(box, QStringLiteral("OK"));
+        QTest::qWaitFor([this] { return !Window->isVisible(); }, 3000);
+        EXPECT_FALSE(Window->isVisible());
+        EXPECT_EQ(Window->Result(), ResultCancel);
+        return text;
+    }
+
+    CSortListCtrl& List() { return *Window->ControlAs<CSortListCtrl>(kList); }
+    QStringList Messages() {
+        QStringList messages;
+        for (int row = 0; row < List().RowCount(); ++row)
+            messages << List().Row(row)->text(1);
+        return messages;
+    }
+    void Click(int id) {
+        Window->ControlAs<QCheckBox>(id)->click();
+        WaitFilled();
+    }
+    void Choose(int id, int index) {
+        auto* combo = Window->ControlAs<QComboBox>(id);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        WaitFilled();
+    }
+};
+
+TEST_F(ViewLogTest, EachKindAndActionBoxHidesItsEntries) {
+    struct Case {
+        int Box;
+        QStringList Shown;
+    };
+    const Case cases[] = {
+        {kUser, {"k3a1", "k3a0", "k2a1", "k2a0", "k1a1", "k1a0"}},
+        {kScheduled, {"k3a1", "k3a0", "k2a1", "k2a0", "k0a1", "k0a0"}},
+        {kErrors, {"k3a1", "k3a0", "k1a1", "k1a0", "k0a1", "k0a0"}},
+        {kBackup, {"k3a1", "k2a1", "k1a1", "k0a1"}},
+        {kRestore, {"k3a0", "k2a0", "k1a0", "k0a0"}},
+    };
+    WriteLog(EveryKindLog());
+    Open();
+    EXPECT_EQ(List().RowCount(), 8);
+    for (const Case& c : cases) {
+        Click(c.Box);
+        EXPECT_EQ(Messages(), c.Shown) << c.Box;
+        Click(c.Box);
+        EXPECT_EQ(List().RowCount(), 8);
+    }
+    // All three kind boxes cleared: only the kind no box stands for stays.
+    Click(kUser);
+    Click(kScheduled);
+    Click(kErrors);
+    EXPECT_EQ(Messages(), QStringList({"k3a1", "k3a0"}));
+}
+
+TEST_F(ViewLogTest, DisplayLastEnablesItsListsAndLimitsTheAge) {
+    WriteLog(std::string(kHeader) + Line(kNow - 61 * 60, 0, 0, 0, "61 minutes") +
+             Line(kNow - 59 * 60, 0, 0, 0, "59 minutes") +
+             Line(kNow - 2 * 86400 + 1, 0, 1, 0, "two days"));
+    Open();
+    auto* number = Window->ControlAs<QComboBox>(kNumber);
+    auto* unit = Window->ControlAs<QComboBox>(kUnit);
+    EXPECT_FALSE(number->isEnabled());
+    EXPECT_FALSE(unit->isEnabled());
+    EXPECT_EQ(number->count(), 30);
+    EXPECT_EQ(number->currentText(), "7");
+    EXPECT_EQ(unit->currentText(), "days");
+    EXPECT_EQ(List().RowCount(), 3);
+
+    Click(kDisplayLast);
+    EXPECT_TRUE(number->isEnabled());
+    EXPECT_TRUE(unit->isEnabled());
+    EXPECT_EQ(List().RowCount(), 3); // all within 7 days
+    Choose(kNumber, 0);
+    EXPECT_EQ(Messages(), QStringList({"59 minutes", "61 minutes"}));
+    Choose(kUnit, 0);
+    EXPECT_EQ(Messages(), QStringList({"59 minutes"}));
+    Choose(kNumber, 1);
+    EXPECT_EQ(List().RowCount(), 2);
+}
+
+TEST_F(ViewLogTest, NewestFirstByTicksWithinASecondAndSortsByMessage) {
+    // Ticks past 2^31 are negative in the file and still come later.
+    WriteLog(std::string(kHeader) + Line(kNow, 20, 0, 0, "b second") +
+             Line(kNow - 5, 0, 2, 0, "C older") + Line(kNow, -5, 1, 1, "a third") +
+             Line(kNow, 10, 0, 0, "D first"));
+    Open();
+    EXPECT_EQ(Messages(), QStringList({"a third", "b second", "D first", "C older"}));
+    EXPECT_EQ(List().SortColumn(), 0);
+    EXPECT_EQ(List().SortAscending(), 0);
+    EXPECT_EQ(List().Row(3)->text(0).toStdString(), FormatDateTime(kNow - 5));
+    // Images by kind: the error row has image 2's icon, not the user's.
+    EXPECT_FALSE(List().Row(3)->icon(0).isNull());
+
+    List().header()->sectionClicked(1);
+    EXPECT_EQ(List().SortColumn(), 1);
+    EXPECT_EQ(Messages(), QStringList({"a third", "b second", "C older", "D first"}));
+    List().header()->sectionClicked(1);
+    EXPECT_EQ(Messages(), QStringList({"D first", "C older", "b second", "a third"}));
+}
+
+TEST_F(ViewLogTest, DamagedLinesAndAPartialLastLineAreNoEntries) {
+    WriteLog(std::string(kHeader) + Line(kNow - 3, 0, 0, 0, "whole\twith a tab") +
+             "garbage without tabs\r\n" + "12\t0\r\n" + Line(kNow - 2, 0, 2, 1, "second") +
+             "1765000001.7\t0\t0\tbeing writ");
+    Open();
+    EXPECT_EQ(Messages(), QStringList({"second", "whole\twith a tab"}));
+}
+
+TEST_F(ViewLogTest, FilesItCannotShow) {
+    struct Case {
+        const char* Name;
+        std::function<void(const std::filesystem::path&)> Make;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, "Failed to open log file."},
+        {"empty", [](const std::filesystem::path& p) { test::WriteFile(p, ""); },
+         "The log file is empty."},
+        // A folder in the file's place: it opens, but no read succeeds, not even root's.
+        {"unreadable", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         "Failed to read from log file."},
+        {"newer",
+         [](const std::filesystem::path& p) {
+             test::WriteFile(p, "Corvane [LOGVERSION 003]\r\n-\r\n");
+         },
+         "This log file was created with a newer version of Corvane.\n"
+         "Please download the new version to open it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(LogPath);
+        c.Make(LogPath);
+        EXPECT_EQ(OpenExpectingMessage().toStdString(), c.Message);
+        EXPECT_EQ(std::filesystem::exists(LogPath), std::string(c.Name) != "missing");
+    }
+
+    // Only the two header lines: an empty list and no message.
+    std::filesystem::remove_all(LogPath);
+    WriteLog(kHeader);
+    Open();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(List().RowCount(), 0);
+    EXPECT_TRUE(Window->findChildren<QMessageBox*>().isEmpty());
+}
+
+TEST_F(ViewLogTest, LoggingOffSaysSoWithoutReading) {
+    Settings.LogActivate = false;
+    EXPECT_EQ(OpenExpectingMessage().toStdString(),
+              "You need to activate the log in the settings to view logged events.");
+    EXPECT_FALSE(std::filesystem::exists(LogPath));
+}
+
+TEST_F(ViewLogTest, FilterIsKeptAcrossTwoOpenings) {
+    WriteLog(EveryKindLog());
+    Open();
+    Click(kErrors);
+    Click(kRestore);
+    Click(kDisplayLast);
+    Choose(kNumber, 2);
+    Choose(kUnit, 3);
+    Window->accept();
+    Window.reset();
+
+    CRegistryKey key(Store);
+    ASSERT_EQ(key.Open(HKey::CurrentUser, "Software\\%s\\%s\\Settings\\View Log", kMakerName,
+                       kProductName),
+              kErrorSuccess);
+    const std::pair<const char*, std::uint32_t> stored[] = {
+        {"Error", 0},   {"User", 1},    {"Scheduled", 1}, {"Backup", 1},
+        {"Restore", 0}, {"Display", 1}, {"Number", 2},    {"Unit", 3},
+    };
+    for (const auto& [name, value] : stored) {
+        std::uint32_t read = 99;
+        key.ReadDword(name, read, 99);
+        EXPECT_EQ(read, value) << name;
+    }
+    std::uint32_t width = 0;
+    key.ReadDword("HorizSize", width, 0);
+    EXPECT_GT(width, 0u);
+
+    Open();
+    EXPECT_FALSE(Window->ControlAs<QCheckBox>(kErrors)->isChecked());
+    EXPECT_TRUE(Window->ControlAs<QCheckBox>(kUser)->isChecked());
+    EXPECT_FALSE(Window->ControlAs<QCheckBox>(kRestore)->isChecked());
+    EXPECT_TRUE(Window->ControlAs<QCheckBox>(kDisplayLast)->isChecked());
+    EXPECT_EQ(Window->ControlAs<QComboBox>(kNumber)->currentText(), "3");
+    EXPECT_EQ(Window->ControlAs<QComboBox>(kUnit)->currentText(), "months");
+    EXPECT_EQ(Messages(), QStringList({"k3a0", "k1a0", "k0a0"}));
+}
+
+// A long log: the waiting window shows while it is read, and cancelling it closes the window
+// with the filter of that read kept.
+TEST_F(ViewLogTest, CancellingTheWaitClosesTheWindow) {
+    {
+        std::ofstream out(LogPath, std::ios::binary);
+        out << kHeader;
+        for (int i = 0; i < 400'000; ++i)
+            out << Line(kNow - i, i, i % 3, i % 2, "Backup started for 'Documents'");
+    }
+    CRegistryKey key(Store);
+    key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Settings\\View Log", kMakerName,
+               kProductName);
+    key.WriteDword("User", 0);
+
+    Window = std::make_unique<CViewLogDlg>(Context);
+    Window->show();
+    QTest::qWaitFor([this] { return Window->WaitWindow() && Window->WaitWindow()->isVisible(); },
+                    5000);
+    ASSERT_NE(Window->WaitWindow(), nullptr) << "the read ended before the waiting window showed";
+    EXPECT_TRUE(Window->Reading());
+    Window->WaitWindow()->reject();
+    QTest::qWaitFor([this] { return !Window->isVisible(); }, 5000);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Window->Result(), ResultCancel);
+    EXPECT_FALSE(Window->Reading());
+    Window.reset();
+    std::uint32_t user = 1;
+    key.ReadDword("User", user, 1);
+    EXPECT_EQ(user, 0u);
+}
+
+TEST_F(ViewLogTest, EveryControlHasANameAndTheListATip) {
+    WriteLog(kHeader);
+    Open();
+    for (QWidget* control : Window->findChildren<QWidget*>()) {
+        if (CMyDialog::ControlId(control) <= 0)
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        const bool named = !control->accessibleName().isEmpty() ||
+                           (button && !button->text().isEmpty()) ||
+                           !control->property("title").toString().isEmpty();
+        EXPECT_TRUE(named) << CMyDialog::ControlId(control);
+    }
+    EXPECT_TRUE(List().toolTip().contains("three different types of events"));
+    EXPECT_EQ(Window->windowTitle(), "View Log");
+}
+
+} // namespace
+} // namespace corvane::gui
