@@ -80,7 +80,8 @@ struct ViewLogTest : test::WindowFixture {
         return *Window;
     }
     void WaitFilled() {
-        QTest::qWaitFor([this] { return !Window->Reading() && !Window->WaitWindow(); }, 10000);
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return !Window->Reading() && !Window->WaitWindow(); }, 10000));
     }
     // Opens the window on a file it cannot show: the text of its message, after which the
     // window has closed.
@@ -88,7 +89,7 @@ struct ViewLogTest : test::WindowFixture {
         Window = std::make_unique<CViewLogDlg>(Context);
         Window->show();
         QMessageBox* box = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (QMessageBox* b : Window->findChildren<QMessageBox*>())
                     if (b->isVisible())
@@ -102,7 +103,7 @@ struct ViewLogTest : test::WindowFixture {
         EXPECT_EQ(box->icon(), Settings.LogActivate ? QMessageBox::Critical
                                                     : QMessageBox::Information);
         test::ClickButton(box, QStringLiteral("OK"));
-        QTest::qWaitFor([this] { return !Window->isVisible(); }, 3000);
+        (void)QTest::qWaitFor([this] { return !Window->isVisible(); }, 3000);
         EXPECT_FALSE(Window->isVisible());
         EXPECT_EQ(Window->Result(), ResultCancel);
         return text;
@@ -307,12 +308,12 @@ TEST_F(ViewLogTest, CancellingTheWaitClosesTheWindow) {
 
     Window = std::make_unique<CViewLogDlg>(Context);
     Window->show();
-    QTest::qWaitFor([this] { return Window->WaitWindow() && Window->WaitWindow()->isVisible(); },
-                    5000);
+    (void)QTest::qWaitFor(
+        [this] { return Window->WaitWindow() && Window->WaitWindow()->isVisible(); }, 5000);
     ASSERT_NE(Window->WaitWindow(), nullptr) << "the read ended before the waiting window showed";
     EXPECT_TRUE(Window->Reading());
     Window->WaitWindow()->reject();
-    QTest::qWaitFor([this] { return !Window->isVisible(); }, 5000);
+    (void)QTest::qWaitFor([this] { return !Window->isVisible(); }, 5000);
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(Window->Result(), ResultCancel);
     EXPECT_FALSE(Window->Reading());
