@@ -48,6 +48,11 @@ std::error_code WriteAll(int fd, std::string_view data) {
 } // namespace
 
 std::unique_ptr<std::istream> OpenInputFile(const std::string& path, std::error_code& error) {
+    // A folder opens like a file here and then throws on the first read.
+    if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = std::make_error_code(std::errc::is_a_directory);
+        return nullptr;
+    }
     errno = 0;
     auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
     if (in->is_open()) {

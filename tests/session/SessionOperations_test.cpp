@@ -304,6 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadFailureCase{"not_xml", "plain text\r\n", 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(SessionOperationsTest, FolderNamedLikeASessionIsRefusedNotThrown) {
+    fs::create_directories(P("folder.cvn"));
+    EXPECT_EQ(Live.Load(Ui, S("folder.cvn")), -2);
+    EXPECT_EQ(Live.SetCount(), 0);
+}
+
 TEST_F(SessionOperationsTest, NewerVersionIsRefusedWithTheMessage) {
     test::WriteFile(P("new.cvn"), "<?xml version=\"1.0\"?>\r\n<SESSION version=\"004\"/>\r\n");
     EXPECT_EQ(Live.Load(Ui, S("new.cvn")), -1);
