@@ -53,7 +53,13 @@ public:
 
 const std::filesystem::path& TestHome() { return HomeEnvironment::Home(); }
 
-void InstallHomeEnvironment() { ::testing::AddGlobalTestEnvironment(new HomeEnvironment); }
+void InstallHomeEnvironment() {
+    // The built program and the source tree, unless the caller named others. ctest's
+    // environment property keeps only the first of several variables, so the build says.
+    setenv("CORVANE_PROGRAM", CORVANE_TEST_PROGRAM, /*overwrite=*/0);
+    setenv("CORVANE_SOURCE_DIR", CORVANE_TEST_SOURCE_DIR, /*overwrite=*/0);
+    ::testing::AddGlobalTestEnvironment(new HomeEnvironment);
+}
 
 void WriteFile(const std::filesystem::path& path, const std::string& content) {
     std::filesystem::create_directories(path.parent_path());
