@@ -46,14 +46,15 @@ const QString kPrompt = QString::fromUtf8(kSummaryPrompt);
 // The visible window of type W among the descendants of `parent`, waiting a little for it.
 template <class W> W* WaitForWindow(const QWidget& parent, int timeoutMs = 3000) {
     W* found = nullptr;
-    QTest::qWaitFor(
+    // Not finding it is the caller's answer (nullptr), not a failure here.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             for (W* window : parent.findChildren<W*>())
                 if (window->isVisible())
                     found = window;
             return found != nullptr;
         },
-        timeoutMs);
+        timeoutMs));
     return found;
 }
 
@@ -129,10 +130,11 @@ TEST_F(MainDlgTest, EmptySetDisablesTheEntryControls) {
     // Every control a person reaches has a name for screen readers.
     for (QWidget* control : window.findChildren<QWidget*>())
         if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(&window) &&
-            CMyDialog::ControlId(control) > 0)
+            CMyDialog::ControlId(control) > 0) {
             EXPECT_FALSE(
                 QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
                 << CMyDialog::ControlId(control);
+        }
 }
 
 TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
@@ -375,8 +377,9 @@ TEST_F(MainDlgTest, DropsPrefillTheAddFolderWindow) {
         auto* dialog = WaitForWindow<CAddFolderDlg>(*Window);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->ControlAs<QComboBox>(1089)->currentText(), c.Source);
-        if (!c.Include.isEmpty())
+        if (!c.Include.isEmpty()) {
             EXPECT_EQ(dialog->ControlAs<QComboBox>(1115)->currentText(), c.Include);
+        }
         EXPECT_EQ(dialog->ControlAs<QCheckBox>(1036)->isChecked(), c.Recursive);
         dialog->reject();
         QTRY_VERIFY(!dialog->isVisible());
@@ -420,8 +423,9 @@ TEST_F(MainDlgTest, CloseFollowsTheSaveQuestion) {
         EXPECT_EQ(Window->isVisible(), !c.Closed);
         EXPECT_EQ(ReadLastSession(), S("home.cvn"));
         EXPECT_EQ(!test::ReadFile(P("home.cvn")).empty(), c.Saved);
-        if (!c.Closed)
+        if (!c.Closed) {
             EXPECT_EQ(List().RowCount(), 1);
+        }
     }
 }
 
