@@ -6,6 +6,7 @@
 #include "gui/base/ImageComboBox.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/main/SummaryLine.h"
+#include "gui/main/WindowScheduler.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
 #include "settings/Settings.h"
@@ -65,9 +66,15 @@ CMainDlg::CMainDlg(CMainWindowDeps deps, QWidget* parent)
 
     Refresh();
     List->Sort(0, 1);
+
+    SchedulerRuns = std::make_unique<CWindowScheduler>(*this, Deps.App, Deps.RunUi);
+    SchedulerRuns->Start();
 }
 
-CMainDlg::~CMainDlg() = default;
+CMainDlg::~CMainDlg() {
+    // Before the window's parts go: a handed-over run or question needs them.
+    SchedulerRuns.reset();
+}
 
 CSet* CMainDlg::ActiveSet() const {
     CSession& session = Deps.App.Session;

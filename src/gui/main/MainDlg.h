@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,7 @@ namespace corvane::gui {
 class CImageComboBox;
 class CSortListCtrl;
 struct CDropResult;
+class CWindowScheduler;
 
 struct CMainWindowDeps {       // everything outlives the window
     CMainApp& App;             // session, settings, run-state flags, PerformAction, command line
@@ -136,6 +138,8 @@ class CMainDlg final : public CMyDialog {
     // The context menu as it would open now (for the greying checks of tests); the caller
     // owns it.
     QMenu* MakeContextMenu();
+    // The scheduler thread and its run-set slot; null before the window's set-up has ended.
+    const CWindowScheduler* Scheduler() const { return SchedulerRuns.get(); }
     // The menu bar's action with this command id.
     QAction* MenuAction(int command) const;
     // The window's entry for `row`, or null.
@@ -208,6 +212,8 @@ class CMainDlg final : public CMyDialog {
     bool CommandLineRunDone = false;
     bool PlacementRestored = false;
     std::optional<std::string> HandedOverSession;
+    // Last member: its thread stops before anything it reaches goes away.
+    std::unique_ptr<CWindowScheduler> SchedulerRuns;
 };
 
 } // namespace corvane::gui

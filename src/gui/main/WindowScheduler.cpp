@@ -1,0 +1,46 @@
+// The scheduler thread of the main window and its calls on the window's thread.
+#include "gui/main/WindowScheduler.h"
+
+#include "app/MainApp.h"
+#include "settings/Settings.h"
+
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace corvane::gui {
+
+CWindowScheduler::CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runUi)
+    : Window(window), App(app), RunUi(runUi) {
+    QPointer<QWidget> target(&window);
+    UiPoster poster = [target](std::function<void()> call) {
+        if (target)
+            QMetaObject::invokeMethod(target.data(), std::move(call), Qt::QueuedConnection);
+    };
+    Thread = std::make_unique<CSchedulerThread>(CSchedulerContext{
+        App.Session, App.Settings, App.ActionRunning, App.ScheduledRun, App.Services.Clock,
+        App.Settings.Store(), *this, std::move(poster)});
+}
+
+CWindowScheduler::~CWindowScheduler() {
+    Thread.reset();
+}
+
+void CWindowScheduler::Start() {
+    Thread->Start();
+}
+
+bool CWindowScheduler::AskRunMissedEvent(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Corvane"), QString::fromStdString(text),
+                    QMessageBox::Ok | QMessageBox::Cancel, &Window);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void CWindowScheduler::RunScheduledEvent(const CSet& set, std::int32_t action) {
+    RunSet = set;
+    App.PerformAction(RunUi, -1, 0, &RunSet, action);
+}
+
+} // namespace corvane::gui

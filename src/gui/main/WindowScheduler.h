@@ -1,0 +1,46 @@
+// The scheduler as the main window runs it: the scheduler thread, the run-set slot, and the
+// missed-event question and the scheduled runs on the window's thread.
+#pragma once
+
+#include "engine/ActionUi.h"
+#include "scheduler/SchedulerThread.h"
+#include "scheduler/SchedulerUi.h"
+#include "session/Set.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace corvane {
+class CMainApp;
+} // namespace corvane
+
+namespace corvane::gui {
+
+class CWindowScheduler final : public SchedulerUi {
+  public:
+    // `window` receives the handed-over calls and owns the questions; everything outlives
+    // this object.
+    CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runUi);
+    // Stops the thread; a call already handed over and not begun is dropped.
+    ~CWindowScheduler() override;
+    CWindowScheduler(const CWindowScheduler&) = delete;
+    CWindowScheduler& operator=(const CWindowScheduler&) = delete;
+
+    void Start();
+
+    bool AskRunMissedEvent(const std::string& text) override;
+    void RunScheduledEvent(const CSet& set, std::int32_t action) override;
+
+    // The copy the last scheduled run worked on.
+    const CSet& RunSetSlot() const { return RunSet; }
+
+  private:
+    QWidget& Window;
+    CMainApp& App;
+    ActionUi RunUi;
+    CSet RunSet;
+    std::unique_ptr<CSchedulerThread> Thread;
+};
+
+} // namespace corvane::gui

@@ -1,0 +1,145 @@
+// The main window's scheduler thread: a due event reaches the action run on the window's thread
+// under a test clock, and the missed-event question is a message box there.
+#include "gui/main/MainDlg.h"
+
+#include "app/MainApp.h"
+#include "gui/main/WindowScheduler.h"
+#include "scheduler/LastEvent.h"
+#include "session/Session.h"
+#include "settings/Settings.h"
+#include "support/ModalSteps.h"
+#include "support/ScriptedActionUi.h"
+#include "support/ScriptedSessionUi.h"
+#include "support/TestEnv.h"
+#include "support/TestServices.h"
+
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace corvane::gui {
+namespace {
+
+std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    return std::mktime(&fields);
+}
+
+struct MainDlgSchedulerTest : test::TempDirTest {
+    test::ScopedEnvironment Environment;
+    test::FixedClock Clock{LocalTime(2026, 6, 1, 9, 59, 30)};
+    CServices Services = test::TestServices(&Clock);
+    std::unique_ptr<CMainApp> App;
+    CDialogValues Values;
+    std::unique_ptr<CWindowContext> Context;
+    test::ScriptedActionUi RunUi;
+    test::ScriptedSessionUi Prompts;
+    std::unique_ptr<CMainDlg> Window;
+
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Environment.Set("CORVANE_TEST_ROOT", Dir.string().c_str());
+        App = std::make_unique<CMainApp>(Services);
+        App->Settings.AutomaticScan = false;
+        App->Settings.SchedulerActive = true;
+        Context = std::make_unique<CWindowContext>(
+            CWindowContext{Services.Registry, App->Settings, Values});
+        App->Session.Reset(Prompts);
+        WriteLastSession("");
+
+        test::WriteFile(P("docs/letter.txt"), "Dear Ann,");
+        CSet& set = App->Session.SetAt(0);
+        set.Name = "Letters";
+        CBackup entry;
+        entry.SourceFolder = S("docs");
+        entry.DestinationFolder = S("backup");
+        entry.IncludeFiles = "*.*";
+        entry.Recursive = 1;
+        set.AddBackup(entry);
+        set.Scheduler.Active = 1;
+        set.Scheduler.Condition = 1; // daily at 10:00
+        set.Scheduler.DailyHour = 10;
+        set.Scheduler.DailyMinute = 0;
+    }
+    void TearDown() override {
+        Window.reset();
+        App.reset();
+        TempDirTest::TearDown();
+    }
+
+    CSchedule& Schedule() { return App->Session.SetAt(0).Scheduler; }
+
+    void Open() {
+        Window =
+            std::make_unique<CMainDlg>(CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts});
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    }
+
+    bool BackedUp() {
+        if (!std::filesystem::exists(P("backup")))
+            return false;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(P("backup")))
+            if (item.path().filename() == "letter.txt")
+                return true;
+        return false;
+    }
+};
+
+TEST_F(MainDlgSchedulerTest, DueEventRunsTheSetThroughTheWindow) {
+    App->Settings.MissedEvents = 0;
+    Open();
+    const std::int64_t due = LocalTime(2026, 6, 1, 10, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Schedule().NextEvent == due; }, 5000));
+    EXPECT_FALSE(std::filesystem::exists(P("backup")));
+
+    Clock.Time = due;
+    // LastEvent is written last, after the run and the next event time.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ReadLastEvent(App->Settings.Store(), 0) == due + 1; }, 5000));
+    EXPECT_EQ(Schedule().NextEvent, due + 86400);
+    EXPECT_TRUE(BackedUp());
+    EXPECT_EQ(Window->Scheduler()->RunSetSlot().Name, "Letters");
+    EXPECT_EQ(App->ScheduledRun.load(), 0);
+}
+
+// The computer was off at 10:00: at the next start the window asks once; Cancel skips the run,
+// OK runs the set at once.
+TEST_F(MainDlgSchedulerTest, MissedEventIsAskedInAMessageBox) {
+    for (const bool run : {false, true}) {
+        SCOPED_TRACE(run ? "OK" : "Cancel");
+        App->Settings.MissedEvents = 1;
+        WriteLastEvent(App->Settings.Store(), LocalTime(2026, 6, 1, 9, 0, 0));
+        Clock.Time = LocalTime(2026, 6, 1, 11, 0, 30);
+        QString asked;
+        test::ModalSteps steps;
+        steps.ThenOn<QMessageBox>([&, run](QMessageBox* box) {
+            asked = box->text();
+            EXPECT_EQ(box->icon(), QMessageBox::Question);
+            box->button(run ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        });
+        Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000));
+        EXPECT_EQ(asked, "The scheduled event for set 'Letters' was missed.\n"
+                         "Do you want to execute it now?");
+        // LastEvent is written once the missed events are dealt with.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ReadLastEvent(App->Settings.Store(), 0) == Clock.Time + 1; }, 5000));
+        EXPECT_EQ(BackedUp(), run);
+        Window.reset();
+    }
+}
+
+} // namespace
+} // namespace corvane::gui
