@@ -3,7 +3,9 @@
 #include "gui/main/MainDlg.h"
 
 #include "app/MainApp.h"
+#include "gui/base/ImageComboBox.h"
 #include "gui/main/WindowScheduler.h"
+#include "gui/schedule/ScheduleEventDlg.h"
 #include "scheduler/LastEvent.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
@@ -13,7 +15,11 @@
 #include "support/TestEnv.h"
 #include "support/TestServices.h"
 
+#include <QGroupBox>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -139,6 +145,45 @@ TEST_F(MainDlgSchedulerTest, MissedEventIsAskedInAMessageBox) {
         EXPECT_EQ(BackedUp(), run);
         Window.reset();
     }
+}
+
+// The Scheduler button edits the active set's schedule; OK computes its event times and the set
+// drop-down's image follows Active; Cancel changes nothing.
+TEST_F(MainDlgSchedulerTest, SchedulerButtonEditsTheActiveSetsSchedule) {
+    Schedule().Active = 0;
+    Open();
+    auto* sets = Window->ControlAs<CImageComboBox>(kSetCombo);
+    EXPECT_EQ(sets->ItemImage(0), 0);
+    auto openEditor = [&] {
+        Window->ControlAs<QPushButton>(kSchedulerButton)->click();
+        CScheduleEventDlg* editor = nullptr;
+        QTest::qWaitFor([&] { return (editor = Window->findChild<CScheduleEventDlg*>()); }, 3000);
+        return editor;
+    };
+    CScheduleEventDlg* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->ControlAs<QGroupBox>(kScheduleEnabled)->isChecked());
+    editor->ControlAs<QGroupBox>(kScheduleEnabled)->setChecked(true);
+    editor->ControlAs<QRadioButton>(kScheduleDaily)->click();
+    editor->ControlAs<QTimeEdit>(kScheduleDailyTime)->setTime(QTime(10, 30));
+    editor->ControlAs<QPushButton>(ResultOk)->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sets->ItemImage(0) == 1; }, 3000));
+    EXPECT_EQ(Schedule().Active, 1);
+    EXPECT_EQ(Schedule().Condition, 1);
+    EXPECT_EQ(Schedule().DailyHour, 10);
+    EXPECT_EQ(Schedule().DailyMinute, 30);
+    EXPECT_EQ(Schedule().NextEvent, LocalTime(2026, 6, 1, 10, 30, 0));
+    EXPECT_EQ(Schedule().PreviousEvent, LocalTime(2026, 5, 31, 10, 30, 0));
+
+    QTest::qWaitFor([&] { return !Window->findChild<CScheduleEventDlg*>(); }, 3000);
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->ControlAs<QGroupBox>(kScheduleEnabled)->setChecked(false);
+    editor->ControlAs<QPushButton>(ResultCancel)->click();
+    QTest::qWait(50);
+    EXPECT_EQ(Schedule().Active, 1);
+    EXPECT_EQ(sets->ItemImage(0), 1);
 }
 
 } // namespace

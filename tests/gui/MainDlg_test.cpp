@@ -10,6 +10,7 @@
 #include "gui/log/ViewLogDlg.h"
 #include "gui/main/ManageSetsDlg.h"
 #include "gui/main/SummaryLine.h"
+#include "gui/schedule/ScheduleEventDlg.h"
 #include "gui/summary/ViewFoldersDlg.h"
 #include "paths/Format.h"
 #include "session/Session.h"
@@ -666,10 +667,7 @@ TEST_F(MainDlgTest, SchedulerButtonExplainsWhileTheSchedulerIsOff) {
     EXPECT_EQ(box->text(), "You need to activate the scheduler in the settings to change "
                            "scheduled events for a set.");
     box->accept();
-    // With the scheduler on, the schedule editor would open: not here yet.
-    App->Settings.SchedulerActive = true;
-    Window->Refresh();
-    EXPECT_FALSE(Control(kSchedulerButton).isEnabled());
+    EXPECT_EQ(WaitForWindow<CScheduleEventDlg>(*Window, 50), nullptr);
 }
 
 } // namespace

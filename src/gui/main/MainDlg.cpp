@@ -166,8 +166,6 @@ void CMainDlg::Refresh() {
     SetCombo->setCurrentIndex(session.ActiveSet);
     ActionCombo->setCurrentIndex(std::clamp(set->ActiveAction, 0, 1));
 
-    // The schedule editor is not built yet: with the scheduler on there is nothing to open.
-    SchedulerButton->setEnabled(!Deps.App.Settings.SchedulerActive);
     ActionCombo->setEnabled(count > 0);
     ExecuteButton->setEnabled(count > 0);
     List->setEnabled(count > 0);

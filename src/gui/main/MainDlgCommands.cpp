@@ -12,8 +12,11 @@
 #include "gui/main/ManageSetsDlg.h"
 #include "gui/main/WindowMessage.h"
 #include "gui/run/WaitDlg.h"
+#include "gui/schedule/ScheduleEventDlg.h"
 #include "gui/summary/ViewFoldersDlg.h"
 #include "paths/PathTags.h"
+#include "scheduler/EventTimes.h"
+#include "session/Session.h"
 #include "settings/Settings.h"
 
 #include <QDragEnterEvent>
@@ -93,8 +96,25 @@ void CMainDlg::OnScheduler() {
                     QMessageBox::Ok);
         return;
     }
-    // The schedule editor is not part of this window yet; the button stays disabled while the
-    // scheduler is active (see Refresh), so this is not reached from a click.
+    CSet* set = ActiveSet();
+    if (!set)
+        return;
+    auto* dialog = new CScheduleEventDlg(Deps.Context, set->Scheduler, this);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        CSession& session = Deps.App.Session;
+        {
+            // The scheduler thread reads the schedules under the lock.
+            std::lock_guard lock(session.Lock);
+            CSet* edited = ActiveSet();
+            if (!edited)
+                return;
+            edited->Scheduler = dialog->Schedule();
+            if (edited->Scheduler.Active)
+                ComputeEventTimes(edited->Scheduler, Deps.App.Services.Clock.Now());
+        }
+        PostRefresh();
+    });
+    OpenWindowModal(dialog);
 }
 
 void CMainDlg::OnManage() {

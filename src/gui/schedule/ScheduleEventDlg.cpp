@@ -1,0 +1,256 @@
+// The Schedule Event window: builds its controls from a schedule copy, keeps their enabled
+// state to the chosen condition, and checks the e-mail input before OK stores the copy.
+#include "gui/schedule/ScheduleEventDlg.h"
+
+#include "gui/base/HistoryComboBox.h"
+#include "gui/main/WindowMessage.h"
+#include "settings/Settings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr const char* kNoSmtpServer =
+    "You need to enter the address of an SMTP server in the settings to use email notification.";
+constexpr const char* kNoAddress =
+    "You need to enter a valid email address to use email notification.";
+
+const char* const kActions[] = {"Backup", "Restore"};
+const char* const kWeekdays[] = {"monday", "tuesday",  "wednesday", "thursday",
+                                 "friday", "saturday", "sunday"};
+constexpr int kMinutes = 60;
+constexpr int kMonthdays = 28;
+
+enum Condition { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3 };
+
+QTime TimeOf(std::int32_t hour, std::int32_t minute) {
+    return QTime(std::clamp(hour, 0, 23), std::clamp(minute, 0, 59));
+}
+
+} // namespace
+
+CScheduleEventDlg::CScheduleEventDlg(CWindowContext& context, const CSchedule& schedule,
+                                     QWidget* parent)
+    : CMyDialog(context, parent), Edited(schedule) {
+    setWindowTitle(QStringLiteral("Schedule Event"));
+    Build();
+    Email->LoadHistory(QString::fromLatin1(kEmailHistoryName), kEmailHistoryKey);
+    Fill();
+    ApplyEnabling();
+}
+
+void CScheduleEventDlg::Build() {
+    auto combo = [this](int id, const QString& name) {
+        auto* box = new QComboBox(this);
+        box->setAccessibleName(name);
+        SetControlId(box, id);
+        return box;
+    };
+    auto label = [this](const QString& text, int id, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        SetControlId(label, id);
+        return label;
+    };
+    auto timePicker = [this](int id, const QString& name) {
+        auto* picker = new QTimeEdit(this);
+        picker->setDisplayFormat(QStringLiteral("HH:mm"));
+        picker->setAccessibleName(name);
+        SetControlId(picker, id);
+        return picker;
+    };
+    auto radio = [this](const QString& text, int id, int condition) {
+        auto* button = new QRadioButton(text, this);
+        SetControlId(button, id);
+        Conditions->addButton(button, condition);
+        return button;
+    };
+
+    Enabled = new QGroupBox(QStringLiteral("&Enabled"), this);
+    Enabled->setCheckable(true);
+    Enabled->setAccessibleName(QStringLiteral("Enabled"));
+    SetControlId(Enabled, kScheduleEnabled);
+
+    Action = combo(kScheduleAction, QStringLiteral("Action"));
+    for (const char* action : kActions)
+        Action->addItem(QString::fromLatin1(action));
+    ActionLabel = label(QStringLiteral("&Action"), kScheduleActionLabel, Action);
+
+    ConditionGroup = new QGroupBox(QStringLiteral("Condition"), this);
+    ConditionGroup->setAccessibleName(QStringLiteral("Condition"));
+    SetControlId(ConditionGroup, kScheduleConditionGroup);
+    Conditions = new QButtonGroup(this);
+    QRadioButton* hourly = radio(QStringLiteral("&Hourly at"), kScheduleHourly, Hourly);
+    QRadioButton* daily = radio(QStringLiteral("&Daily at"), kScheduleDaily, Daily);
+    QRadioButton* weekly = radio(QStringLiteral("&Weekly at"), kScheduleWeekly, Weekly);
+    QRadioButton* monthly = radio(QStringLiteral("&Monthly at"), kScheduleMonthly, Monthly);
+
+    HourlyMinutes = combo(kScheduleHourlyMinutes, QStringLiteral("Minutes past every hour"));
+    for (int minute = 0; minute < kMinutes; ++minute)
+        HourlyMinutes->addItem(QString::number(minute));
+    HourlyLabel = label(QStringLiteral("minutes past every hour"), kScheduleHourlyLabel,
+                        HourlyMinutes);
+    DailyTime = timePicker(kScheduleDailyTime, QStringLiteral("Daily time"));
+    WeeklyTime = timePicker(kScheduleWeeklyTime, QStringLiteral("Weekly time"));
+    Weekday = combo(kScheduleWeekday, QStringLiteral("Weekday"));
+    for (const char* day : kWeekdays)
+        Weekday->addItem(QString::fromLatin1(day));
+    WeekdayLabel = label(QStringLiteral("every"), kScheduleWeekdayLabel, Weekday);
+    MonthlyTime = timePicker(kScheduleMonthlyTime, QStringLiteral("Monthly time"));
+    Monthday = combo(kScheduleMonthday, QStringLiteral("Day of the month"));
+    for (int day = 1; day <= kMonthdays; ++day)
+        Monthday->addItem(QString::number(day));
+    MonthdayLabel = label(QStringLiteral("on day"), kScheduleMonthdayLabel, Monthday);
+
+    SendEmail = new QCheckBox(QStringLiteral("&Send email to"), this);
+    SetControlId(SendEmail, kScheduleSendEmail);
+    Email = new CHistoryComboBox(Context().Registry, this);
+    Email->setEditable(true);
+    Email->setAccessibleName(QStringLiteral("Email addresses"));
+    Email->setMinimumContentsLength(32);
+    SetControlId(Email, kScheduleEmail);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(ok, ResultOk);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    SetControlId(cancel, ResultCancel);
+    connect(ok, &QPushButton::clicked, this, &CScheduleEventDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CScheduleEventDlg::reject);
+
+    connect(Enabled, &QGroupBox::toggled, this, &CScheduleEventDlg::ApplyEnabling);
+    connect(Conditions, &QButtonGroup::idClicked, this, &CScheduleEventDlg::ApplyEnabling);
+    connect(SendEmail, &QCheckBox::toggled, this, &CScheduleEventDlg::ApplyEnabling);
+
+    auto* grid = new QGridLayout(ConditionGroup);
+    grid->addWidget(hourly, 0, 0);
+    grid->addWidget(HourlyMinutes, 0, 1);
+    grid->addWidget(HourlyLabel, 0, 2, 1, 2);
+    grid->addWidget(daily, 1, 0);
+    grid->addWidget(DailyTime, 1, 1);
+    grid->addWidget(weekly, 2, 0);
+    grid->addWidget(WeeklyTime, 2, 1);
+    grid->addWidget(WeekdayLabel, 2, 2);
+    grid->addWidget(Weekday, 2, 3);
+    grid->addWidget(monthly, 3, 0);
+    grid->addWidget(MonthlyTime, 3, 1);
+    grid->addWidget(MonthdayLabel, 3, 2);
+    grid->addWidget(Monthday, 3, 3);
+    grid->setColumnStretch(4, 1);
+
+    auto* actionRow = new QHBoxLayout;
+    actionRow->addWidget(ActionLabel);
+    actionRow->addWidget(Action);
+    actionRow->addStretch(1);
+    auto* emailRow = new QHBoxLayout;
+    emailRow->addWidget(SendEmail);
+    emailRow->addWidget(Email, 1);
+    auto* inner = new QVBoxLayout(Enabled);
+    inner->addLayout(actionRow);
+    inner->addWidget(ConditionGroup);
+    inner->addLayout(emailRow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Enabled);
+    layout->addSpacing(DialogUnits(0, 4).height());
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CScheduleEventDlg::Fill() {
+    const QDate today = QDate::currentDate();
+    auto showTime = [&](QTimeEdit* picker, std::int32_t hour, std::int32_t minute) {
+        picker->setDateTime(QDateTime(today, TimeOf(hour, minute)));
+    };
+    Action->setCurrentIndex(std::clamp(Edited.Action, 0, 1));
+    HourlyMinutes->setCurrentIndex(std::clamp(Edited.HourlyMinutes, 0, kMinutes - 1));
+    showTime(DailyTime, Edited.DailyHour, Edited.DailyMinute);
+    showTime(WeeklyTime, Edited.WeeklyHour, Edited.WeeklyMinute);
+    showTime(MonthlyTime, Edited.MonthlyHour, Edited.MonthlyMinute);
+    if (QAbstractButton* button = Conditions->button(Edited.Condition))
+        button->setChecked(true);
+    Weekday->setCurrentIndex(std::clamp(Edited.Weekday, 0, 6));
+    Monthday->setCurrentIndex(std::clamp(Edited.Monthday, 0, kMonthdays - 1));
+    SendEmail->setChecked(Edited.SendEmail != 0);
+    Email->setEditText(QString::fromStdString(Edited.Email));
+    Enabled->setChecked(Edited.Active != 0);
+}
+
+void CScheduleEventDlg::ApplyEnabling() {
+    const bool on = Enabled->isChecked();
+    const int condition = Conditions->checkedId();
+    for (QWidget* control : std::initializer_list<QWidget*>{ActionLabel, Action, ConditionGroup,
+                                                             SendEmail})
+        control->setEnabled(on);
+    for (QAbstractButton* button : Conditions->buttons())
+        button->setEnabled(on);
+    Email->setEnabled(on && SendEmail->isChecked());
+    const std::pair<QWidget*, int> conditionControls[] = {
+        {HourlyMinutes, Hourly}, {HourlyLabel, Hourly},    {DailyTime, Daily},
+        {WeeklyTime, Weekly},    {WeekdayLabel, Weekly},   {Weekday, Weekly},
+        {MonthlyTime, Monthly},  {MonthdayLabel, Monthly}, {Monthday, Monthly},
+    };
+    for (const auto& [control, owner] : conditionControls)
+        control->setEnabled(on && condition == owner);
+}
+
+void CScheduleEventDlg::accept() {
+    const QString address = Email->currentText().trimmed();
+    if (Enabled->isChecked() && SendEmail->isChecked()) {
+        const char* problem = nullptr;
+        if (Context().Settings.SMTPServer.Get().empty())
+            problem = kNoSmtpServer;
+        else if (address.isEmpty())
+            problem = kNoAddress;
+        if (problem) {
+            OpenMessage(this, QString::fromUtf8(problem), QMessageBox::Warning, QMessageBox::Ok);
+            return;
+        }
+    }
+    Email->setEditText(address);
+    Email->SaveHistory(QString::fromLatin1(kEmailHistoryName), kEmailHistoryKey);
+    Store();
+    CMyDialog::accept();
+}
+
+void CScheduleEventDlg::Store() {
+    Edited.Active = Enabled->isChecked() ? 1 : 0;
+    Edited.Action = Action->currentIndex();
+    if (Conditions->checkedId() >= 0)
+        Edited.Condition = Conditions->checkedId();
+    Edited.HourlyMinutes = HourlyMinutes->currentIndex();
+    const QTime daily = DailyTime->time(), weekly = WeeklyTime->time(),
+                monthly = MonthlyTime->time();
+    Edited.DailyHour = daily.hour();
+    Edited.DailyMinute = daily.minute();
+    Edited.WeeklyHour = weekly.hour();
+    Edited.WeeklyMinute = weekly.minute();
+    Edited.MonthlyHour = monthly.hour();
+    Edited.MonthlyMinute = monthly.minute();
+    Edited.Weekday = Weekday->currentIndex();
+    Edited.Monthday = Monthday->currentIndex();
+    Edited.SendEmail = SendEmail->isChecked() ? 1 : 0;
+    Edited.Email = Email->currentText().trimmed().toStdString();
+}
+
+} // namespace corvane::gui

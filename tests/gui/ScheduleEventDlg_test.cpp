@@ -1,0 +1,256 @@
+// The Schedule Event window: what it shows of a schedule, the enabled state per condition,
+// what OK writes back (and Cancel does not), the e-mail checks and the address list.
+#include "gui/schedule/ScheduleEventDlg.h"
+
+#include "gui/base/HistoryComboBox.h"
+#include "support/WindowFixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <memory>
+#include <set>
+
+namespace corvane::gui {
+namespace {
+
+enum { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3 };
+
+// Every input of the window but OK and Cancel.
+const int kInputs[] = {
+    kScheduleActionLabel,  kScheduleAction,        kScheduleConditionGroup, kScheduleHourly,
+    kScheduleDaily,        kScheduleWeekly,        kScheduleMonthly,        kScheduleHourlyMinutes,
+    kScheduleHourlyLabel,  kScheduleDailyTime,     kScheduleWeeklyTime,     kScheduleWeekdayLabel,
+    kScheduleWeekday,      kScheduleMonthlyTime,   kScheduleMonthdayLabel,  kScheduleMonthday,
+    kScheduleSendEmail,    kScheduleEmail,
+};
+// Inputs that follow the checked condition.
+const int kConditionInputs[] = {
+    kScheduleHourlyMinutes, kScheduleHourlyLabel, kScheduleDailyTime,
+    kScheduleWeeklyTime,    kScheduleWeekdayLabel, kScheduleWeekday,
+    kScheduleMonthlyTime,   kScheduleMonthdayLabel, kScheduleMonthday,
+};
+
+CSchedule Sample() {
+    CSchedule s;
+    s.Active = 1;
+    s.Action = 1;
+    s.Condition = Weekly;
+    s.HourlyMinutes = 45;
+    s.DailyHour = 7;
+    s.DailyMinute = 5;
+    s.WeeklyHour = 18;
+    s.WeeklyMinute = 30;
+    s.MonthlyHour = 23;
+    s.MonthlyMinute = 59;
+    s.Weekday = 4;
+    s.Monthday = 27;
+    s.SendEmail = 1;
+    s.Email = "ann@example.org";
+    s.NextEvent = 111;
+    s.PreviousEvent = 99;
+    return s;
+}
+
+struct ScheduleEventDlgTest : test::WindowFixture {
+    std::unique_ptr<CScheduleEventDlg> Window;
+
+    CScheduleEventDlg& Open(const CSchedule& schedule) {
+        Window = std::make_unique<CScheduleEventDlg>(Context, schedule);
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        return *Window;
+    }
+    QWidget& Control(int id) { return *Window->Control(id); }
+    template <class W> W& As(int id) { return *Window->ControlAs<W>(id); }
+    void ClickOk() { As<QPushButton>(ResultOk).click(); }
+    // The text of the message that OK opened, closed with OK; empty when none opened.
+    QString Message() {
+        QMessageBox* box = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                for (QMessageBox* each : Window->findChildren<QMessageBox*>())
+                    if (each->isVisible())
+                        box = each;
+                return box != nullptr;
+            },
+            200);
+        if (!box)
+            return {};
+        const QString text = box->text();
+        box->button(QMessageBox::Ok)->click();
+        return text;
+    }
+};
+
+TEST_F(ScheduleEventDlgTest, ShowsTheScheduleAndNamesEveryControl) {
+    CScheduleEventDlg& window = Open(Sample());
+    EXPECT_EQ(window.windowTitle(), "Schedule Event");
+    EXPECT_TRUE(As<QGroupBox>(kScheduleEnabled).isChecked());
+    EXPECT_EQ(As<QComboBox>(kScheduleAction).currentText(), "Restore");
+    EXPECT_TRUE(As<QRadioButton>(kScheduleWeekly).isChecked());
+    EXPECT_EQ(As<QComboBox>(kScheduleHourlyMinutes).currentText(), "45");
+    EXPECT_EQ(As<QTimeEdit>(kScheduleDailyTime).text(), "07:05");
+    EXPECT_EQ(As<QTimeEdit>(kScheduleWeeklyTime).text(), "18:30");
+    EXPECT_EQ(As<QTimeEdit>(kScheduleMonthlyTime).text(), "23:59");
+    EXPECT_EQ(As<QComboBox>(kScheduleWeekday).currentText(), "friday");
+    EXPECT_EQ(As<QComboBox>(kScheduleMonthday).currentText(), "28");
+    EXPECT_EQ(As<QComboBox>(kScheduleHourlyMinutes).count(), 60);
+    EXPECT_EQ(As<QComboBox>(kScheduleMonthday).count(), 28);
+    EXPECT_TRUE(As<QCheckBox>(kScheduleSendEmail).isChecked());
+    EXPECT_EQ(As<QComboBox>(kScheduleEmail).currentText(), "ann@example.org");
+
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (CMyDialog::ControlId(control) <= 0 || qobject_cast<QLabel*>(control))
+            continue;
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        const bool named =
+            !control->accessibleName().isEmpty() || (button && !button->text().isEmpty());
+        EXPECT_TRUE(named) << CMyDialog::ControlId(control);
+    }
+}
+
+// The inputs of the checked condition only; with "Enabled" off, none at all.
+TEST_F(ScheduleEventDlgTest, EnablingFollowsEnabledTheConditionAndSendEmail) {
+    const struct {
+        int Condition;
+        std::set<int> On;
+    } cases[] = {
+        {Hourly, {kScheduleHourlyMinutes, kScheduleHourlyLabel}},
+        {Daily, {kScheduleDailyTime}},
+        {Weekly, {kScheduleWeeklyTime, kScheduleWeekdayLabel, kScheduleWeekday}},
+        {Monthly, {kScheduleMonthlyTime, kScheduleMonthdayLabel, kScheduleMonthday}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Condition);
+        CSchedule schedule = Sample();
+        schedule.Condition = c.Condition;
+        schedule.SendEmail = 0;
+        Open(schedule);
+        for (int id : {kScheduleActionLabel, kScheduleAction, kScheduleConditionGroup,
+                       kScheduleHourly, kScheduleDaily, kScheduleWeekly, kScheduleMonthly,
+                       kScheduleSendEmail})
+            EXPECT_TRUE(Control(id).isEnabled()) << id;
+        for (int id : kConditionInputs)
+            EXPECT_EQ(Control(id).isEnabled(), c.On.count(id) == 1) << id;
+        EXPECT_FALSE(Control(kScheduleEmail).isEnabled());
+        As<QCheckBox>(kScheduleSendEmail).click();
+        EXPECT_TRUE(Control(kScheduleEmail).isEnabled());
+
+        As<QGroupBox>(kScheduleEnabled).setChecked(false);
+        for (int id : kInputs)
+            EXPECT_FALSE(Control(id).isEnabled()) << id;
+        EXPECT_TRUE(Control(ResultOk).isEnabled());
+        EXPECT_TRUE(Control(ResultCancel).isEnabled());
+        As<QGroupBox>(kScheduleEnabled).setChecked(true);
+        for (int id : kConditionInputs)
+            EXPECT_EQ(Control(id).isEnabled(), c.On.count(id) == 1) << id;
+        EXPECT_TRUE(Control(kScheduleEmail).isEnabled());
+    }
+}
+
+TEST_F(ScheduleEventDlgTest, OkWritesTheInputsBackAndCancelLeavesTheCopy) {
+    Settings.SMTPServer = "127.0.0.1";
+    CScheduleEventDlg& window = Open(Sample());
+    // From weekly to daily: the weekday keeps its value, only the enabled state changes.
+    As<QRadioButton>(kScheduleDaily).click();
+    EXPECT_FALSE(Control(kScheduleWeekday).isEnabled());
+    EXPECT_TRUE(Control(kScheduleDailyTime).isEnabled());
+    As<QTimeEdit>(kScheduleDailyTime).setTime(QTime(6, 15, 42));
+    As<QComboBox>(kScheduleAction).setCurrentIndex(0);
+    As<QComboBox>(kScheduleEmail).setEditText("  bob@example.org, eve@example.org ");
+    ClickOk();
+    EXPECT_EQ(window.Result(), ResultOk);
+    const CSchedule& s = window.Schedule();
+    EXPECT_EQ(s.Condition, Daily);
+    EXPECT_EQ(s.Action, 0);
+    EXPECT_EQ(s.DailyHour, 6);
+    EXPECT_EQ(s.DailyMinute, 15);
+    EXPECT_EQ(s.Email, "bob@example.org, eve@example.org");
+    // Everything else as shown.
+    CSchedule expected = Sample();
+    expected.Condition = Daily;
+    expected.Action = 0;
+    expected.DailyHour = 6;
+    expected.DailyMinute = 15;
+    expected.Email = s.Email;
+    EXPECT_TRUE(s.Equals(expected));
+
+    CScheduleEventDlg& cancelled = Open(Sample());
+    As<QGroupBox>(kScheduleEnabled).setChecked(false);
+    As<QRadioButton>(kScheduleHourly).click();
+    As<QComboBox>(kScheduleHourlyMinutes).setCurrentIndex(3);
+    As<QPushButton>(ResultCancel).click();
+    EXPECT_EQ(cancelled.Result(), ResultCancel);
+    EXPECT_TRUE(cancelled.Schedule().Equals(Sample()));
+}
+
+// A schedule switched off keeps every other value as shown, and its e-mail is not checked.
+TEST_F(ScheduleEventDlgTest, DisabledScheduleKeepsItsValuesWithoutTheEmailChecks) {
+    Settings.SMTPServer = "";
+    CSchedule schedule = Sample();
+    schedule.Email = "";
+    CScheduleEventDlg& window = Open(schedule);
+    As<QGroupBox>(kScheduleEnabled).setChecked(false);
+    ClickOk();
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(window.Result(), ResultOk);
+    CSchedule expected = schedule;
+    expected.Active = 0;
+    EXPECT_TRUE(window.Schedule().Equals(expected));
+}
+
+TEST_F(ScheduleEventDlgTest, EmailNeedsAServerAndAnAddress) {
+    const struct {
+        const char* Server;
+        const char* Address;
+        const char* Message; // null: accepted
+    } cases[] = {
+        {"", "ann@example.org",
+         "You need to enter the address of an SMTP server in the settings to use email "
+         "notification."},
+        {"127.0.0.1", "", "You need to enter a valid email address to use email notification."},
+        {"127.0.0.1", "   ", "You need to enter a valid email address to use email notification."},
+        {"127.0.0.1", "ann@example.org", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Server) + " / '" + c.Address + "'");
+        Settings.SMTPServer = c.Server;
+        CScheduleEventDlg& window = Open(Sample());
+        As<QComboBox>(kScheduleEmail).setEditText(c.Address);
+        ClickOk();
+        if (c.Message) {
+            EXPECT_EQ(Message(), c.Message);
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(window.Result(), ResultNone);
+            EXPECT_EQ(As<QComboBox>(kScheduleEmail).currentText(), c.Address);
+        } else {
+            EXPECT_EQ(window.Result(), ResultOk);
+        }
+    }
+}
+
+// An address entered once is offered the next time, for any set.
+TEST_F(ScheduleEventDlgTest, AddressesAreRemembered) {
+    Settings.SMTPServer = "127.0.0.1";
+    Open(Sample());
+    As<QComboBox>(kScheduleEmail).setEditText(" carl@example.org ");
+    ClickOk();
+    CSchedule other;
+    Open(other);
+    EXPECT_EQ(As<QComboBox>(kScheduleEmail).currentText(), "");
+    const QStringList offered = As<CHistoryComboBox>(kScheduleEmail).Entries();
+    EXPECT_TRUE(offered.contains("carl@example.org")) << offered.join(",").toStdString();
+}
+
+} // namespace
+} // namespace corvane::gui
