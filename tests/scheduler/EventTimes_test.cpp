@@ -32,8 +32,10 @@ class EventTimesTest : public ::testing::Test {
     std::optional<std::string> SavedTz;
 };
 
-// Local wall-clock time in Berlin.
-std::int64_t Local(int year, int month, int day, int hour, int minute, int second = 0) {
+// Local wall-clock time in Berlin; `dst` 1 or 0 picks an instance of the hour repeated when
+// summer time ends.
+std::int64_t Local(int year, int month, int day, int hour, int minute, int second = 0,
+                   int dst = -1) {
     std::tm fields{};
     fields.tm_year = year - 1900;
     fields.tm_mon = month - 1;
@@ -41,7 +43,7 @@ std::int64_t Local(int year, int month, int day, int hour, int minute, int secon
     fields.tm_hour = hour;
     fields.tm_min = minute;
     fields.tm_sec = second;
-    fields.tm_isdst = -1;
+    fields.tm_isdst = dst;
     return std::mktime(&fields);
 }
 
@@ -106,16 +108,17 @@ TEST_F(EventTimesTest, Conditions) {
          Local(2026, 4, 15, 10, 0), Local(2026, 3, 15, 10, 0)},
         {"monthly back across summer time", Schedule(3, 10, 0, 14), Local(2026, 10, 20, 10, 0),
          Local(2026, 11, 15, 10, 0), Local(2026, 10, 15, 10, 0)},
-        // Days and weeks are absolute seconds: one hour off across a change until the next
-        // computation after the event.
+        // Days and weeks too: a 23- or 25-hour span across a change.
         {"daily into summer time", Schedule(1, 10, 0), Local(2026, 3, 28, 10, 0),
-         Local(2026, 3, 29, 11, 0), Local(2026, 3, 28, 10, 0)},
+         Local(2026, 3, 29, 10, 0), Local(2026, 3, 28, 10, 0)},
         {"daily after the summer-time event", Schedule(1, 10, 0), Local(2026, 3, 29, 11, 0),
          Local(2026, 3, 30, 10, 0), Local(2026, 3, 29, 10, 0)},
         {"daily out of summer time", Schedule(1, 10, 0), Local(2026, 10, 24, 10, 0),
-         Local(2026, 10, 25, 9, 0), Local(2026, 10, 24, 10, 0)},
+         Local(2026, 10, 25, 10, 0), Local(2026, 10, 24, 10, 0)},
         {"weekly into summer time", Schedule(2, 10, 0, 5), Local(2026, 3, 28, 10, 0),
-         Local(2026, 4, 4, 11, 0), Local(2026, 3, 28, 10, 0)},
+         Local(2026, 4, 4, 10, 0), Local(2026, 3, 28, 10, 0)},
+        {"weekly out of summer time", Schedule(2, 10, 0, 5), Local(2026, 10, 24, 10, 0),
+         Local(2026, 10, 31, 10, 0), Local(2026, 10, 24, 10, 0)},
         {"hourly across the change", Schedule(0, 0, 30), Local(2026, 3, 29, 1, 45),
          Local(2026, 3, 29, 3, 30), Local(2026, 3, 29, 1, 30)},
     };
@@ -129,7 +132,8 @@ TEST_F(EventTimesTest, Conditions) {
 }
 
 // Around both changes of 2026, minute by minute: the next event lies after now, at most one
-// period (plus the hour gained or lost) ahead, on a whole minute.
+// period (plus the hour gained or lost) ahead, on a whole minute; previous and next are one
+// period apart, give or take that hour.
 TEST_F(EventTimesTest, NextEventAlwaysAfterNowAcrossChanges) {
     for (const std::int64_t change : {Local(2026, 3, 29, 1, 0), Local(2026, 10, 25, 1, 0)}) {
         for (std::int64_t now = change; now < change + 4 * 3600; now += 60 + 7) {
@@ -144,7 +148,11 @@ TEST_F(EventTimesTest, NextEventAlwaysAfterNowAcrossChanges) {
                         << Show(now) << " " << condition << " " << minute;
                     ASSERT_LE(s.NextEvent.load(), now + period + 3600)
                         << Show(now) << " " << condition;
-                    ASSERT_EQ(s.NextEvent.load() - s.PreviousEvent.load(), period);
+                    const std::int64_t span = s.NextEvent.load() - s.PreviousEvent.load();
+                    if (condition == 0)
+                        ASSERT_EQ(span, period);
+                    else
+                        ASSERT_LE(std::abs(span - period), 3600) << Show(now);
                     ASSERT_EQ(s.NextEvent.load() % 60, 0);
                 }
             }
@@ -178,17 +186,45 @@ TEST_F(EventTimesTest, HourlyInTheRepeatedHourTakesTheNearestInstance) {
 }
 
 // Summer time starts on Sunday 2029-03-25 at 02:00, so 02:30 does not exist that day and
-// the system moves the event to 03:30. The event one month before is still 02:30, not an
-// hour later (which would make the February run count as missed).
+// the event falls at 03:00, when the gap ends. The event one month before is still 02:30, not
+// later (which would make the February run count as missed).
 TEST_F(EventTimesTest, MonthlyInTheSkippedHourKeepsThePreviousWallClockTime) {
     CSchedule s = Schedule(3, 2, 30, 24);
     ComputeEventTimes(s, Local(2029, 3, 10, 12, 0));
-    EXPECT_EQ(Show(s.NextEvent), Show(Local(2029, 3, 25, 3, 30)));
+    EXPECT_EQ(Show(s.NextEvent), Show(Local(2029, 3, 25, 3, 0)));
     EXPECT_EQ(Show(s.PreviousEvent), Show(Local(2029, 2, 25, 2, 30)));
     // Seen from February 25th after the event: next in the skipped hour, previous today.
     ComputeEventTimes(s, Local(2029, 2, 25, 2, 30, 5));
-    EXPECT_EQ(Show(s.NextEvent), Show(Local(2029, 3, 25, 3, 30)));
+    EXPECT_EQ(Show(s.NextEvent), Show(Local(2029, 3, 25, 3, 0)));
     EXPECT_EQ(Show(s.PreviousEvent), Show(Local(2029, 2, 25, 2, 30)));
+}
+
+// Daily and weekly events on the days of the changes: a time in the skipped hour falls when
+// the gap ends, that day only; a time in the repeated hour falls at its first instance and
+// once; whichever instance "now" is, the next event is a later day.
+TEST_F(EventTimesTest, DaysOfTheChangesKeepTheWallClockTime) {
+    const Case cases[] = {
+        {"skipped 02:30 falls at 03:00", Schedule(1, 2, 30), Local(2026, 3, 28, 12, 0),
+         Local(2026, 3, 29, 3, 0), Local(2026, 3, 28, 2, 30)},
+        {"the day after the gap is 02:30 again", Schedule(1, 2, 30), Local(2026, 3, 29, 3, 0),
+         Local(2026, 3, 30, 2, 30), Local(2026, 3, 29, 3, 0)},
+        {"weekly in the skipped hour", Schedule(2, 2, 30, 6), Local(2026, 3, 23, 12, 0),
+         Local(2026, 3, 29, 3, 0), Local(2026, 3, 22, 2, 30)},
+        {"repeated 02:30 at its first instance", Schedule(1, 2, 30), Local(2026, 10, 25, 0, 0),
+         Local(2026, 10, 25, 2, 30, 0, 1), Local(2026, 10, 24, 2, 30)},
+        {"after the first 02:30", Schedule(1, 2, 30), Local(2026, 10, 25, 2, 30, 0, 1),
+         Local(2026, 10, 26, 2, 30), Local(2026, 10, 25, 2, 30, 0, 1)},
+        {"in the second 02:xx hour", Schedule(1, 2, 30), Local(2026, 10, 25, 2, 10, 0, 0),
+         Local(2026, 10, 26, 2, 30), Local(2026, 10, 25, 2, 30, 0, 1)},
+        {"weekly on the 25-hour day", Schedule(2, 10, 0, 6), Local(2026, 10, 25, 10, 0),
+         Local(2026, 11, 1, 10, 0), Local(2026, 10, 25, 10, 0)},
+    };
+    for (const auto& c : cases) {
+        CSchedule s = c.Schedule;
+        ComputeEventTimes(s, c.Now);
+        EXPECT_EQ(Show(s.NextEvent), Show(c.Next)) << c.Name;
+        EXPECT_EQ(Show(s.PreviousEvent), Show(c.Previous)) << c.Name;
+    }
 }
 
 TEST_F(EventTimesTest, InvalidConditionNeverComesDueNorCountsAsMissed) {

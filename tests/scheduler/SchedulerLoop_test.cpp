@@ -217,21 +217,20 @@ TEST_F(SchedulerTest, EachDueMinuteRunsOnceAcrossSimulatedDays) {
          Local(2026, 3, 29, 5, 0),
          {"Sun 2026-03-29 00:30:00 CET", "Sun 2026-03-29 01:30:00 CET",
           "Sun 2026-03-29 03:30:00 CEST", "Sun 2026-03-29 04:30:00 CEST"}},
-        // A day is 86400 seconds: the day after the change runs an hour off, then the time
-        // is computed from the new day again.
+        // Days are calendar days: the event keeps its wall-clock time across the change.
         {"daily when summer time starts",
          Schedule(Daily, 10, 0),
          Local(2026, 3, 28, 0, 0),
          Local(2026, 3, 31, 0, 0),
-         {"Sat 2026-03-28 10:00:00 CET", "Sun 2026-03-29 11:00:00 CEST",
+         {"Sat 2026-03-28 10:00:00 CET", "Sun 2026-03-29 10:00:00 CEST",
           "Mon 2026-03-30 10:00:00 CEST"}},
-        // 02:30 does not exist on the 29th and is read as 03:30, so a day later is 03:30 too.
+        // 02:30 does not exist on the 29th: that day only, the event runs when the gap ends.
         {"daily in the skipped hour",
          Schedule(Daily, 2, 30),
          Local(2026, 3, 28, 0, 0),
          Local(2026, 4, 1, 0, 0),
-         {"Sat 2026-03-28 02:30:00 CET", "Sun 2026-03-29 03:30:00 CEST",
-          "Mon 2026-03-30 03:30:00 CEST", "Tue 2026-03-31 02:30:00 CEST"}},
+         {"Sat 2026-03-28 02:30:00 CET", "Sun 2026-03-29 03:00:00 CEST",
+          "Mon 2026-03-30 02:30:00 CEST", "Tue 2026-03-31 02:30:00 CEST"}},
         {"hourly when summer time ends: the repeated hour runs twice",
          Schedule(Hourly, 0, 30),
          Local(2026, 10, 25, 0, 0),
@@ -239,27 +238,25 @@ TEST_F(SchedulerTest, EachDueMinuteRunsOnceAcrossSimulatedDays) {
          {"Sun 2026-10-25 00:30:00 CEST", "Sun 2026-10-25 01:30:00 CEST",
           "Sun 2026-10-25 02:30:00 CEST", "Sun 2026-10-25 02:30:00 CET",
           "Sun 2026-10-25 03:30:00 CET", "Sun 2026-10-25 04:30:00 CET"}},
-        // On the 25-hour day a day after 10:00 is 09:00; computed from there, today's 10:00
-        // still lies ahead, so the event runs twice that day. The same for a week, and for
-        // 02:30, which that day has twice.
+        // The 25-hour day has one 10:00 and one daily run; 02:30, which that day has twice,
+        // runs at its first instance only. The same for a week.
         {"daily when summer time ends",
          Schedule(Daily, 10, 0),
          Local(2026, 10, 24, 0, 0),
          Local(2026, 10, 27, 0, 0),
-         {"Sat 2026-10-24 10:00:00 CEST", "Sun 2026-10-25 09:00:00 CET",
-          "Sun 2026-10-25 10:00:00 CET", "Mon 2026-10-26 10:00:00 CET"}},
+         {"Sat 2026-10-24 10:00:00 CEST", "Sun 2026-10-25 10:00:00 CET",
+          "Mon 2026-10-26 10:00:00 CET"}},
         {"daily in the repeated hour",
          Schedule(Daily, 2, 30),
          Local(2026, 10, 24, 0, 0),
          Local(2026, 10, 27, 0, 0),
          {"Sat 2026-10-24 02:30:00 CEST", "Sun 2026-10-25 02:30:00 CEST",
-          "Sun 2026-10-25 02:30:00 CET", "Mon 2026-10-26 02:30:00 CET"}},
+          "Mon 2026-10-26 02:30:00 CET"}},
         {"weekly across the end of summer time",
          Schedule(Weekly, 10, 0, 5),
          Local(2026, 10, 19, 0, 0),
          Local(2026, 11, 2, 0, 0),
-         {"Sat 2026-10-24 10:00:00 CEST", "Sat 2026-10-31 09:00:00 CET",
-          "Sat 2026-10-31 10:00:00 CET"}},
+         {"Sat 2026-10-24 10:00:00 CEST", "Sat 2026-10-31 10:00:00 CET"}},
     };
     for (const DueCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -352,9 +349,9 @@ TEST_F(SchedulerTest, MissedEventsFollowTheSetting) {
         {"scheduler off", 2, false, daily, ranYesterday, start, {}, 0, 0, false},
         {"inactive schedule", 2, true, inactive, ranYesterday, start, {}, 0, 0, true},
         {"invalid condition", 2, true, invalid, ranYesterday, start, {}, 0, 0, true},
-        // On the 25-hour day the previous time of a daily event lies a day before the next,
-        // which here is 20 minutes ahead: not a missed event.
-        {"previous due time still ahead",
+        // Seen on the 25-hour day the previous time of a daily event is yesterday's, 25 hours
+        // before the next, at which it ran: not a missed event.
+        {"ran at its time before the 25-hour day",
          2,
          true,
          Schedule(Daily, 23, 30),
@@ -392,8 +389,9 @@ TEST_F(SchedulerTest, MissedEventsFollowTheSetting) {
             EXPECT_GT(schedule.NextEvent.load(), c.Start) << Show(schedule.NextEvent);
         }
     }
-    // The last case does meet a previous due time after its start.
-    EXPECT_EQ(Show(Session.SetAt(0).Scheduler.PreviousEvent), "Sun 2026-10-25 00:30:00 CEST");
+    // The last case's previous due time is yesterday's 23:30, 25 hours before the next.
+    EXPECT_EQ(Show(Session.SetAt(0).Scheduler.PreviousEvent), "Sat 2026-10-24 23:30:00 CEST");
+    EXPECT_EQ(Show(Session.SetAt(0).Scheduler.NextEvent), "Sun 2026-10-25 23:30:00 CET");
 }
 
 TEST_F(SchedulerTest, AfterAMissedEventRanTheNextIsTomorrow) {
