@@ -24,15 +24,6 @@
 namespace corvane::gui {
 namespace {
 
-constexpr int kErrors = 1035;
-constexpr int kUser = 1345;
-constexpr int kScheduled = 1032;
-constexpr int kBackup = 1038;
-constexpr int kRestore = 1043;
-constexpr int kDisplayLast = 1047;
-constexpr int kNumber = 1085;
-constexpr int kUnit = 1088;
-constexpr int kList = 1052;
 constexpr std::int64_t kNow = 1'765'000'000;
 constexpr const char* kHeader = "Corvane [LOGVERSION 002]\r\n-\r\n";
 
@@ -220,8 +211,13 @@ TEST_F(ViewLogTest, FilesItCannotShow) {
         {"missing", [](const std::filesystem::path&) {}, "Failed to open log file."},
         {"empty", [](const std::filesystem::path& p) { test::WriteFile(p, ""); },
          "The log file is empty."},
-        // A folder in the file's place: it opens, but no read succeeds, not even root's.
-        {"unreadable", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         "Failed to open log file."},
+        // Opens, but no read succeeds, not even root's: offset 0 of a process's memory.
+        {"unreadable",
+         [](const std::filesystem::path& p) {
+             std::filesystem::create_symlink("/proc/self/mem", p);
+         },
          "Failed to read from log file."},
         {"newer",
          [](const std::filesystem::path& p) {

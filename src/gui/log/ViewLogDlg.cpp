@@ -26,17 +26,6 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kErrors = 1035;
-constexpr int kUser = 1345;
-constexpr int kScheduled = 1032;
-constexpr int kBackup = 1038;
-constexpr int kRestore = 1043;
-constexpr int kDisplayLast = 1047;
-constexpr int kNumber = 1085;
-constexpr int kUnit = 1088;
-constexpr int kList = 1052;
-constexpr int kFilterGroup = 1361;
-constexpr int kEventsGroup = 1362;
 constexpr int kCreatingListText = 57701;
 constexpr int kLogOffText = 57731;
 constexpr int kDesignWidth = 529;
