@@ -12,12 +12,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 
 namespace corvane::test {
 namespace {
 
 std::filesystem::path ScriptPath() {
+    // __FILE__ may be relative to the build folder; the source tree is known wherever we run.
+    if (const char* source = std::getenv("CORVANE_SOURCE_DIR"); source && *source)
+        return std::filesystem::path(source) / "tests/support/smtp_test_server.py";
     return std::filesystem::path(__FILE__).parent_path() / "smtp_test_server.py";
 }
 
