@@ -9,7 +9,7 @@
 #include "gui/main/SingleInstance.h"
 #include "gui/run/QtActionUi.h"
 #include "gui/run/QtUiExecutor.h"
-#include "gui/run/RunTray.h"
+#include "gui/tray/SystemTray.h"
 #include "platform/Sound.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
     CMainApp app(services);
     CDialogValues dialogValues;
     CWindowContext context{services.Registry, app.Settings, dialogValues};
-    CRunTray tray;
+    CSystemTray tray;
     QtActionUi windows(context, sounds, tray, services.Shutdown);
     // Worker threads ask through the relay; the window and the run call from this thread.
     ActionUiRelay ui(ActionUi(windows), QtUiExecutor(QApplication::instance()));
@@ -58,7 +58,7 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
     if (const std::optional<StartupResult> ended = app.StartWithArguments(args, ui, sessionUi))
         return ExitStatus(*ended);
 
-    CMainDlg window(CMainWindowDeps{app, context, ActionUi(ui), sessionUi});
+    CMainDlg window(CMainWindowDeps{app, context, ActionUi(ui), sessionUi, &tray});
 
     CSingleInstance instance;
     if (instance.Start(HandedArguments(args)) != CSingleInstance::StartResult::First)
@@ -78,21 +78,20 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
     const bool commandLineRun = result == StartupResult::CommandLineRun;
     if (commandLineRun) {
         windows.SetIgnoreErrors(app.CommandLine.IgnoreErrors);
-        // There is no tray to hide in: the window waits minimised while the action runs. The
-        // run's questions and windows stand on their own, since a window manager may hide the
-        // windows of a minimised one with it.
-        window.showMinimized();
+        // The window waits in the tray (minimised where there is none) while the action runs;
+        // the run's questions and windows stand on their own, as the window is out of sight.
     } else {
         windows.SetParentWindow(&window);
         sessionUi.SetParentWindow(&window);
     }
+    window.SetUpTray(commandLineRun);
     // Once the window is shown: later starts find it, then a command-line run begins.
     QTimer::singleShot(0, &window, [&] {
         instance.Publish();
         if (commandLineRun)
             window.StartCommandLineRun();
     });
-    window.exec();
+    window.RunUntilClosed();
     // As without windows: a set whose stored action is neither Backup nor Restore was refused.
     return commandLineRun && !IsKnownAction(app.CommandLine.RunAction) ? ExitRefused : ExitOk;
 }

@@ -325,8 +325,13 @@ void CMainDlg::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The close steps decide; when they close the window they do it themselves.
     event->ignore();
+    // With the scheduler on the title bar's button only puts the window away; Exit ends.
+    if (Deps.App.Settings.SchedulerActive && !CommandLineRunDone) {
+        HideInTray();
+        return;
+    }
+    // The close steps decide; when they close the window they do it themselves.
     RequestClose();
 }
 

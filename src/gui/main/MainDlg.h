@@ -35,12 +35,14 @@ class CImageComboBox;
 class CSortListCtrl;
 struct CDropResult;
 class CWindowScheduler;
+class CSystemTray;
 
 struct CMainWindowDeps {       // everything outlives the window
     CMainApp& App;             // session, settings, run-state flags, PerformAction, command line
     CWindowContext& Context;   // registry, settings, dialog values
     ActionUi RunUi;            // the action run's windows
     SessionUi& SessionPrompts; // save question, file dialogs, messages of New/Open/Save/Close
+    CSystemTray* Tray = nullptr; // the notification-area icon; none in some tests
 };
 
 // Control and command ids of the main window (the lookup keys of tooltips and tests).
@@ -110,6 +112,17 @@ class CMainDlg final : public CMyDialog {
     // The close steps; true when the window closed.
     bool RequestClose();
 
+    // The tray icon of this window and whether the window starts in it (scheduler active, or a
+    // command-line run). Without a tray the tray's commands go into the window's menus.
+    void SetUpTray(bool commandLineRun);
+    // Shows the window as it starts (normal, in the tray, or minimised where there is no tray)
+    // and runs until it closes. Unlike exec(), hiding in the tray does not end it.
+    int RunUntilClosed();
+    // Into the tray, or minimised where there is none.
+    void HideInTray();
+    // Back from the tray or from minimised.
+    void BringBack();
+
     // Updates the numbers of one row (`row` as the list holds it now); with `stopScan` the
     // entry's summary scan is asked to stop first.
     void UpdateRow(int row, bool stopScan);
@@ -153,6 +166,7 @@ class CMainDlg final : public CMyDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -191,6 +205,9 @@ class CMainDlg final : public CMyDialog {
     void LoadHandedOver();
     // The last close steps: placement, then the window closes.
     void FinishClose();
+    bool TrayAvailable() const;
+    // "&Cancel Action..." in the File menu, for desktops without a tray.
+    void AddCancelToWindowMenu();
 
     CMainWindowDeps Deps;
     QMenuBar* MenuBar = nullptr;
@@ -212,6 +229,7 @@ class CMainDlg final : public CMyDialog {
     bool CommandLineRunDone = false;
     bool PlacementRestored = false;
     std::optional<std::string> HandedOverSession;
+    bool StartInTray = false;
     // Last member: its thread stops before anything it reaches goes away.
     std::unique_ptr<CWindowScheduler> SchedulerRuns;
 };

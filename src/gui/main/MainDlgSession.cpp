@@ -96,10 +96,7 @@ void CMainDlg::StartCommandLineRun() {
 }
 
 void CMainDlg::OpenHandedOver(const QStringList& arguments) {
-    if (isMinimized() || !isVisible())
-        showNormal();
-    raise();
-    activateWindow();
+    BringBack();
     if (!arguments.isEmpty() && !arguments.front().isEmpty())
         HandedOverSession = arguments.front().toStdString();
     LoadHandedOver();

@@ -1,0 +1,238 @@
+#include "gui/tray/SystemTray.h"
+
+#include "gui/Resources.h"
+#include "gui/tray/TrayFrames.h"
+
+#include <QAction>
+#include <QFont>
+#include <QMenu>
+#include <QWidget>
+
+namespace corvane::gui {
+
+bool CSystemTray::SystemAvailability() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+CSystemTray::CSystemTray(Availability available, QObject* parent)
+    : QObject(parent), IsAvailable(std::move(available)) {
+    InitResources();
+    BaseIcon = LoadIcon(IconId::Application);
+    Shown = BaseIcon;
+    FrameIcons = MakeTrayFrames(BaseIcon);
+    Hidden = true;
+    BuildMenus();
+    connect(&AnimationTimer, &QTimer::timeout, this, &CSystemTray::NextFrame);
+    AnimationLimit.setSingleShot(true);
+    connect(&AnimationLimit, &QTimer::timeout, this, &CSystemTray::StopAnimation);
+}
+
+CSystemTray::~CSystemTray() = default;
+
+bool CSystemTray::Available() const {
+    return IsAvailable && IsAvailable();
+}
+
+void CSystemTray::BuildMenus() {
+    NormalMenu = std::make_unique<QMenu>();
+    NormalMenu->setAccessibleName(QStringLiteral("Tray"));
+    const auto add = [this](QMenu* menu, const char* text, int command) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setData(command);
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        return action;
+    };
+    add(NormalMenu.get(), "&About Corvane...", kTrayAbout);
+    NormalMenu->addSeparator();
+    add(NormalMenu.get(), "Maximize", kTrayMaximize);
+    add(NormalMenu.get(), "Minimize", kTrayMinimize);
+    NormalMenu->addSeparator();
+    add(NormalMenu.get(), "&Settings...", kTraySettings);
+    NormalMenu->addSeparator();
+    add(NormalMenu.get(), "E&xit", kTrayExit);
+    connect(NormalMenu.get(), &QMenu::aboutToShow, this, &CSystemTray::UpdateEnabling);
+
+    CancelMenu = std::make_unique<QMenu>();
+    CancelMenu->setAccessibleName(QStringLiteral("Tray"));
+    add(CancelMenu.get(), "&Cancel Action...", kTrayCancelAction);
+}
+
+void CSystemTray::Attach(QWidget* window, CTrayCommands commands) {
+    Window = window;
+    Commands = std::move(commands);
+}
+
+void CSystemTray::Create(bool hidden) {
+    if (!TrayIcon) {
+        TrayIcon = std::make_unique<QSystemTrayIcon>(Shown);
+        connect(TrayIcon.get(), &QSystemTrayIcon::activated, this, &CSystemTray::OnActivated);
+    }
+    Created = true;
+    SetTooltip(QStringLiteral("Corvane"));
+    SetMenu(0);
+    SetDefaultItem(kTrayMinimize);
+    Hidden = hidden;
+    SyncVisibility();
+}
+
+void CSystemTray::SyncVisibility() {
+    // Without a tray a shown icon would only draw Qt's warning; it appears when one does.
+    if (TrayIcon)
+        TrayIcon->setVisible(!Hidden && Available());
+}
+
+void CSystemTray::Show() {
+    CRunTray::Show();
+    SyncVisibility();
+}
+
+void CSystemTray::Hide() {
+    CRunTray::Hide();
+    SyncVisibility();
+}
+
+void CSystemTray::SetTooltip(const QString& text) {
+    CRunTray::SetTooltip(text);
+    if (TrayIcon)
+        TrayIcon->setToolTip(text);
+}
+
+void CSystemTray::Balloon(const QString& text, const QString& title, int seconds) {
+    CRunTray::Balloon(text, title, seconds);
+    if (TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::supportsMessages())
+        TrayIcon->showMessage(title, text, QSystemTrayIcon::Information, seconds * 1000);
+}
+
+void CSystemTray::SetMenu(int menu) {
+    CRunTray::SetMenu(menu == kTrayCancelMenu ? kTrayCancelMenu : 0);
+    if (TrayIcon)
+        TrayIcon->setContextMenu(PopupMenu());
+}
+
+void CSystemTray::Animate(int frameMilliseconds, int duration) {
+    CRunTray::Animate(frameMilliseconds, duration);
+    Frame = -1;
+    AnimationTimer.start(std::max(1, frameMilliseconds));
+    if (duration > 0)
+        AnimationLimit.start(duration * 1000);
+    else
+        AnimationLimit.stop();
+    NextFrame();
+}
+
+void CSystemTray::StopAnimation() {
+    CRunTray::StopAnimation();
+    AnimationTimer.stop();
+    AnimationLimit.stop();
+    Frame = -1;
+    SetIcon(BaseIcon);
+}
+
+void CSystemTray::NextFrame() {
+    Frame = (Frame + 1) % static_cast<int>(FrameIcons.size());
+    SetIcon(FrameIcons[static_cast<std::size_t>(Frame)]);
+}
+
+void CSystemTray::SetIcon(const QIcon& icon) {
+    Shown = icon;
+    if (TrayIcon)
+        TrayIcon->setIcon(icon);
+}
+
+void CSystemTray::SetDefaultItem(int command) {
+    Default = command;
+    for (QAction* action : NormalMenu->actions()) {
+        QFont font = action->font();
+        font.setBold(action->data().toInt() == command);
+        action->setFont(font);
+    }
+    NormalMenu->setDefaultAction(MenuItem(command));
+}
+
+QAction* CSystemTray::MenuItem(int command) const {
+    for (QMenu* menu : {NormalMenu.get(), CancelMenu.get()})
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->data().toInt() == command)
+                return action;
+    return nullptr;
+}
+
+bool CSystemTray::WindowInTray() const {
+    return Window && !Window->isVisible() && !Window->isMinimized();
+}
+
+void CSystemTray::UpdateEnabling() {
+    const bool visible = Window && Window->isVisible();
+    const bool minimised = Window && Window->isMinimized();
+    MenuItem(kTrayMaximize)->setEnabled(!minimised && !visible);
+    MenuItem(kTrayMinimize)->setEnabled(visible && !minimised);
+    MenuItem(kTraySettings)->setEnabled(static_cast<bool>(Commands.Settings));
+    MenuItem(kTrayAbout)->setEnabled(static_cast<bool>(Commands.About));
+    MenuItem(kTrayExit)->setEnabled(static_cast<bool>(Commands.Exit));
+}
+
+QMenu* CSystemTray::PopupMenu() {
+    if (CurrentMenu() == kTrayCancelMenu)
+        return CancelMenu.get();
+    UpdateEnabling();
+    return NormalMenu.get();
+}
+
+bool CSystemTray::HideWindow() {
+    if (!Window)
+        return false;
+    if (!Available()) {
+        Window->showMinimized();
+        return false;
+    }
+    Window->hide();
+    // A window minimised first (the title bar's button) must come back normal, not minimised.
+    Window->setWindowState(Window->windowState() & ~Qt::WindowMinimized);
+    SetDefaultItem(kTrayMaximize);
+    return true;
+}
+
+void CSystemTray::BringBack() {
+    SetDefaultItem(kTrayMinimize);
+    if (!Window)
+        return;
+    Window->showNormal();
+    Window->raise();
+    Window->activateWindow();
+}
+
+void CSystemTray::RunCommand(int command) {
+    const auto run = [](const std::function<void()>& function) {
+        if (function)
+            function();
+    };
+    switch (command) {
+    case kTrayMaximize:
+        BringBack();
+        break;
+    case kTrayMinimize:
+        HideWindow();
+        break;
+    case kTrayAbout:
+        run(Commands.About);
+        break;
+    case kTraySettings:
+        run(Commands.Settings);
+        break;
+    case kTrayExit:
+        run(Commands.Exit);
+        break;
+    case kTrayCancelAction:
+        run(Commands.Cancel);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSystemTray::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick)
+        RunCommand(Default);
+}
+
+} // namespace corvane::gui
