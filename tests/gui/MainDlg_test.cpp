@@ -430,19 +430,25 @@ TEST_F(MainDlgTest, CloseFollowsTheSaveQuestion) {
     }
 }
 
-TEST_F(MainDlgTest, TitleBarCloseRunsTheSameStepsAndTheSchedulerQuestion) {
+TEST_F(MainDlgTest, ExitRunsTheCloseStepsAndTheSchedulerQuestion) {
     App->Settings.SchedulerActive = true;
     Open();
+    // With the scheduler on the title bar's button only puts the window away (no tray here:
+    // minimised); Exit closes.
+    Window->close();
+    EXPECT_TRUE(Window->isMinimized());
+    EXPECT_TRUE(Prompts.Texts.empty());
+    Window->showNormal();
     // No session file and the scheduler on: the question, and No keeps the window open.
     Prompts.YesNoAnswers = {false};
-    Window->close();
+    Window->MenuAction(kCommandExit)->trigger();
     EXPECT_TRUE(Window->isVisible());
     ASSERT_EQ(Prompts.Texts.size(), 1u);
     EXPECT_EQ(Prompts.Texts[0], "The scheduler is active and you do not have a session file "
                                 "loaded.\nDo you still want to exit?");
     Prompts.YesNoAnswers = {true};
     const int width = Window->width();
-    Window->close();
+    Window->MenuAction(kCommandExit)->trigger();
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(Window->result(), QDialog::Accepted);
     // The placement is kept for the next start.

@@ -115,8 +115,9 @@ class CMainDlg final : public CMyDialog {
     // The tray icon of this window and whether the window starts in it (scheduler active, or a
     // command-line run). Without a tray the tray's commands go into the window's menus.
     void SetUpTray(bool commandLineRun);
-    // Shows the window as it starts (normal, in the tray, or minimised where there is no tray)
-    // and runs until it closes. Unlike exec(), hiding in the tray does not end it.
+    // Shows the window as it starts: normal, in the tray, or minimised where there is no tray.
+    void ShowAtStart();
+    // ShowAtStart, then runs until the window closes. Unlike exec(), hiding does not end it.
     int RunUntilClosed();
     // Into the tray, or minimised where there is none.
     void HideInTray();

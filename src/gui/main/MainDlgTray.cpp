@@ -57,7 +57,7 @@ void CMainDlg::AddCancelToWindowMenu() {
     connect(file, &QMenu::aboutToShow, this, update);
 }
 
-int CMainDlg::RunUntilClosed() {
+void CMainDlg::ShowAtStart() {
     if (!StartInTray) {
         show();
     } else if (TrayAvailable()) {
@@ -65,6 +65,10 @@ int CMainDlg::RunUntilClosed() {
     } else {
         showMinimized();
     }
+}
+
+int CMainDlg::RunUntilClosed() {
+    ShowAtStart();
     if (Closing)
         return result();
     QEventLoop loop;

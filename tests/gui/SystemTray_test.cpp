@@ -1,0 +1,271 @@
+// The tray icon with the main window: where the window starts, the tray menu's enabling and
+// default item, hiding in the tray and coming back, the close button while the scheduler is on,
+// the desktop without a tray (the window minimises and keeps the tray's commands in its menu),
+// and an action run's tray calls reaching the icon.
+#include "gui/tray/SystemTray.h"
+
+#include "app/MainApp.h"
+#include "engine/ActionUiRelay.h"
+#include "gui/main/MainDlg.h"
+#include "gui/run/QtActionUi.h"
+#include "gui/run/QtUiExecutor.h"
+#include "gui/tray/TrayFrames.h"
+#include "settings/Settings.h"
+#include "support/RecordingSounds.h"
+#include "support/ScriptedActionUi.h"
+#include "support/ScriptedSessionUi.h"
+#include "support/TestEnv.h"
+#include "support/TestServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace corvane::gui {
+namespace {
+
+struct TrayTest : test::TempDirTest {
+    test::ScopedEnvironment Environment;
+    CServices Services = test::TestServices();
+    std::unique_ptr<CMainApp> App;
+    CDialogValues Values;
+    std::unique_ptr<CWindowContext> Context;
+    test::ScriptedActionUi RunUi;
+    test::ScriptedSessionUi Prompts;
+    bool TrayHere = true; // what the desktop says about its tray
+    std::unique_ptr<CSystemTray> Tray;
+    std::unique_ptr<CMainDlg> Window;
+
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Environment.Set("CORVANE_TEST_ROOT", Dir.string().c_str());
+        App = std::make_unique<CMainApp>(Services);
+        App->Settings.AutomaticScan = false;
+        Context = std::make_unique<CWindowContext>(
+            CWindowContext{Services.Registry, App->Settings, Values});
+        App->Session.Reset(Prompts);
+        WriteLastSession("");
+        Tray = std::make_unique<CSystemTray>([this] { return TrayHere; });
+    }
+    void TearDown() override {
+        Window.reset();
+        Tray.reset();
+        App.reset();
+        TempDirTest::TearDown();
+    }
+
+    CMainDlg& Start(bool commandLineRun = false) {
+        Window = std::make_unique<CMainDlg>(
+            CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts, Tray.get()});
+        Window->SetUpTray(commandLineRun);
+        Window->ShowAtStart();
+        QApplication::processEvents();
+        return *Window;
+    }
+
+    bool Enabled(int command) {
+        Tray->PopupMenu();
+        return Tray->MenuItem(command)->isEnabled();
+    }
+    bool InTray() const { return !Window->isVisible() && !Window->isMinimized(); }
+};
+
+TEST_F(TrayTest, WhereTheWindowStartsAndWhatTheTrayMenuOffers) {
+    struct Case {
+        const char* Name;
+        bool Scheduler, HideIdle, CommandLine, TrayHere;
+        bool Visible, Minimised, IconHidden;
+        int Default;
+        bool Maximize, Minimize;
+    };
+    const Case cases[] = {
+        {"idle, scheduler off", false, false, false, true, true, false, true, kTrayMinimize,
+         false, true},
+        {"scheduler on", true, false, false, true, false, false, false, kTrayMaximize, true,
+         false},
+        {"scheduler on, icon only while a scheduled run", true, true, false, true, false, false,
+         true, kTrayMaximize, true, false},
+        {"command-line run", false, false, true, true, false, false, false, kTrayMaximize, true,
+         false},
+        {"scheduler on, no tray", true, false, false, false, false, true, false, kTrayMinimize,
+         false, false},
+        {"command-line run, no tray", false, false, true, false, false, true, false,
+         kTrayMinimize, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        App->Settings.SchedulerActive = c.Scheduler;
+        App->Settings.TrayHideIdle = c.HideIdle;
+        TrayHere = c.TrayHere;
+        Tray = std::make_unique<CSystemTray>([this] { return TrayHere; });
+        Start(c.CommandLine);
+        EXPECT_EQ(Window->isVisible(), c.Visible);
+        EXPECT_EQ(Window->isMinimized(), c.Minimised);
+        EXPECT_EQ(Tray->IsHidden(), c.IconHidden);
+        EXPECT_EQ(Tray->Tooltip, "Corvane");
+        EXPECT_EQ(Tray->DefaultItem(), c.Default);
+        EXPECT_EQ(Tray->PopupMenu()->defaultAction(), Tray->MenuItem(c.Default));
+        EXPECT_EQ(Enabled(kTrayMaximize), c.Maximize);
+        EXPECT_EQ(Enabled(kTrayMinimize), c.Minimize);
+        EXPECT_TRUE(Enabled(kTrayAbout));
+        EXPECT_TRUE(Enabled(kTrayExit));
+        EXPECT_FALSE(Enabled(kTraySettings)); // until the settings window exists
+        // Without a tray its commands live on in the window's File menu.
+        EXPECT_EQ(Window->MenuAction(kTrayCancelAction) != nullptr, !c.TrayHere);
+        Window.reset();
+    }
+}
+
+TEST_F(TrayTest, ARunSwitchesToTheCancelMenuAndBack) {
+    App->Settings.SchedulerActive = true;
+    Start();
+    QMenu* normal = Tray->PopupMenu();
+    QStringList texts;
+    for (QAction* action : normal->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, (QStringList{"&About Corvane...", "-", "Maximize", "Minimize", "-",
+                                  "&Settings...", "-", "E&xit"}));
+
+    Tray->SetMenu(kTrayCancelMenu); // what every run does at its start
+    QMenu* busy = Tray->PopupMenu();
+    ASSERT_NE(busy, normal);
+    ASSERT_EQ(busy->actions().size(), 1);
+    EXPECT_EQ(busy->actions()[0]->text(), "&Cancel Action...");
+    EXPECT_TRUE(busy->actions()[0]->isEnabled());
+    busy->actions()[0]->trigger();
+    EXPECT_EQ(App->CancelRequested.load(), 1);
+    // A double-click still brings the window back during a run.
+    Tray->OnActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(Window->isVisible());
+
+    Tray->SetMenu(0);
+    EXPECT_EQ(Tray->PopupMenu(), normal);
+}
+
+TEST_F(TrayTest, HidingInTheTrayAndComingBack) {
+    App->Settings.SchedulerActive = true;
+    Start();
+    ASSERT_TRUE(InTray());
+    // Maximize, then the title bar's close button and minimise button only put it away again.
+    Tray->MenuItem(kTrayMaximize)->trigger();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Tray->DefaultItem(), kTrayMinimize);
+    Window->close();
+    EXPECT_TRUE(InTray());
+    EXPECT_EQ(Tray->DefaultItem(), kTrayMaximize);
+    EXPECT_TRUE(Prompts.Texts.empty()); // no close steps, no question
+
+    Tray->OnActivated(QSystemTrayIcon::DoubleClick); // the default item: Maximize
+    EXPECT_TRUE(Window->isVisible());
+    Window->showMinimized();
+    QTRY_VERIFY(InTray());
+
+    Tray->MenuItem(kTrayMaximize)->trigger();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_FALSE(Window->isMinimized());
+    Tray->MenuItem(kTrayMinimize)->trigger();
+    EXPECT_TRUE(InTray());
+    // A later start of the program brings it back as well.
+    Window->OpenHandedOver({});
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Tray->DefaultItem(), kTrayMinimize);
+}
+
+TEST_F(TrayTest, TheWindowRunsOnInTheTrayUntilExit) {
+    App->Settings.SchedulerActive = true;
+    Window = std::make_unique<CMainDlg>(
+        CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts, Tray.get()});
+    Window->SetUpTray(false);
+    bool hiddenMeanwhile = false;
+    QTimer::singleShot(0, Window.get(), [&] {
+        Tray->MenuItem(kTrayMaximize)->trigger();
+        Tray->MenuItem(kTrayMinimize)->trigger(); // a hidden dialog must not end the loop
+        QTimer::singleShot(0, Window.get(), [&] {
+            hiddenMeanwhile = InTray();
+            Prompts.YesNoAnswers = {true}; // exit without a session file
+            Tray->MenuItem(kTrayExit)->trigger();
+        });
+    });
+    EXPECT_EQ(Window->RunUntilClosed(), QDialog::Accepted);
+    EXPECT_TRUE(hiddenMeanwhile);
+    ASSERT_EQ(Prompts.Texts.size(), 1u);
+    EXPECT_EQ(Prompts.Texts[0], "The scheduler is active and you do not have a session file "
+                                "loaded.\nDo you still want to exit?");
+}
+
+TEST_F(TrayTest, WithoutATrayTheWindowMinimisesAndKeepsTheCommands) {
+    TrayHere = false;
+    App->Settings.SchedulerActive = true;
+    Start();
+    ASSERT_TRUE(Window->isMinimized());
+    Window->showNormal();
+    // The close button puts the window away as with a tray: here that is minimised.
+    Window->close();
+    EXPECT_TRUE(Window->isMinimized());
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(Prompts.Texts.empty());
+    // Minimize from the (hidden) icon's menu does the same; nothing is hidden.
+    Window->showNormal();
+    Tray->RunCommand(kTrayMinimize);
+    EXPECT_TRUE(Window->isMinimized());
+    EXPECT_TRUE(Window->isVisible());
+
+    QAction* cancel = Window->MenuAction(kTrayCancelAction);
+    ASSERT_NE(cancel, nullptr);
+    auto* file = qobject_cast<QMenu*>(cancel->parent());
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    EXPECT_FALSE(cancel->isEnabled()); // nothing runs
+    App->ActionRunning = 1;
+    emit file->aboutToShow();
+    EXPECT_TRUE(cancel->isEnabled());
+    cancel->trigger();
+    EXPECT_EQ(App->CancelRequested.load(), 1);
+    App->ActionRunning = 0;
+}
+
+TEST_F(TrayTest, ARunsTrayCallsReachTheIcon) {
+    Start();
+    test::RecordingSounds sounds;
+    test::NoShutdown shutdown;
+    QtActionUi windows(*Context, sounds, *Tray, shutdown);
+    ActionUiRelay relay(ActionUi(windows), QtUiExecutor(QApplication::instance()));
+    ASSERT_NE(Tray->Icon(), nullptr);
+    const qint64 still = Tray->CurrentIcon().cacheKey();
+
+    relay.TraySetTooltip("Getting file information...");
+    relay.TrayAnimate(83, -1);
+    std::thread worker([&] { relay.TraySetTooltip("42% completed"); }); // the progress thread
+    QTRY_COMPARE(Tray->Icon()->toolTip(), QStringLiteral("42% completed"));
+    worker.join();
+    const int first = Tray->AnimationFrame();
+    QTRY_VERIFY(Tray->AnimationFrame() != first); // turning
+    EXPECT_NE(Tray->Icon()->icon().cacheKey(), still);
+
+    relay.TraySetTooltip("Corvane");
+    relay.TrayStopAnimation();
+    EXPECT_EQ(Tray->Icon()->toolTip(), "Corvane");
+    EXPECT_EQ(Tray->AnimationFrame(), -1);
+    EXPECT_EQ(Tray->Icon()->icon().cacheKey(), still);
+}
+
+TEST(TrayFrames, TwelveDifferentFrames) {
+    const QIcon base(QStringLiteral(":/icons/corvane.svg"));
+    const std::vector<QIcon> frames = MakeTrayFrames(base);
+    ASSERT_EQ(frames.size(), 12u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QImage one = frames[i].pixmap(16, 16).toImage();
+        EXPECT_EQ(one.size(), QSize(16, 16));
+        for (std::size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_NE(one, frames[j].pixmap(16, 16).toImage()) << i << " " << j;
+    }
+}
+
+} // namespace
+} // namespace corvane::gui
