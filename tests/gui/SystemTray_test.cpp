@@ -73,6 +73,11 @@ struct TrayTest : test::TempDirTest {
         Tray->PopupMenu();
         return Tray->MenuItem(command)->isEnabled();
     }
+    // A click on the item of the menu as it opens now.
+    void Click(int command) {
+        Tray->PopupMenu();
+        Tray->MenuItem(command)->trigger();
+    }
     bool InTray() const { return !Window->isVisible() && !Window->isMinimized(); }
 };
 
@@ -93,9 +98,9 @@ TEST_F(TrayTest, WhereTheWindowStartsAndWhatTheTrayMenuOffers) {
          true, kTrayMaximize, true, false},
         {"command-line run", false, false, true, true, false, false, false, kTrayMaximize, true,
          false},
-        {"scheduler on, no tray", true, false, false, false, false, true, false, kTrayMinimize,
+        {"scheduler on, no tray", true, false, false, false, true, true, false, kTrayMinimize,
          false, false},
-        {"command-line run, no tray", false, false, true, false, false, true, false,
+        {"command-line run, no tray", false, false, true, false, true, true, false,
          kTrayMinimize, false, false},
     };
     for (const Case& c : cases) {
@@ -153,11 +158,11 @@ TEST_F(TrayTest, HidingInTheTrayAndComingBack) {
     Start();
     ASSERT_TRUE(InTray());
     // Maximize, then the title bar's close button and minimise button only put it away again.
-    Tray->MenuItem(kTrayMaximize)->trigger();
+    Click(kTrayMaximize);
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(Tray->DefaultItem(), kTrayMinimize);
     Window->close();
-    EXPECT_TRUE(InTray());
+    EXPECT_TRUE(InTray()) << Window->isVisible() << Window->isMinimized();
     EXPECT_EQ(Tray->DefaultItem(), kTrayMaximize);
     EXPECT_TRUE(Prompts.Texts.empty()); // no close steps, no question
 
@@ -166,10 +171,10 @@ TEST_F(TrayTest, HidingInTheTrayAndComingBack) {
     Window->showMinimized();
     QTRY_VERIFY(InTray());
 
-    Tray->MenuItem(kTrayMaximize)->trigger();
+    Click(kTrayMaximize);
     EXPECT_TRUE(Window->isVisible());
     EXPECT_FALSE(Window->isMinimized());
-    Tray->MenuItem(kTrayMinimize)->trigger();
+    Click(kTrayMinimize);
     EXPECT_TRUE(InTray());
     // A later start of the program brings it back as well.
     Window->OpenHandedOver({});
@@ -184,12 +189,12 @@ TEST_F(TrayTest, TheWindowRunsOnInTheTrayUntilExit) {
     Window->SetUpTray(false);
     bool hiddenMeanwhile = false;
     QTimer::singleShot(0, Window.get(), [&] {
-        Tray->MenuItem(kTrayMaximize)->trigger();
-        Tray->MenuItem(kTrayMinimize)->trigger(); // a hidden dialog must not end the loop
+        Click(kTrayMaximize);
+        Click(kTrayMinimize); // a hidden dialog must not end the loop
         QTimer::singleShot(0, Window.get(), [&] {
             hiddenMeanwhile = InTray();
             Prompts.YesNoAnswers = {true}; // exit without a session file
-            Tray->MenuItem(kTrayExit)->trigger();
+            Click(kTrayExit);
         });
     });
     EXPECT_EQ(Window->RunUntilClosed(), QDialog::Accepted);

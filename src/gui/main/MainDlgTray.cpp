@@ -68,6 +68,7 @@ void CMainDlg::ShowAtStart() {
 }
 
 int CMainDlg::RunUntilClosed() {
+    setWindowModality(Qt::ApplicationModal); // as exec() would have it
     ShowAtStart();
     if (Closing)
         return result();

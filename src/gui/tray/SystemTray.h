@@ -45,7 +45,7 @@ struct CTrayCommands {
 };
 
 class CSystemTray final : public QObject, public CRunTray {
-    Q_OBJECT
+    // No signals of its own: the menu items call the commands directly.
   public:
     // Asked whenever it matters, since a tray may come and go with the panel.
     using Availability = std::function<bool()>;
