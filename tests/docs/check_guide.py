@@ -76,8 +76,8 @@ def check_links(guide, pages, problems):
                     continue
                 problems.append(f"{name}: {tag} {attr}=\"{value}\" is not a relative link")
                 continue
-            target = os.path.normpath(os.path.join(guide, parts.path)) if parts.path else \
-                os.path.join(guide, name)
+            # A bare "#fragment" points into the page itself.
+            target = os.path.normpath(os.path.join(guide, parts.path or name))
             if not target.startswith(os.path.normpath(guide) + os.sep):
                 problems.append(f"{name}: {value} leads out of the guide")
                 continue
@@ -196,7 +196,8 @@ def self_test():
               '<a href="command-line.html#nowhere">x</a> <img src="images/main.png">'
               '<img src="images/missing.png"> <script>1</script>'
               '<link rel="stylesheet" href="https://example.org/s.css">'
-              '<a href="../README.md">x</a> <a href="https://example.org/">fine</a>')
+              '<a href="../README.md">x</a> <a href="https://example.org/">fine</a>'
+              '<p id="here"><a href="#here">fine</a> <a href="#there">x</a>')
         write(root, "docs/guide/command-line.html",
               '<table id="options"><tr><td><code>/f <var>f</var></code></td></tr>'
               "<tr><td><code>/e</code></td></tr><tr><td><code>/i</code></td></tr>"
@@ -210,6 +211,7 @@ def self_test():
         "index.html: has a script",
         'index.html: link href="https://example.org/s.css" is not a relative link',
         "index.html: ../README.md leads out of the guide",
+        'index.html: #there names no id "there"',
         "images/stray.png is used by no page",
         "images/missing.png is not rendered by scripts/guide-images.sh",
         "scripts/guide-images.sh renders unused.png, which no page uses",

@@ -49,10 +49,6 @@ QWidget* GuideMainWindow(CSceneContext& scene) {
     home.AddBackup(GuideEntry("/home/ann/Mail", "*.mbox; *.eml", "", ""));
     home.BackupAt(1).Recursive = 0;
     home.AddBackup(GuideEntry("/home/ann/Pictures", "*.*", "", ".thumbnails"));
-    CSet photos;
-    photos.Name = "Photos (weekly)";
-    photos.Scheduler.Active = 1;
-    session.AddSet(photos);
 
     struct CCounts {
         int Folders, Files;
@@ -69,6 +65,11 @@ QWidget* GuideMainWindow(CSceneContext& scene) {
         // The window's timer shows these numbers as a finished scan would.
         entry.ScanComplete = 1;
     }
+    // Last: adding a set may move the sets, and with them `home`.
+    CSet photos;
+    photos.Name = "Photos (weekly)";
+    photos.Scheduler.Active = 1;
+    session.AddSet(photos);
     auto* window =
         new gui::CMainDlg({*current->App, scene.Window, ActionUi(current->RunUi), current->Prompts});
     auto* list = window->ControlAs<gui::CSortListCtrl>(gui::kFolderList);
