@@ -9,6 +9,8 @@
 #include "scheduler/LastEvent.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
+#include "support/LocalTime.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalSteps.h"
 #include "support/ScriptedActionUi.h"
 #include "support/ScriptedSessionUi.h"
@@ -30,39 +32,14 @@
 namespace corvane::gui {
 namespace {
 
-std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = -1;
-    return std::mktime(&fields);
-}
+struct MainDlgSchedulerTest : test::MainWindowFixture {
+    test::FixedClock Clock{test::Local(2026, 6, 1, 9, 59, 30)};
 
-struct MainDlgSchedulerTest : test::TempDirTest {
-    test::ScopedEnvironment Environment;
-    test::FixedClock Clock{LocalTime(2026, 6, 1, 9, 59, 30)};
-    CServices Services = test::TestServices(&Clock);
-    std::unique_ptr<CMainApp> App;
-    CDialogValues Values;
-    std::unique_ptr<CWindowContext> Context;
-    test::ScriptedActionUi RunUi;
-    test::ScriptedSessionUi Prompts;
-    std::unique_ptr<CMainDlg> Window;
+    MainDlgSchedulerTest() : MainWindowFixture(&Clock) {}
 
     void SetUp() override {
-        TempDirTest::SetUp();
-        Environment.Set("CORVANE_TEST_ROOT", Dir.string().c_str());
-        App = std::make_unique<CMainApp>(Services);
-        App->Settings.AutomaticScan = false;
+        MainWindowFixture::SetUp();
         App->Settings.SchedulerActive = true;
-        Context = std::make_unique<CWindowContext>(
-            CWindowContext{Services.Registry, App->Settings, Values});
-        App->Session.Reset(Prompts);
-        WriteLastSession("");
 
         test::WriteFile(P("docs/letter.txt"), "Dear Ann,");
         CSet& set = App->Session.SetAt(0);
@@ -78,17 +55,10 @@ struct MainDlgSchedulerTest : test::TempDirTest {
         set.Scheduler.DailyHour = 10;
         set.Scheduler.DailyMinute = 0;
     }
-    void TearDown() override {
-        Window.reset();
-        App.reset();
-        TempDirTest::TearDown();
-    }
-
     CSchedule& Schedule() { return App->Session.SetAt(0).Scheduler; }
 
     void Open() {
-        Window =
-            std::make_unique<CMainDlg>(CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts});
+        Window = std::make_unique<CMainDlg>(Deps());
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     }
@@ -106,7 +76,7 @@ struct MainDlgSchedulerTest : test::TempDirTest {
 TEST_F(MainDlgSchedulerTest, DueEventRunsTheSetThroughTheWindow) {
     App->Settings.MissedEvents = 0;
     Open();
-    const std::int64_t due = LocalTime(2026, 6, 1, 10, 0, 0);
+    const std::int64_t due = test::Local(2026, 6, 1, 10, 0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Schedule().NextEvent == due; }, 5000));
     EXPECT_FALSE(std::filesystem::exists(P("backup")));
 
@@ -126,8 +96,8 @@ TEST_F(MainDlgSchedulerTest, MissedEventIsAskedInAMessageBox) {
     for (const bool run : {false, true}) {
         SCOPED_TRACE(run ? "OK" : "Cancel");
         App->Settings.MissedEvents = 1;
-        WriteLastEvent(App->Settings.Store(), LocalTime(2026, 6, 1, 9, 0, 0));
-        Clock.Time = LocalTime(2026, 6, 1, 11, 0, 30);
+        WriteLastEvent(App->Settings.Store(), test::Local(2026, 6, 1, 9, 0, 0));
+        Clock.Time = test::Local(2026, 6, 1, 11, 0, 30);
         QString asked;
         test::ModalSteps steps;
         steps.ThenOn<QMessageBox>([&, run](QMessageBox* box) {
@@ -157,7 +127,8 @@ TEST_F(MainDlgSchedulerTest, SchedulerButtonEditsTheActiveSetsSchedule) {
     auto openEditor = [&] {
         Window->ControlAs<QPushButton>(kSchedulerButton)->click();
         CScheduleEventDlg* editor = nullptr;
-        QTest::qWaitFor([&] { return (editor = Window->findChild<CScheduleEventDlg*>()); }, 3000);
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return (editor = Window->findChild<CScheduleEventDlg*>()) != nullptr; }, 3000));
         return editor;
     };
     CScheduleEventDlg* editor = openEditor();
@@ -173,10 +144,10 @@ TEST_F(MainDlgSchedulerTest, SchedulerButtonEditsTheActiveSetsSchedule) {
     EXPECT_EQ(Schedule().Condition, 1);
     EXPECT_EQ(Schedule().DailyHour, 10);
     EXPECT_EQ(Schedule().DailyMinute, 30);
-    EXPECT_EQ(Schedule().NextEvent, LocalTime(2026, 6, 1, 10, 30, 0));
-    EXPECT_EQ(Schedule().PreviousEvent, LocalTime(2026, 5, 31, 10, 30, 0));
+    EXPECT_EQ(Schedule().NextEvent, test::Local(2026, 6, 1, 10, 30, 0));
+    EXPECT_EQ(Schedule().PreviousEvent, test::Local(2026, 5, 31, 10, 30, 0));
 
-    QTest::qWaitFor([&] { return !Window->findChild<CScheduleEventDlg*>(); }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Window->findChild<CScheduleEventDlg*>(); }, 3000));
     editor = openEditor();
     ASSERT_NE(editor, nullptr);
     editor->ControlAs<QGroupBox>(kScheduleEnabled)->setChecked(false);

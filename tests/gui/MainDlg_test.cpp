@@ -16,6 +16,7 @@
 #include "session/Session.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalSteps.h"
 #include "support/ScriptedActionUi.h"
 #include "support/ScriptedSessionUi.h"
@@ -59,32 +60,7 @@ template <class W> W* WaitForWindow(const QWidget& parent, int timeoutMs = 3000)
     return found;
 }
 
-struct MainDlgTest : test::TempDirTest {
-    test::ScopedEnvironment Environment;
-    CServices Services = test::TestServices();
-    std::unique_ptr<CMainApp> App;
-    CDialogValues Values;
-    std::unique_ptr<CWindowContext> Context;
-    test::ScriptedActionUi RunUi;
-    ScriptedSessionUi Prompts;
-    std::unique_ptr<CMainDlg> Window;
-
-    void SetUp() override {
-        TempDirTest::SetUp();
-        Environment.Set("CORVANE_TEST_ROOT", Dir.string().c_str());
-        App = std::make_unique<CMainApp>(Services);
-        App->Settings.AutomaticScan = false;
-        Context = std::make_unique<CWindowContext>(
-            CWindowContext{Services.Registry, App->Settings, Values});
-        App->Session.Reset(Prompts);
-        WriteLastSession("");
-    }
-    void TearDown() override {
-        Window.reset();
-        App.reset();
-        TempDirTest::TearDown();
-    }
-
+struct MainDlgTest : test::MainWindowFixture {
     CSet& Active() { return App->Session.SetAt(App->Session.ActiveSet); }
 
     void AddEntry(const std::string& source, int recursive = 1) {
@@ -98,8 +74,7 @@ struct MainDlgTest : test::TempDirTest {
     }
 
     CMainDlg& Open() {
-        Window =
-            std::make_unique<CMainDlg>(CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts});
+        Window = std::make_unique<CMainDlg>(Deps());
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         return *Window;

@@ -76,14 +76,15 @@ struct ScheduleEventDlgTest : test::WindowFixture {
     // The text of the message that OK opened, closed with OK; empty when none opened.
     QString Message() {
         QMessageBox* box = nullptr;
-        QTest::qWaitFor(
+        // None opening is an answer (empty), not a failure here.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 for (QMessageBox* each : Window->findChildren<QMessageBox*>())
                     if (each->isVisible())
                         box = each;
                 return box != nullptr;
             },
-            200);
+            200));
         if (!box)
             return {};
         const QString text = box->text();

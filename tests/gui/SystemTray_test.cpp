@@ -11,6 +11,7 @@
 #include "gui/run/QtUiExecutor.h"
 #include "gui/tray/TrayFrames.h"
 #include "settings/Settings.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingSounds.h"
 #include "support/ScriptedActionUi.h"
 #include "support/ScriptedSessionUi.h"
@@ -30,39 +31,22 @@
 namespace corvane::gui {
 namespace {
 
-struct TrayTest : test::TempDirTest {
-    test::ScopedEnvironment Environment;
-    CServices Services = test::TestServices();
-    std::unique_ptr<CMainApp> App;
-    CDialogValues Values;
-    std::unique_ptr<CWindowContext> Context;
-    test::ScriptedActionUi RunUi;
-    test::ScriptedSessionUi Prompts;
+struct TrayTest : test::MainWindowFixture {
     bool TrayHere = true; // what the desktop says about its tray
     std::unique_ptr<CSystemTray> Tray;
-    std::unique_ptr<CMainDlg> Window;
 
     void SetUp() override {
-        TempDirTest::SetUp();
-        Environment.Set("CORVANE_TEST_ROOT", Dir.string().c_str());
-        App = std::make_unique<CMainApp>(Services);
-        App->Settings.AutomaticScan = false;
-        Context = std::make_unique<CWindowContext>(
-            CWindowContext{Services.Registry, App->Settings, Values});
-        App->Session.Reset(Prompts);
-        WriteLastSession("");
+        MainWindowFixture::SetUp();
         Tray = std::make_unique<CSystemTray>([this] { return TrayHere; });
     }
     void TearDown() override {
         Window.reset();
         Tray.reset();
-        App.reset();
-        TempDirTest::TearDown();
+        MainWindowFixture::TearDown();
     }
 
     CMainDlg& Start(bool commandLineRun = false) {
-        Window = std::make_unique<CMainDlg>(
-            CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts, Tray.get()});
+        Window = std::make_unique<CMainDlg>(Deps(Tray.get()));
         Window->SetUpTray(commandLineRun);
         Window->ShowAtStart();
         QApplication::processEvents();

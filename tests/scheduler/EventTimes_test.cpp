@@ -2,59 +2,21 @@
 // an invalid condition, in the Europe/Berlin time zone.
 #include "scheduler/EventTimes.h"
 #include "session/Schedule.h"
+#include "support/LocalTime.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
 namespace corvane {
 namespace {
 
 class EventTimesTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ"))
-            SavedTz = tz;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (SavedTz)
-            setenv("TZ", SavedTz->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-    std::optional<std::string> SavedTz;
+    test::ScopedTimeZone Zone{"Europe/Berlin"};
 };
 
-// Local wall-clock time in Berlin; `dst` 1 or 0 picks an instance of the hour repeated when
-// summer time ends.
-std::int64_t Local(int year, int month, int day, int hour, int minute, int second = 0,
-                   int dst = -1) {
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = dst;
-    return std::mktime(&fields);
-}
-
-std::string Show(std::int64_t time) {
-    const std::time_t t = time;
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "%a %Y-%m-%d %H:%M:%S %Z", &local);
-    return text;
-}
+using test::Local;
+using test::Show;
 
 CSchedule Schedule(int condition, int hour, int minute, int day = 0) {
     CSchedule s;

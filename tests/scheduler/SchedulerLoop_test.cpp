@@ -7,6 +7,7 @@
 #include "scheduler/SchedulerThread.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
+#include "support/LocalTime.h"
 #include "support/ScriptedActionUi.h"
 #include "support/TestEnv.h"
 #include "support/TestServices.h"
@@ -30,29 +31,8 @@ using namespace std::chrono_literals;
 
 enum { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3 };
 
-// Wall-clock time in Berlin; `dst` 1 or 0 picks an instance of the hour repeated when summer
-// time ends, -1 lets the system choose.
-std::int64_t Local(int year, int month, int day, int hour, int minute, int second = 0,
-                   int dst = -1) {
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = dst;
-    return std::mktime(&fields);
-}
-
-std::string Show(std::int64_t time) {
-    const std::time_t t = time;
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "%a %Y-%m-%d %H:%M:%S %Z", &local);
-    return text;
-}
+using test::Local;
+using test::Show;
 
 // `day`: Weekday (0 Monday) or Monthday (0 for the 1st).
 CSchedule Schedule(int condition, int hour, int minute, int day = 0, int action = 0) {
@@ -125,20 +105,13 @@ class SchedulerTest : public test::TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        if (const char* tz = std::getenv("TZ"))
-            SavedTz = tz;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
+        Zone.emplace("Europe/Berlin");
         Store = RegistryStore(P("Corvane.reg"));
         Settings = CSettings(Store, test::TestProgramPath);
         Settings.SchedulerActive = true;
     }
     void TearDown() override {
-        if (SavedTz)
-            setenv("TZ", SavedTz->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
+        Zone.reset();
         TempDirTest::TearDown();
     }
 
@@ -163,7 +136,7 @@ class SchedulerTest : public test::TempDirTest {
         }
     }
 
-    std::optional<std::string> SavedTz;
+    std::optional<test::ScopedTimeZone> Zone;
     RegistryStore Store{""};
     CSettings Settings{Store, test::TestProgramPath};
     CSession Session;
