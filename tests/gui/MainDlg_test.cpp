@@ -470,13 +470,14 @@ TEST_F(MainDlgTest, MenusHaveTheirKeysAndLaterWindowsAreDisabled) {
         ASSERT_NE(Window->MenuAction(command), nullptr) << command;
         EXPECT_EQ(Window->MenuAction(command)->shortcut(), sequence);
     }
-    for (int command : {kCommandSettings, kCommandUpdates, kCommandDocumentation,
-                        kCommandSupport, kCommandFeedback})
+    for (int command :
+         {kCommandUpdates, kCommandDocumentation, kCommandSupport, kCommandFeedback})
         EXPECT_FALSE(Window->MenuAction(command)->isEnabled()) << command;
     for (int command :
          {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit, kCommandAbout})
         EXPECT_TRUE(Window->MenuAction(command)->isEnabled()) << command;
     EXPECT_TRUE(Window->MenuAction(kCommandLog)->isEnabled());
+    EXPECT_TRUE(Window->MenuAction(kCommandSettings)->isEnabled());
 }
 
 TEST_F(MainDlgTest, CtrlLOpensTheLogModally) {

@@ -104,7 +104,7 @@ TEST_F(TrayTest, WhereTheWindowStartsAndWhatTheTrayMenuOffers) {
         EXPECT_EQ(Enabled(kTrayMinimize), c.Minimize);
         EXPECT_TRUE(Enabled(kTrayAbout));
         EXPECT_TRUE(Enabled(kTrayExit));
-        EXPECT_FALSE(Enabled(kTraySettings)); // until the settings window exists
+        EXPECT_TRUE(Enabled(kTraySettings));
         // Without a tray its commands live on in the window's File menu.
         EXPECT_EQ(Window->MenuAction(kTrayCancelAction) != nullptr, !c.TrayHere);
         Window.reset();

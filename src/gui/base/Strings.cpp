@@ -61,7 +61,7 @@ const CText kLogViewer[] = {
     {57731, "You need to activate the log in the settings to view logged events."},
 };
 
-// Settings window: tooltips of its controls.
+// Settings window: tooltips of its controls and its messages.
 const CText kSettingsWindow[] = {
     {1375, "If files of type CVN should be associated with application. This will allow you to "
            "double-click these files to open them."},
@@ -143,6 +143,9 @@ const CText kSettingsWindow[] = {
     {1373, "Automatically execute scheduled events that were missed due to the computer being "
            "shutdown. No question will be displayed before the events are executed. The action "
            "will be executed when the program is launched."},
+    // Its messages ("%1": the path, the field's name).
+    {57685, "%1 is read only."},
+    {61712, "Please enter an integer for '%1'."},
 };
 
 // Add Folder window: tooltips of its controls.

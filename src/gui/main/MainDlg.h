@@ -6,6 +6,7 @@
 #include "engine/ActionUi.h"
 #include "gui/base/MyDialog.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -145,6 +146,8 @@ class CMainDlg final : public CMyDialog {
     void OnSaveAs();
     void OnAbout();
     void OnLog();
+    // The Settings window; after OK the rest of the program follows the new settings.
+    void OnSettings();
 
     // Dropped local paths in order, as a drop from a file manager.
     void DropPaths(const QStringList& paths);
@@ -207,6 +210,12 @@ class CMainDlg final : public CMyDialog {
     // The last close steps: placement, then the window closes.
     void FinishClose();
     bool TrayAvailable() const;
+    // After the Settings window's OK: save, then bring the dialogs, this window, the tray
+    // icon and the schedules in line with the new values.
+    void ApplySettings();
+    // The tray icon as SchedulerActive and TrayHideIdle want it; a window hidden in the tray
+    // comes back when the icon goes.
+    void BringTrayInLine();
     // "&Cancel Action..." in the File menu, for desktops without a tray.
     void AddCancelToWindowMenu();
 
@@ -225,6 +234,7 @@ class CMainDlg final : public CMyDialog {
     QLabel* SummaryText = nullptr;
     QLabel* DetailTexts[5] = {};
     QTimer ScanTimer;
+    QPointer<QDialog> SettingsWindow; // open at most once
     bool RefreshQueued = false;
     bool Closing = false;
     bool CommandLineRunDone = false;

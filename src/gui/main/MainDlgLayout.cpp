@@ -202,13 +202,12 @@ void CMainDlg::BuildMenus() {
     QAction* exit = AddCommand(file, QStringLiteral("E&xit"), kCommandExit, {}, nullptr);
     connect(exit, &QAction::triggered, this, [this] { RequestClose(); });
 
-    // Windows of later work: present, but nothing pretends to open them yet.
     QMenu* edit = MenuBar->addMenu(QStringLiteral("&Edit"));
-    AddCommand(edit, QStringLiteral("&Settings..."), kCommandSettings, {}, nullptr)
-        ->setEnabled(false);
+    AddCommand(edit, QStringLiteral("&Settings..."), kCommandSettings, {}, &CMainDlg::OnSettings);
     QMenu* view = MenuBar->addMenu(QStringLiteral("&View"));
     AddCommand(view, QStringLiteral("&Log..."), kCommandLog, QKeySequence(Qt::CTRL | Qt::Key_L),
                &CMainDlg::OnLog);
+    // Windows of later work: present, but nothing pretends to open them yet.
     QMenu* help = MenuBar->addMenu(QStringLiteral("&Help"));
     AddCommand(help, QStringLiteral("Check For &Updates..."), kCommandUpdates, {}, nullptr)
         ->setEnabled(false);

@@ -26,6 +26,7 @@ void CMainDlg::SetUpTray(bool commandLineRun) {
     if (Deps.Tray) {
         CTrayCommands commands;
         commands.About = [this] { OnAbout(); };
+        commands.Settings = [this] { OnSettings(); };
         commands.Exit = [this] { RequestClose(); };
         commands.Cancel = [this] { Deps.App.CancelRequested.store(1); };
         Deps.Tray->Attach(this, std::move(commands));

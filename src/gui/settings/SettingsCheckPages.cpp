@@ -1,0 +1,165 @@
+#include "gui/settings/SettingsCheckPages.h"
+
+#include "gui/settings/SettingsIds.h"
+#include "settings/Settings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace corvane::gui {
+
+CSettingsCheckPage::CSettingsCheckPage(const CSettings& settings,
+                                       std::initializer_list<CCheck> checks,
+                                       std::initializer_list<CDependency> dependencies,
+                                       QWidget* parent)
+    : CSettingsPage(parent), Dependencies(dependencies) {
+    auto* layout = new QVBoxLayout(this);
+    for (const CCheck& check : checks) {
+        QCheckBox* box = MakeCheckBox(check.Text, check.Id, (settings.*check.Field).Get());
+        Boxes.emplace_back(check, box);
+        layout->addWidget(box);
+    }
+    layout->addStretch(1);
+    for (const CDependency& dependency : Dependencies)
+        if (QCheckBox* controller = Box(dependency.Controller))
+            connect(controller, &QCheckBox::toggled, this, &CSettingsCheckPage::ApplyEnabling);
+    ApplyEnabling();
+}
+
+QCheckBox* CSettingsCheckPage::Box(int id) const {
+    for (const auto& [check, box] : Boxes)
+        if (check.Id == id)
+            return box;
+    return nullptr;
+}
+
+void CSettingsCheckPage::ApplyEnabling() {
+    for (const CDependency& dependency : Dependencies) {
+        QCheckBox* dependent = Box(dependency.Dependent);
+        QCheckBox* controller = Box(dependency.Controller);
+        if (dependent && controller)
+            dependent->setEnabled(controller->isChecked());
+    }
+}
+
+void CSettingsCheckPage::Store(CSettings& settings) const {
+    // A disabled box keeps its value: it still says what applies once it is enabled again.
+    for (const auto& [check, box] : Boxes)
+        (settings.*check.Field) = box->isChecked();
+}
+
+CSettingsRadioPage::CSettingsRadioPage(const CSettings& settings,
+                                       SettingValue<std::uint32_t> CSettings::*field,
+                                       std::initializer_list<CChoice> choices, QWidget* parent)
+    : CSettingsPage(parent), Field(field), Group(new QButtonGroup(this)) {
+    auto* layout = new QVBoxLayout(this);
+    const std::uint32_t current = (settings.*field).Get();
+    int index = 0;
+    for (const CChoice& choice : choices) {
+        QRadioButton* button =
+            MakeRadioButton(choice.Text, choice.Id, current == static_cast<std::uint32_t>(index));
+        Group->addButton(button, index++);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+}
+
+void CSettingsRadioPage::Store(CSettings& settings) const {
+    // A stored value outside the group ticks no button and stays as it was.
+    if (Group->checkedId() >= 0)
+        (settings.*Field) = static_cast<std::uint32_t>(Group->checkedId());
+}
+
+CSettingsCompareDlg::CSettingsCompareDlg(const CSettings& settings, QWidget* parent)
+    : CSettingsRadioPage(settings, &CSettings::CompareType,
+                         {
+                             {kCompareSizeDate, "Use file size and modification date"},
+                             {kCompareChecksum, "Use CRC32 checksum"},
+                         },
+                         parent) {}
+
+CSettingsActionsDlg::CSettingsActionsDlg(const CSettings& settings, QWidget* parent)
+    : CSettingsCheckPage(
+          settings,
+          {
+              {kActionsNoInteract, "Automatically continue in 'File Information' window",
+               &CSettings::NoInteract},
+              {kActionsDisplaySummary,
+               "Display 'Action Summary' window when action has completed",
+               &CSettings::DisplaySummary},
+              {kActionsPlaySound, "Play sound when action has completed", &CSettings::PlaySound},
+              {kActionsPostShutdown, "Shutdown computer when action has completed",
+               &CSettings::PostShutdown},
+              {kActionsDisplayError, "Show error message if error occurs (otherwise ignore)",
+               &CSettings::DisplayError},
+          },
+          {}, parent) {}
+
+CSettingsBackupDlg::CSettingsBackupDlg(const CSettings& settings, QWidget* parent)
+    : CSettingsCheckPage(
+          settings,
+          {
+              {kBackupOverwrite, "Do not overwrite files on backup if they are newer",
+               &CSettings::BackupOverwrite},
+              {kBackupSecurity, "Copy file security data if supported by file system",
+               &CSettings::BackupSecurity},
+              {kBackupCompression, "Compress content transparently if supported by file system",
+               &CSettings::BackupCompression},
+              {kBackupDelete, "Delete files/folders on backup not present in source",
+               &CSettings::BackupDelete},
+              {kBackupTrash, "Put deleted files/folders in recycle bin", &CSettings::BackupTrash},
+          },
+          {{kBackupTrash, kBackupDelete}}, parent) {}
+
+CSettingsRestoreDlg::CSettingsRestoreDlg(const CSettings& settings, QWidget* parent)
+    : CSettingsCheckPage(
+          settings,
+          {
+              {kRestoreOverwrite, "Do not overwrite files on source if they are newer",
+               &CSettings::RestoreOverwrite},
+              {kRestoreSecurity, "Copy file security data if supported by file system",
+               &CSettings::RestoreSecurity},
+              {kRestoreCompression, "Compress content transparently if supported by file system",
+               &CSettings::RestoreCompression},
+          },
+          {}, parent) {}
+
+CSettingsTrayDlg::CSettingsTrayDlg(const CSettings& settings, QWidget* parent)
+    : CSettingsCheckPage(
+          settings,
+          {
+              {kTrayHideIdle, "Hide icon when application is idle", &CSettings::TrayHideIdle},
+              {kTrayAnimate, "Animate tray icon when action is executing",
+               &CSettings::TrayAnimate},
+              {kTrayPlaySound, "Play sound when icon appears in tray", &CSettings::TrayPlaySound},
+              {kTrayBalloons, "Display balloon tip in tray when action is starting",
+               &CSettings::TrayBalloons},
+          },
+          {{kTrayPlaySound, kTrayHideIdle}}, parent) {}
+
+CSettingsDisplayDlg::CSettingsDisplayDlg(const CSettings& settings, QWidget* parent)
+    : CSettingsCheckPage(
+          settings,
+          {
+              {kDisplayInformation, "Show 'File Information' window",
+               &CSettings::DisplayInformation},
+              {kDisplayProgress, "Show 'Progress' window", &CSettings::DisplayProgress},
+              {kDisplaySummary, "Show 'Action Summary' window",
+               &CSettings::ScheduledDisplaySummary},
+              {kDisplayError, "Show error message if error occurs (otherwise ignore)",
+               &CSettings::ScheduledDisplayError},
+          },
+          {}, parent) {}
+
+CSettingsMissedDlg::CSettingsMissedDlg(const CSettings& settings, QWidget* parent)
+    : CSettingsRadioPage(settings, &CSettings::MissedEvents,
+                         {
+                             {kMissedIgnore, "Ignore events that were missed"},
+                             {kMissedNotify, "Notification of events that were missed"},
+                             {kMissedExecute, "Automatically execute events that were missed"},
+                         },
+                         parent) {}
+
+} // namespace corvane::gui

@@ -1,0 +1,197 @@
+#include "gui/settings/SettingsDlg.h"
+
+#include "gui/main/WindowMessage.h"
+#include "gui/settings/CaptionPanel.h"
+#include "gui/settings/SettingsCheckPages.h"
+#include "gui/settings/SettingsGeneralDlg.h"
+#include "gui/settings/SettingsIds.h"
+#include "gui/settings/SettingsLoggingDlg.h"
+#include "gui/settings/SettingsSchedulerDlg.h"
+#include "settings/Settings.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kPanelHeight = 54;
+const QColor kPanelColour(0x60, 0x60, 0x80);
+// The window's size in dialog units.
+constexpr int kDesignWidth = 418;
+constexpr int kDesignHeight = 276;
+
+} // namespace
+
+CSettingsDlg::CSettingsDlg(CWindowContext& context, CSettings& settings, QWidget* parent)
+    : CMyDialog(context, parent), Settings(settings), PageTree(new QTreeWidget(this)),
+      CaptionBand(new CCaptionPanel), Stack(new QStackedWidget) {
+    setWindowTitle(QStringLiteral("Settings"));
+    SetControlId(PageTree, kSettingsTree);
+    PageTree->setAccessibleName(QStringLiteral("Pages"));
+    PageTree->setHeaderHidden(true);
+    PageTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    PageTree->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    auto* frame = new QFrame(this);
+    SetControlId(frame, kSettingsPageFrame);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(3, 3, 3, 3);
+    frameLayout->addWidget(CaptionBand);
+    frameLayout->addWidget(Stack, 1);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(ok, ResultOk);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    SetControlId(cancel, ResultCancel);
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &CSettingsDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(PageTree);
+    body->addWidget(frame, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+
+    AddPages();
+    SetPanelColour(kPanelColour);
+    SetPanelHeight(kPanelHeight);
+    QStringList descriptions;
+    for (const CPageEntry& page : Pages)
+        descriptions << page.Description;
+    CaptionBand->SetRoomFor(descriptions);
+
+    // The tree as wide as its longest name needs, indented as a child.
+    PageTree->expandAll();
+    int widest = 0;
+    for (const CPageEntry& page : Pages)
+        widest = std::max(widest, PageTree->fontMetrics().horizontalAdvance(page.Name) +
+                                      (page.Parent >= 0 ? 2 : 1) * PageTree->indentation());
+    PageTree->setFixedWidth(std::max(DialogUnits(80, 0).width(),
+                                     widest + 2 * PageTree->frameWidth() +
+                                         4 * fontMetrics().averageCharWidth()));
+    connect(PageTree, &QTreeWidget::currentItemChanged, this, &CSettingsDlg::OnItemSelected);
+    SelectPage(0);
+    resize(size().expandedTo(DialogUnits(kDesignWidth, kDesignHeight)).expandedTo(sizeHint()));
+}
+
+void CSettingsDlg::AddPages() {
+    const CSettings& s = Settings;
+    const int general = AddPage(
+        -1, new CSettingsGeneralDlg(s), QStringLiteral("General"),
+        QStringLiteral(
+            "General settings for the application and how the environment should behave"));
+    AddPage(general, new CSettingsCompareDlg(s), QStringLiteral("Compare"),
+            QStringLiteral("Settings for how to determine which files in the source to backup"));
+    AddPage(general, new CSettingsLoggingDlg(s), QStringLiteral("Logging"),
+            QStringLiteral("Settings for optional logging of executed actions"));
+    const int actions =
+        AddPage(-1, new CSettingsActionsDlg(s), QStringLiteral("Actions"),
+                QStringLiteral("Settings for how the different actions should be performed"));
+    AddPage(actions, new CSettingsBackupDlg(s), QStringLiteral("Backup"),
+            QStringLiteral("Settings for how backup actions will be performed"));
+    AddPage(actions, new CSettingsRestoreDlg(s), QStringLiteral("Restore"),
+            QStringLiteral("Settings for how restore actions will be performed"));
+    const int scheduler =
+        AddPage(-1, new CSettingsSchedulerDlg(s), QStringLiteral("Scheduler"),
+                QStringLiteral("Scheduler settings for executing unattended actions"));
+    AddPage(scheduler, new CSettingsTrayDlg(s), QStringLiteral("Tray"),
+            QStringLiteral(
+                "Settings for how the tray icon should behave when scheduler is active"));
+    AddPage(scheduler, new CSettingsDisplayDlg(s), QStringLiteral("Display"),
+            QStringLiteral("Settings for which dialogs to display during scheduled actions"));
+    AddPage(scheduler, new CSettingsMissedDlg(s), QStringLiteral("Missed"),
+            QStringLiteral("Settings for how to handle scheduled events that were missed"));
+}
+
+int CSettingsDlg::AddPage(int parentPage, CSettingsPage* page, const QString& name,
+                          const QString& description) {
+    const int index = PageCount();
+    CPageEntry entry;
+    entry.Parent = parentPage >= 0 && parentPage < index ? parentPage : -1;
+    entry.Dialog = page;
+    entry.Name = name;
+    entry.Description = description;
+    entry.Caption = entry.Parent >= 0 ? Pages[entry.Parent].Caption + QStringLiteral(" - ") + name
+                                      : name;
+    entry.Item = entry.Parent >= 0 ? new QTreeWidgetItem(Pages[entry.Parent].Item)
+                                   : new QTreeWidgetItem(PageTree);
+    entry.Item->setText(0, name);
+    entry.Item->setData(0, Qt::UserRole, index);
+    page->setAccessibleName(entry.Caption);
+    Stack->addWidget(page);
+    Pages.push_back(entry);
+    return index;
+}
+
+void CSettingsDlg::SetPanelColour(const QColor& colour) {
+    CaptionBand->SetColour(colour);
+}
+
+void CSettingsDlg::SetPanelHeight(int height) {
+    CaptionBand->SetPanelHeight(height);
+}
+
+CSettingsPage* CSettingsDlg::Page(int index) const {
+    return index >= 0 && index < PageCount() ? Pages[static_cast<size_t>(index)].Dialog : nullptr;
+}
+
+QString CSettingsDlg::Caption(int index) const {
+    return index >= 0 && index < PageCount() ? Pages[static_cast<size_t>(index)].Caption
+                                             : QString();
+}
+
+void CSettingsDlg::SelectPage(int index) {
+    if (index < 0 || index >= PageCount())
+        return;
+    PageTree->setCurrentItem(Pages[static_cast<size_t>(index)].Item);
+    OnItemSelected();
+}
+
+void CSettingsDlg::OnItemSelected() {
+    QTreeWidgetItem* item = PageTree->currentItem();
+    if (!item)
+        return;
+    const int index = item->data(0, Qt::UserRole).toInt();
+    const CPageEntry& page = Pages[static_cast<size_t>(index)];
+    Current = index;
+    Stack->setCurrentWidget(page.Dialog);
+    CaptionBand->SetTexts(page.Caption, page.Description);
+}
+
+void CSettingsDlg::accept() {
+    for (int index = 0; index < PageCount(); ++index) {
+        QString problem;
+        QWidget* control = nullptr;
+        if (Pages[static_cast<size_t>(index)].Dialog->Validate(problem, control)) {
+            continue;
+        }
+        SelectPage(index);
+        PageTree->setFocus();
+        OpenMessage(this, problem, QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    // Every page can be taken: only now does anything change.
+    for (const CPageEntry& page : Pages)
+        page.Dialog->Store(Settings);
+    for (const CPageEntry& page : Pages)
+        page.Dialog->ApplyOutside();
+    CMyDialog::accept();
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,51 @@
+// CSettingsPage: one page of the Settings window. A page shows the settings it edits when it is
+// built; on OK the window first asks every page whether its values can be taken, then has
+// every page store them, and only then lets pages change things outside the settings record.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace corvane {
+class CSettings;
+}
+
+namespace corvane::gui {
+
+class CSettingsPage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CSettingsPage(QWidget* parent = nullptr);
+
+    // Whether every value of the page can be taken; otherwise `problem` is the message and
+    // `control` the field at fault.
+    virtual bool Validate(QString& problem, QWidget*& control) const;
+    // Puts the page's values into the settings record.
+    virtual void Store(CSettings& settings) const = 0;
+    // After every page has stored: changes outside the settings record (none by default).
+    virtual void ApplyOutside() {}
+
+  protected:
+    QCheckBox* MakeCheckBox(const char* text, int id, bool checked);
+    QRadioButton* MakeRadioButton(const char* text, int id, bool checked);
+    QLabel* MakeLabel(const char* text, QWidget* buddy, int id = 0);
+    // A field for a whole number: digits only.
+    QLineEdit* MakeNumberEdit(int id, std::uint32_t value, const char* name);
+    QLineEdit* MakeTextEdit(int id, const std::string& value, const char* name);
+
+    // The number in `edit`; false when it is empty or too large for the settings.
+    static bool ReadNumber(const QLineEdit* edit, std::uint32_t& value);
+    // The message for a field whose number cannot be taken.
+    static QString InvalidNumberText(const QString& field);
+    // Validate for one number field.
+    static bool ValidateNumber(const QLineEdit* edit, QString& problem, QWidget*& control);
+};
+
+} // namespace corvane::gui
