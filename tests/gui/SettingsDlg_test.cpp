@@ -239,16 +239,17 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
         if (id <= 0)
             continue;
         if (HasText(id)) {
-            EXPECT_EQ(control->toolTip(), CToolTips::Wrap(LoadText(id))) << id;
+            EXPECT_EQ(control->toolTip(), LoadText(id)) << id;
             ++tips;
         }
-        if (control->focusPolicy() != Qt::NoFocus)
+        if (control->focusPolicy() != Qt::NoFocus) {
             EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)
                              ->text(QAccessible::Name)
                              .isEmpty())
                 << id;
+        }
     }
-    EXPECT_EQ(tips, 41);
+    EXPECT_EQ(tips, 43);
 }
 
 TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {
@@ -325,7 +326,7 @@ TEST_F(SettingsDlgTest, NumberThatCannotBeTakenKeepsTheWindowOpenWithNothingChan
         EXPECT_EQ(window.Result(), ResultNone);
         EXPECT_EQ(window.CurrentPage(), c.Page);
         EXPECT_TRUE(window.Page(c.Page)->isVisible());
-        EXPECT_TRUE(As<QTreeWidget>(kSettingsTree).hasFocus());
+        EXPECT_EQ(window.focusWidget(), &As<QTreeWidget>(kSettingsTree));
         // Only one message, and no page stored anything.
         EXPECT_TRUE(Message(100).isEmpty());
         EXPECT_FALSE(Settings.GridlinesList);
@@ -380,13 +381,19 @@ TEST_F(SettingsDlgTest, AssociationIsWrittenOnlyWhenTheBoxChanges) {
     ASSERT_TRUE(fs::exists(MimePackage()));
     ASSERT_TRUE(fs::exists(DesktopEntryPath("corvanefile.desktop")));
 
-    // Unchanged box: nothing is written (the file removed behind its back stays away).
-    fs::remove(MimePackage());
+    // Unchanged box: nothing is written (a rewrite would replace the files).
+    const auto inode = [](const fs::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto packageBefore = inode(MimePackage());
+    const auto entryBefore = inode(DesktopEntryPath("corvanefile.desktop"));
     Open();
     EXPECT_TRUE(As<QCheckBox>(kGeneralAssociate).isChecked());
     Tick(kGeneralGridlines, true);
     ClickOk();
-    EXPECT_FALSE(fs::exists(MimePackage()));
+    EXPECT_EQ(inode(MimePackage()), packageBefore);
+    EXPECT_EQ(inode(DesktopEntryPath("corvanefile.desktop")), entryBefore);
 
     // Unticked: the association goes.
     Open();
@@ -394,6 +401,7 @@ TEST_F(SettingsDlgTest, AssociationIsWrittenOnlyWhenTheBoxChanges) {
     ClickOk();
     EXPECT_FALSE(Settings.IsFileTypeAssociated(kSessionExtension));
     EXPECT_FALSE(fs::exists(DesktopEntryPath("corvanefile.desktop")));
+    EXPECT_FALSE(fs::exists(MimePackage()));
 }
 
 TEST_F(SettingsDlgTest, BrowseChoosesTheLogFileAndRefusesReadOnlyOnes) {
@@ -417,8 +425,10 @@ TEST_F(SettingsDlgTest, BrowseChoosesTheLogFileAndRefusesReadOnlyOnes) {
         suffix = dialog->defaultSuffix();
         noOverwritePrompt = dialog->testOption(QFileDialog::DontConfirmOverwrite);
         saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
-        dialog->selectFile(QString::fromStdString(readOnly.string()));
-        dialog->accept();
+        // Typed into the name field, as a person would.
+        dialog->setDirectory(QString::fromStdString(folder.string()));
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("locked.log"));
+        static_cast<QDialog*>(dialog)->accept();
     });
     As<QPushButton>(kLoggingBrowse).click();
     EXPECT_TRUE(steps.AllDone());
@@ -435,8 +445,9 @@ TEST_F(SettingsDlgTest, BrowseChoosesTheLogFileAndRefusesReadOnlyOnes) {
     // A new name without an extension gets ".log"; an existing writable file is taken as it is.
     test::ModalSteps more;
     more.ThenOn<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(QString::fromStdString((folder / "fresh").string()));
-        dialog->accept();
+        dialog->setDirectory(QString::fromStdString(folder.string()));
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("fresh"));
+        static_cast<QDialog*>(dialog)->accept();
     });
     As<QPushButton>(kLoggingBrowse).click();
     EXPECT_TRUE(more.AllDone());
