@@ -1,5 +1,6 @@
 // Entry point of the program with windows, which the console program becomes when there is a
 // display. Started without one, it takes the command line on the console as that one would.
+#include "app/CommandLine.h"
 #include "app/ConsoleRunner.h"
 #include "gui/GuiRunner.h"
 #include "platform/ProgramImage.h"
@@ -13,6 +14,10 @@
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (corvane::IsVersionRequest(args)) {
+        std::cout << corvane::VersionLine();
+        return corvane::ExitOk;
+    }
     corvane::CServices services = corvane::SystemServices();
     // Autostart and the session file type start the console program, which picks.
     if (std::string console = corvane::ProgramBeside(corvane::ConsoleProgramName); !console.empty())

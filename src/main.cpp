@@ -1,6 +1,7 @@
 // Program entry point: without a display the console takes the command line; with one the
 // process becomes the program with windows beside this one, so that a run from cron or a
 // terminal never loads the window toolkit.
+#include "app/CommandLine.h"
 #include "app/ConsoleRunner.h"
 #include "platform/ProgramImage.h"
 #include "platform/Services.h"
@@ -13,6 +14,10 @@
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    if (corvane::IsVersionRequest({argv + 1, argv + argc})) {
+        std::cout << corvane::VersionLine();
+        return corvane::ExitOk;
+    }
     const bool hasDisplay = corvane::HasDisplay();
     if (hasDisplay) {
         const std::string windows = corvane::ProgramBeside(corvane::WindowsProgramName);

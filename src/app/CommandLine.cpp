@@ -2,6 +2,7 @@
 // run.
 #include "app/CommandLine.h"
 
+#include "app/Version.h"
 #include "platform/TextCase.h"
 
 namespace corvane {
@@ -85,6 +86,14 @@ bool IsOption(std::string_view arg) {
 
 bool IsHelpRequest(std::string_view arg) {
     return EqualAsciiNoCase(arg, "-h") || arg == "--help";
+}
+
+bool IsVersionRequest(const std::vector<std::string>& args) {
+    return !args.empty() && args.front() == "--version";
+}
+
+std::string VersionLine() {
+    return std::string("Corvane ") + ProgramVersion() + '\n';
 }
 
 StartKind ClassifyStart(const std::vector<std::string>& args) {

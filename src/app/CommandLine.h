@@ -39,6 +39,11 @@ enum class StartKind {
 bool IsOption(std::string_view arg);
 // "-h", "-H" or "--help".
 bool IsHelpRequest(std::string_view arg);
+// "--version" as the first argument: the programs print VersionLine() and end, before any
+// display is looked at.
+bool IsVersionRequest(const std::vector<std::string>& args);
+// "Corvane <version>\n"
+std::string VersionLine();
 
 // `args` are the arguments after the program name.
 StartKind ClassifyStart(const std::vector<std::string>& args);

@@ -3,6 +3,6 @@
 
 namespace corvane {
 
-const char* ProgramVersion() { return CORVANE_VERSION; }
+const char* ProgramVersion() { return ReleaseVersion; }
 
 } // namespace corvane

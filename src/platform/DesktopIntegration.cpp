@@ -109,19 +109,29 @@ void RunQuietly(const std::vector<std::string>& command) {
     posix_spawn_file_actions_destroy(&actions);
 }
 
-bool IsInstalled(const std::string& program) {
+// The first executable `program` in $PATH, as found there.
+std::string FindOnPath(std::string_view program) {
     const char* path = std::getenv("PATH");
     std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
     while (!folders.empty()) {
         size_t end = folders.find(':');
         std::string folder(folders.substr(0, end));
-        if (!folder.empty() && ::access((folder + '/' + program).c_str(), X_OK) == 0)
-            return true;
+        if (!folder.empty()) {
+            std::string candidate = folder + '/' + std::string(program);
+            struct stat info {};
+            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
         if (end == std::string_view::npos)
             break;
         folders.remove_prefix(end + 1);
     }
-    return false;
+    return {};
+}
+
+bool IsInstalled(const std::string& program) {
+    return !FindOnPath(program).empty();
 }
 
 } // namespace
@@ -144,6 +154,34 @@ std::filesystem::path ConfigHome() {
 
 std::filesystem::path DataHome() {
     return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::vector<std::filesystem::path> DataDirs() {
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    std::string_view list = value && *value ? value : "/usr/local/share/:/usr/share/";
+    std::vector<std::filesystem::path> folders;
+    while (!list.empty()) {
+        size_t end = list.find(':');
+        std::string_view folder = list.substr(0, end);
+        if (!folder.empty() && folder.front() == '/')
+            folders.emplace_back(folder);
+        if (end == std::string_view::npos)
+            break;
+        list.remove_prefix(end + 1);
+    }
+    return folders;
+}
+
+std::string ResolveProgram(std::string_view command) {
+    if (command.empty())
+        return {};
+    std::string found =
+        command.find('/') == std::string_view::npos ? FindOnPath(command) : std::string(command);
+    if (found.empty() || ::access(found.c_str(), X_OK) != 0)
+        return {};
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(found, error);
+    return error ? std::string() : real.string();
 }
 
 std::filesystem::path AutostartEntryPath() {

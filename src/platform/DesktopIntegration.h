@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace corvane {
 
@@ -15,6 +16,14 @@ namespace corvane {
 // relative, and the functions here then read nothing and refuse to write.
 std::filesystem::path ConfigHome();
 std::filesystem::path DataHome();
+
+// $XDG_DATA_DIRS, the system-wide data folders in order of precedence (default
+// /usr/local/share and /usr/share); relative entries are left out.
+std::vector<std::filesystem::path> DataDirs();
+
+// The real path of the program an Exec line starts: an absolute path as it resolves, a bare
+// name looked up in $PATH as the desktop does; "" when there is no such executable file.
+std::string ResolveProgram(std::string_view command);
 
 // $XDG_CONFIG_HOME/autostart/corvane.desktop
 std::filesystem::path AutostartEntryPath();

@@ -1,6 +1,7 @@
 // The notification e-mail as text.
 #include "scheduler/NotificationMail.h"
 
+#include "app/Version.h"
 #include "engine/PerformAction.h"
 #include "settings/Settings.h"
 
@@ -202,7 +203,7 @@ CMailMessage NotificationMessage(const CNotificationMail& mail, const std::strin
     out += std::string("Subject: ") + kMailSubject + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
-    out += std::string("X-Mailer: Corvane ") + CORVANE_VERSION + "\r\n";
+    out += std::string("X-Mailer: Corvane ") + ProgramVersion() + "\r\n";
     out += "\r\n";
     out += "This is a multi-part message in MIME format.\r\n";
     out += "\r\n--" + boundary + "\r\n";

@@ -5,6 +5,8 @@
 
 #include "platform/DesktopIntegration.h"
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
@@ -119,17 +121,21 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
 }
 
 // The desktop entry at `path` runs `programPath`: it exists and an argument of its Exec is
-// that path.
+// that path, or its command (a bare name is looked up in PATH) resolves to it.
 bool EntryRuns(const std::filesystem::path& path, const std::string& programPath) {
     std::string text;
     if (programPath.empty() || !ReadDesktopFile(path, text))
         return false;
     if (DesktopEntryValue(text, "Hidden") == "true")
         return false;
-    for (const std::string& argument : SplitExec(DesktopEntryValue(text, "Exec")))
+    const std::vector<std::string> arguments = SplitExec(DesktopEntryValue(text, "Exec"));
+    for (const std::string& argument : arguments)
         if (argument == programPath)
             return true;
-    return false;
+    if (arguments.empty())
+        return false;
+    const std::string program = ResolveProgram(programPath);
+    return !program.empty() && ResolveProgram(arguments.front()) == program;
 }
 
 std::vector<std::string> SplitList(std::string_view value) {
@@ -151,6 +157,42 @@ std::string JoinList(const std::vector<std::string>& items) {
     for (const std::string& item : items)
         out += item + ';';
     return out;
+}
+
+bool PackageDeclares(const std::filesystem::path& path, std::string_view extension,
+                     std::string_view mimeType) {
+    std::string package;
+    return ReadDesktopFile(path, package) &&
+           package.find("type=\"" + XmlEscape(mimeType) + '"') != std::string::npos &&
+           ContainsIgnoringCase(package, "pattern=\"*" + XmlEscape(extension) + '"');
+}
+
+bool InstalledPackageDeclares(std::string_view extension, std::string_view mimeType) {
+    for (const std::filesystem::path& folder : DataDirs())
+        if (PackageDeclares(folder / "mime" / "packages" / InstalledMimePackage, extension, mimeType))
+            return true;
+    return false;
+}
+
+// The installed desktop entry that the desktop sees (the first in XDG_DATA_DIRS) lists the
+// type and runs the program.
+bool InstalledEntryRuns(std::string_view mimeType, const std::string& programPath) {
+    for (const std::filesystem::path& folder : DataDirs()) {
+        const std::filesystem::path path = folder / "applications" / InstalledDesktopId;
+        std::string text;
+        if (!ReadDesktopFile(path, text))
+            continue;
+        const std::vector<std::string> types = SplitList(DesktopEntryValue(text, "MimeType"));
+        return std::find(types.begin(), types.end(), mimeType) != types.end() &&
+               EntryRuns(path, programPath);
+    }
+    return false;
+}
+
+bool InstalledRegistrationRuns(std::string_view extension, std::string_view mimeType,
+                               const std::string& programPath) {
+    return InstalledPackageDeclares(extension, mimeType) &&
+           InstalledEntryRuns(mimeType, programPath);
 }
 
 bool IsGroupLine(std::string_view line) {
@@ -244,19 +286,30 @@ std::error_code WriteAutostartEntry(const std::string& programPath) {
 
 bool IsFileTypeDefault(std::string_view extension, std::string_view mimeType,
                        const std::string& programPath) {
-    std::string package, list;
-    if (!ReadDesktopFile(MimePackagePath(mimeType), package) ||
-        !ContainsIgnoringCase(package, "pattern=\"*" + XmlEscape(extension) + '"'))
+    const bool installed = InstalledRegistrationRuns(extension, mimeType, programPath);
+    if (!installed && !PackageDeclares(MimePackagePath(mimeType), extension, mimeType))
         return false;
-    if (!ReadDesktopFile(MimeAppsListPath(), list))
-        return false;
-    std::string id = DefaultApplication(list, mimeType);
-    if (id.empty() || id.find('/') != std::string::npos)
+    std::string list;
+    ReadDesktopFile(MimeAppsListPath(), list);
+    const std::string id = DefaultApplication(list, mimeType);
+    if (id.empty())
+        return installed;
+    if (installed && id == InstalledDesktopId)
+        return true;
+    if (id.find('/') != std::string::npos)
         return false;
     return EntryRuns(DesktopEntryPath(id), programPath);
 }
 
 std::error_code InstallFileType(const FileTypeInfo& type) {
+    if (InstalledRegistrationRuns(type.Extension, type.MimeType, type.ProgramPath)) {
+        if (IsFileTypeDefault(type.Extension, type.MimeType, type.ProgramPath))
+            return {};
+        std::string list;
+        ReadDesktopFile(MimeAppsListPath(), list);
+        return WriteDesktopFile(MimeAppsListPath(),
+                                EditMimeAppsList(list, type.MimeType, InstalledDesktopId, true));
+    }
     std::string package =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -296,6 +349,7 @@ std::error_code RemoveFileType(const FileTypeInfo& type) {
     std::string list;
     if (ReadDesktopFile(MimeAppsListPath(), list)) {
         std::string edited = EditMimeAppsList(list, type.MimeType, type.DesktopId, false);
+        edited = EditMimeAppsList(edited, type.MimeType, InstalledDesktopId, false);
         if (edited != list)
             error = WriteDesktopFile(MimeAppsListPath(), edited);
         if (!first)

@@ -23,13 +23,22 @@ struct FileTypeInfo {
     std::string ProgramPath;
 };
 
-// The type's package declares the extension, and the default application for the type
-// in mimeapps.list is a desktop entry of ours whose Exec runs `programPath`.
+// The installed package's own registration, in a folder of $XDG_DATA_DIRS: its type package
+// (mime/packages) and its desktop entry (applications), which lists the type.
+inline constexpr const char* InstalledMimePackage = "corvane.xml";
+inline constexpr const char* InstalledDesktopId = "corvane.desktop";
+
+// A package, the user's or the installed one, declares the extension, and the default
+// application for the type runs `programPath`: the user's default in mimeapps.list, or, when
+// the user chose none, the installed desktop entry.
 bool IsFileTypeDefault(std::string_view extension, std::string_view mimeType,
                        const std::string& programPath);
 // Writes the package, the desktop entry and the default; others' lines of mimeapps.list stay.
+// Where the installed registration runs the program, nothing of it is written twice: at most
+// the installed entry is made the user's default, when the user had chosen another.
 std::error_code InstallFileType(const FileTypeInfo& type);
-// Removes the package, the desktop entry and this entry's lines from mimeapps.list.
+// Removes the package, the desktop entry and the lines of this entry and of the installed one
+// from mimeapps.list; the installed registration itself stays.
 std::error_code RemoveFileType(const FileTypeInfo& type);
 
 // Desktop entry texts.

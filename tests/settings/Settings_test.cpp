@@ -469,3 +469,110 @@ TEST_F(SettingsTest, FileTypeAssociationRoundTripKeepsOthersLines) {
 
 } // namespace
 } // namespace corvane
+
+// The package's own file type and desktop entry, installed into a folder of XDG_DATA_DIRS, with
+// its program found in PATH as the desktop finds it.
+class InstalledFileTypeTest : public SettingsTest {
+  protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        const std::filesystem::path source = std::getenv("CORVANE_SOURCE_DIR");
+        Env.Set("XDG_DATA_DIRS", (P("usr/local/share").string() + ":" + P("usr/share").string()).c_str());
+        Env.Set("PATH", (P("usr/bin").string() + ":/usr/bin:/bin").c_str());
+        WriteFile(P("usr/share/mime/packages/corvane.xml"),
+                  ReadFile(source / "packaging/corvane-mime.xml"));
+        WriteFile(P("usr/share/applications/corvane.desktop"),
+                  ReadFile(source / "packaging/corvane.desktop"));
+        WriteFile(P("usr/bin/corvane"), "#!/bin/sh\n");
+        std::filesystem::permissions(P("usr/bin/corvane"), std::filesystem::perms::owner_all);
+        // The program as the running one names itself: its real path.
+        Installed = std::filesystem::canonical(P("usr/bin/corvane")).string();
+    }
+    // Nothing of the user's association exists.
+    void ExpectNothingWritten() const {
+        EXPECT_FALSE(std::filesystem::exists(MimePackagePath(kSessionMimeType)));
+        EXPECT_FALSE(std::filesystem::exists(DesktopEntryPath("corvanefile.desktop")));
+        EXPECT_FALSE(std::filesystem::exists(MimeAppsListPath()));
+        EXPECT_FALSE(std::filesystem::exists(P("data/mime")));
+    }
+    bool Associate(const CSettings& settings, bool on = true) const {
+        return settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", on);
+    }
+
+    test::ScopedEnvironment Env;
+    std::string Installed;
+};
+
+TEST_F(InstalledFileTypeTest, TheInstalledRegistrationCountsAndIsNotWrittenAgain) {
+    const CSettings settings = Make(Installed);
+    EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
+    EXPECT_TRUE(settings.IsFileTypeAssociated(".CVN"));
+    ASSERT_TRUE(Associate(settings));
+    ExpectNothingWritten();
+
+    // A program in a build folder is not the installed one: it registers itself for the user,
+    // naming its own path.
+    const CSettings built = Make(kProgram);
+    EXPECT_FALSE(built.IsFileTypeAssociated(".cvn"));
+    ASSERT_TRUE(Associate(built));
+    EXPECT_TRUE(built.IsFileTypeAssociated(".cvn"));
+    EXPECT_EQ(DesktopEntryValue(ReadFile(DesktopEntryPath("corvanefile.desktop")), "Exec"),
+              "\"/opt/Corvane Apps/corvane\" %f");
+    // The user's choice of it now outranks the installed entry.
+    EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
+}
+
+TEST_F(InstalledFileTypeTest, AnotherChosenDefaultIsReplacedByTheInstalledEntryOnly) {
+    const std::string others = "[Default Applications]\ntext/plain=gedit.desktop;\n"
+                               "application/x-corvane-session=other.desktop;\n";
+    WriteFile(MimeAppsListPath(), others);
+    const CSettings settings = Make(Installed);
+    EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
+
+    ASSERT_TRUE(Associate(settings));
+    EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
+    const std::string list = ReadFile(MimeAppsListPath());
+    EXPECT_EQ(DefaultApplication(list, kSessionMimeType), "corvane.desktop");
+    EXPECT_NE(list.find("text/plain=gedit.desktop;"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(MimePackagePath(kSessionMimeType)));
+    EXPECT_FALSE(std::filesystem::exists(DesktopEntryPath("corvanefile.desktop")));
+
+    // Removing takes the user's default away again; the installed files stay.
+    ASSERT_TRUE(Associate(settings, false));
+    EXPECT_EQ(ReadFile(MimeAppsListPath()).find("corvane"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(P("usr/share/applications/corvane.desktop")));
+    EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
+}
+
+TEST_F(InstalledFileTypeTest, AnIncompleteOrForeignInstallationDoesNotCount) {
+    struct Case {
+        const char* Name;
+        std::function<void(const std::filesystem::path& root)> Change;
+    };
+    const std::vector<Case> cases = {
+        {"no type package", [](auto& root) { std::filesystem::remove(root / "usr/share/mime/packages/corvane.xml"); }},
+        {"entry without the type",
+         [](auto& root) { WriteFile(root / "usr/share/applications/corvane.desktop",
+                                    "[Desktop Entry]\nType=Application\nName=C\nExec=corvane %f\n"); }},
+        {"hidden entry",
+         [](auto& root) { WriteFile(root / "usr/share/applications/corvane.desktop",
+                                    ReadFile(root / "usr/share/applications/corvane.desktop") + "Hidden=true\n"); }},
+        {"program not in PATH", [](auto& root) { std::filesystem::remove(root / "usr/bin/corvane"); }},
+        {"an earlier data folder's entry runs another program",
+         [](auto& root) { WriteFile(root / "usr/local/share/applications/corvane.desktop",
+                                    "[Desktop Entry]\nType=Application\nName=C\nExec=/opt/other %f\n"
+                                    "MimeType=application/x-corvane-session;\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        c.Change(Dir);
+        const CSettings settings = Make(Installed);
+        EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
+        // Then the program registers itself for the user as without the package.
+        ASSERT_TRUE(Associate(settings));
+        EXPECT_TRUE(std::filesystem::exists(DesktopEntryPath("corvanefile.desktop")));
+        EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
+    }
+}

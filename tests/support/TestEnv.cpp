@@ -31,6 +31,9 @@ public:
         setenv("XDG_DATA_HOME", (Home() / ".local/share").c_str(), 1);
         setenv("XDG_CACHE_HOME", (Home() / ".cache").c_str(), 1);
         setenv("XDG_STATE_HOME", (Home() / ".local/state").c_str(), 1);
+        // Nor the machine's installed file types and desktop entries (an installed Corvane).
+        setenv("XDG_DATA_DIRS", (Home() / "system-share").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (Home() / "system-config").c_str(), 1);
         // The single-instance socket lives here: never meet a program that really runs.
         const std::filesystem::path runtime = Home() / "runtime";
         std::filesystem::create_directories(runtime);
