@@ -48,6 +48,8 @@ file(CREATE_LINK corvane.1.gz ${PACKAGING_OUT}/corvane-gui.1.gz SYMBOLIC)
 install(FILES ${PACKAGING_OUT}/corvane-gui.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${PACKAGING_OUT}/changelog.gz ${PACKAGING_DIR}/copyright DESTINATION ${CORVANE_DOC_DIR})
+install(FILES ${PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME corvane)
 # The user guide, whatever it holds.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/guide/ DESTINATION ${CORVANE_DOC_DIR}/guide OPTIONAL)
 
@@ -67,9 +69,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.marrowfield.example/corvane/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Added to what dpkg-shlibdeps finds: Qt's plugins are loaded at run time, out of its sight
+# (the display connection and the SVG icons), and the event sounds come from a sound theme.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The build keeps its debug information; the package's programs are stripped copies.
 set(CPACK_STRIP_FILES ON)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 include(CPack)

@@ -3,6 +3,8 @@
 
 namespace corvane {
 
-const char* ProgramVersion() { return ReleaseVersion; }
+const char* ProgramVersion() {
+    return ReleaseVersion;
+}
 
 } // namespace corvane

@@ -169,7 +169,8 @@ bool PackageDeclares(const std::filesystem::path& path, std::string_view extensi
 
 bool InstalledPackageDeclares(std::string_view extension, std::string_view mimeType) {
     for (const std::filesystem::path& folder : DataDirs())
-        if (PackageDeclares(folder / "mime" / "packages" / InstalledMimePackage, extension, mimeType))
+        if (PackageDeclares(folder / "mime" / "packages" / InstalledMimePackage, extension,
+                            mimeType))
             return true;
     return false;
 }

@@ -1,5 +1,6 @@
 // The real program as a child process without a display: a command-line backup and restore of
 // a session file, checked in the trees and the log, and the starts it refuses.
+#include "app/Version.h"
 #include "support/TestEnv.h"
 
 #include <gmock/gmock.h>
@@ -391,6 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      "Commandline Help\n\nUsage\n<program> /f <file name>"},
         RefusedStart{"Help", {"--help"}, 0, "/g\t\t\tIgnore all errors that occur during action\n"},
+        RefusedStart{"Version", {"--version"}, 0, std::string("Corvane ") + ReleaseVersion + "\n"},
         RefusedStart{"UnknownSet",
                      {"/f", "@", "/s", "Work", "/a", "backup", "/e"},
                      1,

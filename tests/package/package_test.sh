@@ -31,7 +31,8 @@ expected="$work/expected"
     usr/share/metainfo/example.marrowfield.corvane.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/corvane.svg \
     usr/share/man/man1/corvane.1.gz usr/share/man/man1/corvane-gui.1.gz \
-    usr/share/doc/corvane/changelog.gz usr/share/doc/corvane/copyright
+    usr/share/doc/corvane/changelog.gz usr/share/doc/corvane/copyright \
+    usr/share/lintian/overrides/corvane
   for size in 16 22 24 32 48 64 128 256; do
     echo "usr/share/icons/hicolor/${size}x${size}/apps/corvane.png"
   done
@@ -44,7 +45,7 @@ diff -u "$expected" "$work/actual" || fail "the package's files differ from the 
 
 # The dependencies are computed from the programs' libraries.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6 libcurl4; do
+for library in libc6 libqt6widgets6 libcurl4 libcanberra0 qt6-qpa-plugins libqt6svg6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 # The console program is Qt-free and needs no shared library at all.

@@ -9,6 +9,7 @@
 #include "support/TestEnv.h"
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace corvane {
@@ -467,9 +468,6 @@ TEST_F(SettingsTest, FileTypeAssociationRoundTripKeepsOthersLines) {
     EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
 }
 
-} // namespace
-} // namespace corvane
-
 // The package's own file type and desktop entry, installed into a folder of XDG_DATA_DIRS, with
 // its program found in PATH as the desktop finds it.
 class InstalledFileTypeTest : public SettingsTest {
@@ -477,7 +475,8 @@ class InstalledFileTypeTest : public SettingsTest {
     void SetUp() override {
         SettingsTest::SetUp();
         const std::filesystem::path source = std::getenv("CORVANE_SOURCE_DIR");
-        Env.Set("XDG_DATA_DIRS", (P("usr/local/share").string() + ":" + P("usr/share").string()).c_str());
+        Env.Set("XDG_DATA_DIRS",
+                (P("usr/local/share").string() + ":" + P("usr/share").string()).c_str());
         Env.Set("PATH", (P("usr/bin").string() + ":/usr/bin:/bin").c_str());
         WriteFile(P("usr/share/mime/packages/corvane.xml"),
                   ReadFile(source / "packaging/corvane-mime.xml"));
@@ -537,11 +536,12 @@ TEST_F(InstalledFileTypeTest, AnotherChosenDefaultIsReplacedByTheInstalledEntryO
     EXPECT_FALSE(std::filesystem::exists(MimePackagePath(kSessionMimeType)));
     EXPECT_FALSE(std::filesystem::exists(DesktopEntryPath("corvanefile.desktop")));
 
-    // Removing takes the user's default away again; the installed files stay.
+    // Removing gives the user's earlier choice back; the installed files stay.
     ASSERT_TRUE(Associate(settings, false));
-    EXPECT_EQ(ReadFile(MimeAppsListPath()).find("corvane"), std::string::npos);
+    EXPECT_EQ(DefaultApplication(ReadFile(MimeAppsListPath()), kSessionMimeType), "other.desktop");
+    EXPECT_EQ(ReadFile(MimeAppsListPath()).find("corvane.desktop"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(P("usr/share/applications/corvane.desktop")));
-    EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
+    EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
 }
 
 TEST_F(InstalledFileTypeTest, AnIncompleteOrForeignInstallationDoesNotCount) {
@@ -550,18 +550,26 @@ TEST_F(InstalledFileTypeTest, AnIncompleteOrForeignInstallationDoesNotCount) {
         std::function<void(const std::filesystem::path& root)> Change;
     };
     const std::vector<Case> cases = {
-        {"no type package", [](auto& root) { std::filesystem::remove(root / "usr/share/mime/packages/corvane.xml"); }},
+        {"no type package",
+         [](auto& root) { std::filesystem::remove(root / "usr/share/mime/packages/corvane.xml"); }},
         {"entry without the type",
-         [](auto& root) { WriteFile(root / "usr/share/applications/corvane.desktop",
-                                    "[Desktop Entry]\nType=Application\nName=C\nExec=corvane %f\n"); }},
+         [](auto& root) {
+             WriteFile(root / "usr/share/applications/corvane.desktop",
+                       "[Desktop Entry]\nType=Application\nName=C\nExec=corvane %f\n");
+         }},
         {"hidden entry",
-         [](auto& root) { WriteFile(root / "usr/share/applications/corvane.desktop",
-                                    ReadFile(root / "usr/share/applications/corvane.desktop") + "Hidden=true\n"); }},
-        {"program not in PATH", [](auto& root) { std::filesystem::remove(root / "usr/bin/corvane"); }},
+         [](auto& root) {
+             WriteFile(root / "usr/share/applications/corvane.desktop",
+                       ReadFile(root / "usr/share/applications/corvane.desktop") + "Hidden=true\n");
+         }},
+        {"program not in PATH",
+         [](auto& root) { std::filesystem::remove(root / "usr/bin/corvane"); }},
         {"an earlier data folder's entry runs another program",
-         [](auto& root) { WriteFile(root / "usr/local/share/applications/corvane.desktop",
-                                    "[Desktop Entry]\nType=Application\nName=C\nExec=/opt/other %f\n"
-                                    "MimeType=application/x-corvane-session;\n"); }},
+         [](auto& root) {
+             WriteFile(root / "usr/local/share/applications/corvane.desktop",
+                       "[Desktop Entry]\nType=Application\nName=C\nExec=/opt/other %f\n"
+                       "MimeType=application/x-corvane-session;\n");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -576,3 +584,6 @@ TEST_F(InstalledFileTypeTest, AnIncompleteOrForeignInstallationDoesNotCount) {
         EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
     }
 }
+
+} // namespace
+} // namespace corvane
