@@ -101,6 +101,8 @@ int RunWithWindows(int& argc, char** argv, const std::vector<std::string>& args,
     QApplication application(argc, argv);
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationName("Marrowfield");
+    // The installed menu entry: Wayland desktops take the windows' icon and name from it.
+    QApplication::setDesktopFileName("corvane");
     return RunStart(args, services, *SystemSoundPlayer());
 }
 
