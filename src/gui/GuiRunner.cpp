@@ -7,6 +7,7 @@
 #include "gui/main/MainDlg.h"
 #include "gui/main/QtSessionUi.h"
 #include "gui/main/SingleInstance.h"
+#include "gui/online/StartupUpdateCheck.h"
 #include "gui/run/QtActionUi.h"
 #include "gui/run/QtUiExecutor.h"
 #include "gui/tray/SystemTray.h"
@@ -85,6 +86,9 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
         sessionUi.SetParentWindow(&window);
     }
     window.SetUpTray(commandLineRun);
+    // Once a week: its question comes from the window thread, Yes opens the version history.
+    CStartupUpdateCheck updateCheck;
+    updateCheck.Start(app.Settings, services.Clock, &window, [&window] { window.OnCheckForUpdates(); });
     // Once the window is shown: later starts find it, then a command-line run begins.
     QTimer::singleShot(0, &window, [&] {
         instance.Publish();

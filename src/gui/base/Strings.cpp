@@ -183,9 +183,23 @@ const CText kRunWindows[] = {
     {61307, "Restore Progress"},
 };
 
+// Online commands, Check For Updates and Feedback windows: their texts.
+const CText kOnline[] = {
+    {105, "Failed to open '%1'. Please check your installation."},
+    {108, "Retrieving version information..."},
+    {109, "You need to be connected to the internet for this to work."},
+    {110, "This will open your default web browser. Do you want to continue?"},
+    {111, "Version %1 is available for download. Do you want more information?"},
+    {61401, "The 'Comment' field cannot be empty!"},
+    {61402, "Your feedback was sent successfully!"},
+    {61403, "Failed to get return code for operation."},
+    {61404, "Failed to retrieve version information (%1)."},
+};
+
 // Every section; an id belongs to one of them only.
 const std::span<const CText> kSections[] = {
     kMainWindow, kScheduleEvent, kLogViewer, kSettingsWindow, kAddFolder, kFolderViews, kRunWindows,
+    kOnline,
 };
 
 const std::unordered_map<int, const char*>& Table() {

@@ -5,6 +5,7 @@
 
 #include "engine/ActionUi.h"
 #include "gui/base/MyDialog.h"
+#include "gui/online/OnlineHooks.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -148,6 +149,13 @@ class CMainDlg final : public CMyDialog {
     void OnLog();
     // The Settings window; after OK the rest of the program follows the new settings.
     void OnSettings();
+    void OnCheckForUpdates();
+    void OnDocumentation();
+    void OnSupport();
+    void OnFeedback();
+
+    // The connection state, the browser and the user guide as the Help commands see them.
+    void SetOnlineHooks(COnlineHooks hooks) { Online = std::move(hooks); }
 
     // Dropped local paths in order, as a drop from a file manager.
     void DropPaths(const QStringList& paths);
@@ -218,6 +226,8 @@ class CMainDlg final : public CMyDialog {
     void BringTrayInLine();
     // "&Cancel Action..." in the File menu, for desktops without a tray.
     void AddCancelToWindowMenu();
+    // False, after saying so, when the computer is not connected.
+    bool CheckConnected();
 
     CMainWindowDeps Deps;
     QMenuBar* MenuBar = nullptr;
@@ -240,6 +250,7 @@ class CMainDlg final : public CMyDialog {
     bool CommandLineRunDone = false;
     bool PlacementRestored = false;
     std::optional<std::string> HandedOverSession;
+    COnlineHooks Online;
     bool StartInTray = false;
     // Last member: its thread stops before anything it reaches goes away.
     std::unique_ptr<CWindowScheduler> SchedulerRuns;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace corvane::gui {
@@ -209,14 +210,16 @@ void CMainDlg::BuildMenus() {
                &CMainDlg::OnLog);
     // Windows of later work: present, but nothing pretends to open them yet.
     QMenu* help = MenuBar->addMenu(QStringLiteral("&Help"));
-    AddCommand(help, QStringLiteral("Check For &Updates..."), kCommandUpdates, {}, nullptr)
-        ->setEnabled(false);
-    AddCommand(help, QStringLiteral("&Documentation..."), kCommandDocumentation, {}, nullptr)
-        ->setEnabled(false);
-    AddCommand(help, QStringLiteral("Online &Support..."), kCommandSupport, {}, nullptr)
-        ->setEnabled(false);
-    AddCommand(help, QStringLiteral("&Feedback..."), kCommandFeedback, {}, nullptr)
-        ->setEnabled(false);
+    AddCommand(help, QStringLiteral("Check For &Updates..."), kCommandUpdates, {},
+               &CMainDlg::OnCheckForUpdates);
+    AddCommand(help, QStringLiteral("&Documentation..."), kCommandDocumentation, {},
+               &CMainDlg::OnDocumentation);
+    // The desktop's help key opens the guide too; the menu item keeps its own text.
+    auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+    connect(helpKey, &QShortcut::activated, this, &CMainDlg::OnDocumentation);
+    AddCommand(help, QStringLiteral("Online &Support..."), kCommandSupport, {},
+               &CMainDlg::OnSupport);
+    AddCommand(help, QStringLiteral("&Feedback..."), kCommandFeedback, {}, &CMainDlg::OnFeedback);
     help->addSeparator();
     AddCommand(help, QStringLiteral("&About Corvane..."), kCommandAbout, {}, &CMainDlg::OnAbout);
 }

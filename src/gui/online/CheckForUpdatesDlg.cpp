@@ -1,0 +1,115 @@
+#include "gui/online/CheckForUpdatesDlg.h"
+
+#include "gui/base/SortListCtrl.h"
+#include "gui/base/Strings.h"
+#include "gui/online/OnlineTexts.h"
+#include "gui/online/PageBrowser.h"
+#include "online/ServiceAddress.h"
+#include "online/UpdateCheck.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace corvane::gui {
+
+namespace {
+constexpr int kDesignWidth = 563;
+constexpr int kDesignHeight = 355;
+} // namespace
+
+CCheckForUpdatesDlg::CCheckForUpdatesDlg(CWindowContext& context, std::string serviceAddress,
+                                         COnlineHooks hooks, QWidget* parent)
+    : CMyDialog(context, parent), ServiceAddress(std::move(serviceAddress)),
+      Hooks(std::move(hooks)) {
+    setWindowTitle(QStringLiteral("Check For Updates"));
+
+    auto* group = new QGroupBox(QStringLiteral("Version History"), this);
+    SetControlId(group, kUpdatesGroup);
+    Waiting = new CSortListCtrl(group);
+    SetControlId(Waiting, kUpdatesPage);
+    Waiting->setAccessibleName(QStringLiteral("Version History"));
+    Waiting->setHeaderHidden(true);
+    Waiting->SetEmptyText(LoadText(kRetrievingText));
+
+    const QUrl base(QString::fromStdString(ServiceUrl(ServiceAddress)));
+    Browser = new CPageBrowser(base, [this](const QUrl& link) { Hooks.Open(link); }, group);
+    Browser->setAccessibleName(QStringLiteral("Version History"));
+
+    Pages = new QStackedLayout;
+    Pages->addWidget(Waiting);
+    Pages->addWidget(Browser);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addLayout(Pages);
+
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    SetControlId(close, ResultOk);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &CCheckForUpdatesDlg::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group, 1);
+    layout->addLayout(buttons);
+    SetResizable(true);
+    resize(DialogUnits(370, 202));
+}
+
+CCheckForUpdatesDlg::~CCheckForUpdatesDlg() {
+    Request.Stop();
+}
+
+bool CCheckForUpdatesDlg::PageShown() const {
+    return Pages->currentWidget() == Browser;
+}
+
+void CCheckForUpdatesDlg::showEvent(QShowEvent* event) {
+    CMyDialog::showEvent(event);
+    if (Started || event->spontaneous())
+        return;
+    Started = true;
+    SetDesignSize(kDesignWidth, kDesignHeight);
+    RestoreWindowPlacement(false, true, kCheckForUpdatesKey);
+    Waiting->viewport()->repaint();
+    StartRequest();
+}
+
+void CCheckForUpdatesDlg::StartRequest() {
+    // The window outlives the thread (it stops it before going away), and a window that goes
+    // away drops the answer still queued for it.
+    Request.Start([this, address = ServiceAddress](const std::atomic<bool>& stop) {
+        HttpResponse response = FetchVersionHistoryPage(address, &stop);
+        if (stop)
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, response = std::move(response)] { ShowAnswer(response); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CCheckForUpdatesDlg::ShowAnswer(const HttpResponse& response) {
+    if (!response.Delivered || response.Status < 200 || response.Status > 299) {
+        const QString why = response.Delivered
+                                ? QStringLiteral("HTTP status %1").arg(response.Status)
+                                : QString::fromStdString(response.ErrorText);
+        Waiting->SetEmptyText(LoadText(kRetrievalFailedText).arg(why));
+        return;
+    }
+    Browser->setHtml(QString::fromUtf8(response.Body.data(),
+                                       static_cast<qsizetype>(response.Body.size())));
+    Pages->setCurrentWidget(Browser);
+}
+
+void CCheckForUpdatesDlg::done(int result) {
+    Request.Stop();
+    if (Started)
+        SaveWindowPlacement(false, true, kCheckForUpdatesKey);
+    CMyDialog::done(result);
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,63 @@
+// CCheckForUpdatesDlg: the "Check For Updates" window. It asks the web service for the version
+// history and shows the page it returns; "Retrieving version information..." until then.
+#pragma once
+
+#include "gui/base/MyDialog.h"
+#include "gui/online/OnlineHooks.h"
+#include "online/RequestThread.h"
+
+#include <string>
+
+class QStackedLayout;
+
+namespace corvane {
+struct HttpResponse;
+}
+
+namespace corvane::gui {
+
+class CPageBrowser;
+class CSortListCtrl;
+
+// Control ids of the window.
+enum CheckForUpdatesId : int {
+    kUpdatesPage = 1000, // the placeholder list, and the page once it has come
+    kUpdatesGroup = 1427,
+};
+
+// Where the window keeps its size (not its position).
+inline constexpr const char* kCheckForUpdatesKey =
+    "Software\\Marrowfield\\Corvane\\Settings\\Check For Updates";
+
+class CCheckForUpdatesDlg final : public CMyDialog {
+    Q_OBJECT
+  public:
+    CCheckForUpdatesDlg(CWindowContext& context, std::string serviceAddress, COnlineHooks hooks,
+                        QWidget* parent = nullptr);
+    ~CCheckForUpdatesDlg() override;
+
+    // Whether the page has come and is shown in place of the placeholder.
+    bool PageShown() const;
+    CPageBrowser* Page() const { return Browser; }
+    CSortListCtrl* Placeholder() const { return Waiting; }
+
+    void done(int result) override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void StartRequest();
+    void ShowAnswer(const HttpResponse& response);
+
+    std::string ServiceAddress;
+    COnlineHooks Hooks;
+    CSortListCtrl* Waiting = nullptr;
+    CPageBrowser* Browser = nullptr;
+    QStackedLayout* Pages = nullptr;
+    bool Started = false;
+    // Last member: its thread ends before anything it reaches goes away.
+    CRequestThread Request;
+};
+
+} // namespace corvane::gui

@@ -1,0 +1,61 @@
+// CFeedbackDlg: the "Feedback" window. A short structured comment sent to the web service on
+// a thread of its own; the form stays disabled until the service has answered or failed.
+#pragma once
+
+#include "gui/base/MyDialog.h"
+#include "online/Feedback.h"
+
+#include <functional>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace corvane::gui {
+
+class CHistoryComboBox;
+
+// Control ids of the window.
+enum FeedbackId : int {
+    kFeedbackComment = 1015,
+    kFeedbackEmail = 1027,
+    kFeedbackAbout = 1030,
+    kFeedbackProblem = 1031,
+    kFeedbackSubmit = 1033,
+    kFeedbackUsed = 1034,
+    kFeedbackForm = 1109,
+};
+
+class CFeedbackDlg final : public CMyDialog {
+    Q_OBJECT
+  public:
+    CFeedbackDlg(CWindowContext& context, std::string serviceAddress, QWidget* parent = nullptr);
+    ~CFeedbackDlg() override;
+
+    void OnSubmit();
+    // Whether a feedback is on its way.
+    bool Sending() const { return AwaitingResult; }
+
+  private:
+    void EnableForm(bool enable);
+    void ShowResult(const FeedbackResult& result);
+
+    std::string ServiceAddress;
+    FeedbackSystem System;
+    QGroupBox* Form = nullptr;
+    CHistoryComboBox* About = nullptr;
+    CHistoryComboBox* Problem = nullptr;
+    CHistoryComboBox* Used = nullptr;
+    QLineEdit* Email = nullptr;
+    QPlainTextEdit* Comment = nullptr;
+    QPushButton* Submit = nullptr;
+    QList<QLabel*> Labels;
+    bool AwaitingResult = false;
+    // Last member: destroying it stops a request still under way before anything else goes.
+    CFeedbackSender Sender;
+};
+
+} // namespace corvane::gui
