@@ -33,7 +33,7 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(CWindowContext& context, std::string se
     SetControlId(Waiting, kUpdatesPage);
     Waiting->setAccessibleName(QStringLiteral("Version History"));
     Waiting->setHeaderHidden(true);
-    Waiting->SetEmptyText(LoadText(kRetrievingText));
+    SetPlaceholderText(LoadText(kRetrievingText));
 
     const QUrl base(QString::fromStdString(ServiceUrl(ServiceAddress)));
     Browser = new CPageBrowser(base, [this](const QUrl& link) { Hooks.Open(link); }, group);
@@ -97,12 +97,17 @@ void CCheckForUpdatesDlg::ShowAnswer(const HttpResponse& response) {
         const QString why = response.Delivered
                                 ? QStringLiteral("HTTP status %1").arg(response.Status)
                                 : QString::fromStdString(response.ErrorText);
-        Waiting->SetEmptyText(LoadText(kRetrievalFailedText).arg(why));
+        SetPlaceholderText(LoadText(kRetrievalFailedText).arg(why));
         return;
     }
     Browser->setHtml(QString::fromUtf8(response.Body.data(),
                                        static_cast<qsizetype>(response.Body.size())));
     Pages->setCurrentWidget(Browser);
+}
+
+void CCheckForUpdatesDlg::SetPlaceholderText(const QString& text) {
+    WaitingText = text;
+    Waiting->SetEmptyText(text);
 }
 
 void CCheckForUpdatesDlg::done(int result) {

@@ -39,7 +39,8 @@ class CCheckForUpdatesDlg final : public CMyDialog {
     // Whether the page has come and is shown in place of the placeholder.
     bool PageShown() const;
     CPageBrowser* Page() const { return Browser; }
-    CSortListCtrl* Placeholder() const { return Waiting; }
+    // What the placeholder says while no page is shown.
+    const QString& PlaceholderText() const { return WaitingText; }
 
     void done(int result) override;
 
@@ -49,10 +50,12 @@ class CCheckForUpdatesDlg final : public CMyDialog {
   private:
     void StartRequest();
     void ShowAnswer(const HttpResponse& response);
+    void SetPlaceholderText(const QString& text);
 
     std::string ServiceAddress;
     COnlineHooks Hooks;
     CSortListCtrl* Waiting = nullptr;
+    QString WaitingText;
     CPageBrowser* Browser = nullptr;
     QStackedLayout* Pages = nullptr;
     bool Started = false;
