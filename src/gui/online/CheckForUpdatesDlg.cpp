@@ -82,8 +82,8 @@ void CCheckForUpdatesDlg::showEvent(QShowEvent* event) {
 void CCheckForUpdatesDlg::StartRequest() {
     // The window outlives the thread (it stops it before going away), and a window that goes
     // away drops the answer still queued for it.
-    Request.Start([this, address = ServiceAddress](const std::atomic<bool>& stop) {
-        HttpResponse response = FetchVersionHistoryPage(address, &stop);
+    Request.Start([this, address = ServiceAddress, hooks = Hooks](const std::atomic<bool>& stop) {
+        HttpResponse response = hooks.FetchVersionHistory(address, &stop);
         if (stop)
             return;
         QMetaObject::invokeMethod(

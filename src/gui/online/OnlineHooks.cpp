@@ -1,5 +1,6 @@
 #include "gui/online/OnlineHooks.h"
 
+#include "online/UpdateCheck.h"
 #include "platform/InstallLayout.h"
 #include "platform/NetworkState.h"
 
@@ -17,6 +18,11 @@ bool COnlineHooks::Open(const QUrl& url) const {
 
 std::filesystem::path COnlineHooks::UserGuideIndex() const {
     return UserGuide ? UserGuide() : corvane::UserGuideIndex();
+}
+
+HttpResponse COnlineHooks::FetchVersionHistory(const std::string& address,
+                                               const std::atomic<bool>* stop) const {
+    return FetchPage ? FetchPage(address, stop) : FetchVersionHistoryPage(address, stop);
 }
 
 bool IsBrowsableLink(const QUrl& url) {

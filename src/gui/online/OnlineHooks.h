@@ -1,10 +1,13 @@
 // What the online commands ask of the desktop, replaceable so that tests never start a browser
 // or depend on the machine's network: the connection state, opening an address in the user's
-// default browser, and where the user guide is.
+// default browser, where the user guide is, and how the version history page is fetched.
 #pragma once
+
+#include "platform/HttpClient.h"
 
 #include <QUrl>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 
@@ -14,10 +17,15 @@ struct COnlineHooks {
     std::function<bool()> Connected;                  // IsNetworkConnected when empty
     std::function<bool(const QUrl&)> OpenUrl;         // QDesktopServices::openUrl when empty
     std::function<std::filesystem::path()> UserGuide; // UserGuideIndex when empty
+    // FetchVersionHistoryPage when empty; called on a thread of its own.
+    std::function<HttpResponse(const std::string& address, const std::atomic<bool>* stop)>
+        FetchPage;
 
     bool IsConnected() const;
     bool Open(const QUrl& url) const;
     std::filesystem::path UserGuideIndex() const;
+    HttpResponse FetchVersionHistory(const std::string& address,
+                                     const std::atomic<bool>* stop) const;
 };
 
 // Links of a shown page that may go to the browser: web and mail addresses only.

@@ -1,0 +1,60 @@
+// Scenes of the online windows: Check For Updates showing the version history page as the web
+// service makes it, and the Feedback form partly filled in.
+#include "Scene.h"
+
+#include "Pages.h"
+#include "gui/online/CheckForUpdatesDlg.h"
+#include "gui/online/FeedbackDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace corvane::screenshots {
+namespace {
+
+// The page the service answers with, for a release after this one.
+HttpResponse SamplePage(const std::string&, const std::atomic<bool>*) {
+    pwxp::ServiceConfig config;
+    config.LatestVersion = "1.4.0";
+    config.History = {
+        {"1.4.0", "March 2027", "Restores show their progress per folder; faster scans of large trees."},
+        {"1.3.1", "December 2026", "First release for the Linux desktop."},
+    };
+    HttpResponse response;
+    response.Delivered = true;
+    response.Status = 200;
+    response.Body = pwxp::VersionHistoryPage(config);
+    return response;
+}
+
+QWidget* CheckForUpdates(CSceneContext& scene) {
+    gui::COnlineHooks hooks;
+    hooks.FetchPage = SamplePage;
+    auto* dialog = new gui::CCheckForUpdatesDlg(scene.Window, "http://127.0.0.1:8080", hooks);
+    dialog->show();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000 && !dialog->PageShown())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return dialog;
+}
+
+QWidget* Feedback(CSceneContext& scene) {
+    auto* dialog = new gui::CFeedbackDlg(scene.Window, "http://127.0.0.1:8080");
+    dialog->ControlAs<QComboBox>(gui::kFeedbackAbout)->setCurrentIndex(2);
+    dialog->ControlAs<QComboBox>(gui::kFeedbackProblem)->setCurrentIndex(1);
+    dialog->ControlAs<QLineEdit>(gui::kFeedbackEmail)->setText("ann@example.org");
+    dialog->ControlAs<QPlainTextEdit>(gui::kFeedbackComment)
+        ->setPlainText("It would help to see, before a restore starts, which files it will "
+                       "overwrite.\n\nThanks for the program!");
+    return dialog;
+}
+
+const CSceneRegistration kCheckForUpdates("check-for-updates", CheckForUpdates);
+const CSceneRegistration kFeedback("feedback", Feedback);
+
+} // namespace
+} // namespace corvane::screenshots
