@@ -45,6 +45,7 @@ namespace {
 
 using test::ReadFeedbackRows;
 using test::RunningService;
+using test::WriteFile;
 
 // One HTTP exchange on a loopback port of its own: it takes the request and answers only when
 // told to, so a test can look at a window while its request is under way.
@@ -223,9 +224,14 @@ TEST_F(CheckForUpdatesTest, PageIsInertAndLinksGoToTheBrowserOnClick) {
     CPageBrowser page(QUrl("http://127.0.0.1:9/cgi-bin/pwxp.cgi"), [this](const QUrl& url) {
         Opened << url;
     });
-    page.setHtml("<p><img src=\"http://127.0.0.1:9/track.png\"><img src=\"file:///etc/passwd\">"
-                 "<a href=\"notes.html\">notes</a></p>");
-    EXPECT_EQ(page.RefusedResources(), 2);
+    const QUrl local = QUrl::fromLocalFile(QString::fromStdString(S("local.png")));
+    WriteFile(P("local.png"), "not empty");
+    page.setHtml("<p><img src=\"http://127.0.0.1:9/track.png\"><img src=\"" + local.toString() +
+                 "\"><a href=\"notes.html\">notes</a></p>");
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(page.RefusedResources(), (QSet<QUrl>{QUrl("http://127.0.0.1:9/track.png"), local}));
+    EXPECT_TRUE(page.document()->resource(QTextDocument::ImageResource, local).toByteArray().isEmpty());
     EXPECT_TRUE(Opened.isEmpty());
     const struct {
         const char* Link;
@@ -262,12 +268,12 @@ TEST_F(CheckForUpdatesTest, RemembersItsSizeButNotItsPosition) {
     key.ReadDword("HorizSize", width, 0);
     key.ReadDword("VertSize", height, 0);
     key.ReadDword("HorizPos", left, 0);
-    EXPECT_EQ(static_cast<int>(width), window->frameGeometry().width());
-    EXPECT_EQ(static_cast<int>(height), window->frameGeometry().height());
+    EXPECT_GT(width, 0u);
+    EXPECT_GT(height, 0u);
     EXPECT_EQ(left, 0u);
 
     std::unique_ptr<CCheckForUpdatesDlg> again = Open(server.Address());
-    EXPECT_EQ(again->frameGeometry().size(), window->frameGeometry().size());
+    EXPECT_EQ(again->size(), larger);
 }
 
 // --- The weekly check at start-up ---------------------------------------------------------

@@ -17,10 +17,11 @@ CPageBrowser::CPageBrowser(QUrl base, std::function<void(const QUrl&)> openLink,
             });
 }
 
-QVariant CPageBrowser::loadResource(int, const QUrl&) {
+QVariant CPageBrowser::loadResource(int, const QUrl& name) {
     // The page is shown as it came: nothing it names is fetched, from the network or from disk.
-    ++Refused;
-    return {};
+    Refused.insert(name);
+    // Empty but not null: a null answer makes the document read local files itself.
+    return QVariant(QByteArray());
 }
 
 } // namespace corvane::gui

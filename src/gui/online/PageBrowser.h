@@ -3,7 +3,9 @@
 // link goes to the user's browser only when it is clicked.
 #pragma once
 
+#include <QSet>
 #include <QTextBrowser>
+#include <QUrl>
 
 #include <functional>
 
@@ -15,14 +17,14 @@ class CPageBrowser final : public QTextBrowser {
     // `openLink` receives every clicked web or mail link, made absolute against `base`.
     CPageBrowser(QUrl base, std::function<void(const QUrl&)> openLink, QWidget* parent = nullptr);
 
-    // How many resources the page asked for (and did not get).
-    int RefusedResources() const { return Refused; }
+    // What the page asked for (and did not get).
+    const QSet<QUrl>& RefusedResources() const { return Refused; }
 
     QVariant loadResource(int type, const QUrl& name) override;
 
   private:
     QUrl Base;
-    int Refused = 0;
+    QSet<QUrl> Refused;
 };
 
 } // namespace corvane::gui
