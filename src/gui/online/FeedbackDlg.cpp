@@ -72,10 +72,11 @@ CFeedbackDlg::CFeedbackDlg(CWindowContext& context, std::string serviceAddress, 
         grid->addWidget(Labels[row], row, 0);
         grid->addWidget(fields[row], row, 1);
     }
-    grid->addWidget(Labels[4], 4, 0, Qt::AlignTop);
-    grid->addWidget(Comment, 4, 1);
+    // The comment takes the whole width below its label.
+    grid->addWidget(Labels[4], 4, 0, 1, 2);
+    grid->addWidget(Comment, 5, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
 
     Submit = new QPushButton(QStringLiteral("Submit"), this);
     SetControlId(Submit, kFeedbackSubmit);
