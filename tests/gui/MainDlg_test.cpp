@@ -458,7 +458,7 @@ TEST_F(MainDlgTest, EscapeAndEnterNeverClose) {
     EXPECT_TRUE(Window->isVisible());
 }
 
-TEST_F(MainDlgTest, MenusHaveTheirKeysAndLaterWindowsAreDisabled) {
+TEST_F(MainDlgTest, MenusHaveTheirKeysAndEveryCommandIsEnabled) {
     Open();
     const std::pair<int, QKeySequence> keys[] = {
         {kCommandNew, QKeySequence("Ctrl+N")},
@@ -470,11 +470,9 @@ TEST_F(MainDlgTest, MenusHaveTheirKeysAndLaterWindowsAreDisabled) {
         ASSERT_NE(Window->MenuAction(command), nullptr) << command;
         EXPECT_EQ(Window->MenuAction(command)->shortcut(), sequence);
     }
-    for (int command :
-         {kCommandUpdates, kCommandDocumentation, kCommandSupport, kCommandFeedback})
-        EXPECT_FALSE(Window->MenuAction(command)->isEnabled()) << command;
-    for (int command :
-         {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit, kCommandAbout})
+    for (int command : {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit,
+                        kCommandAbout, kCommandUpdates, kCommandDocumentation, kCommandSupport,
+                        kCommandFeedback})
         EXPECT_TRUE(Window->MenuAction(command)->isEnabled()) << command;
     EXPECT_TRUE(Window->MenuAction(kCommandLog)->isEnabled());
     EXPECT_TRUE(Window->MenuAction(kCommandSettings)->isEnabled());

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "platform/HttpClient.h"
+#include "platform/InstallLayout.h" // std::filesystem::path
 
 #include <QUrl>
 
 #include <atomic>
-#include <filesystem>
 #include <functional>
 
 namespace corvane::gui {
