@@ -261,6 +261,27 @@ void EditList(std::vector<std::string>& lines, std::string_view group, std::stri
     lines.insert(lines.begin() + groupEnd, line);
 }
 
+// The ids listed for `mimeType` in one group of a mimeapps.list text.
+std::vector<std::string> ListedIn(std::string_view text, std::string_view group,
+                                  std::string_view mimeType) {
+    const std::vector<std::string> lines = SplitLines(text);
+    long groupEnd = -1;
+    const long index = FindEntry(lines, group, mimeType, groupEnd);
+    if (index < 0)
+        return {};
+    const std::string& line = lines[static_cast<size_t>(index)];
+    return SplitList(std::string_view(line).substr(line.find('=') + 1));
+}
+
+std::string MarkRemoved(std::string_view text, std::string_view mimeType, std::string_view id) {
+    std::vector<std::string> lines = SplitLines(text);
+    EditList(lines, kRemovedGroup, mimeType, id, true);
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + '\n';
+    return out;
+}
+
 } // namespace
 
 bool AutostartEntryRuns(const std::string& programPath) {
@@ -293,8 +314,11 @@ bool IsFileTypeDefault(std::string_view extension, std::string_view mimeType,
     std::string list;
     ReadDesktopFile(MimeAppsListPath(), list);
     const std::string id = DefaultApplication(list, mimeType);
-    if (id.empty())
-        return installed;
+    if (id.empty()) {
+        const std::vector<std::string> removed = ListedIn(list, kRemovedGroup, mimeType);
+        return installed &&
+               std::find(removed.begin(), removed.end(), InstalledDesktopId) == removed.end();
+    }
     if (installed && id == InstalledDesktopId)
         return true;
     if (id.find('/') != std::string::npos)
@@ -348,14 +372,17 @@ std::error_code RemoveFileType(const FileTypeInfo& type) {
     if (!first)
         first = error;
     std::string list;
-    if (ReadDesktopFile(MimeAppsListPath(), list)) {
-        std::string edited = EditMimeAppsList(list, type.MimeType, type.DesktopId, false);
-        edited = EditMimeAppsList(edited, type.MimeType, InstalledDesktopId, false);
-        if (edited != list)
-            error = WriteDesktopFile(MimeAppsListPath(), edited);
-        if (!first)
-            first = error;
-    }
+    const bool listed = ReadDesktopFile(MimeAppsListPath(), list);
+    std::string edited = EditMimeAppsList(list, type.MimeType, type.DesktopId, false);
+    edited = EditMimeAppsList(edited, type.MimeType, InstalledDesktopId, false);
+    // The installed entry cannot be taken away for one user; the desktop leaves it out once
+    // the user's list names it as removed.
+    if (InstalledRegistrationRuns(type.Extension, type.MimeType, type.ProgramPath))
+        edited = MarkRemoved(edited, type.MimeType, InstalledDesktopId);
+    if ((listed || !edited.empty()) && edited != list)
+        error = WriteDesktopFile(MimeAppsListPath(), edited);
+    if (!first)
+        first = error;
     return first;
 }
 

@@ -494,6 +494,16 @@ class InstalledFileTypeTest : public SettingsTest {
         EXPECT_FALSE(std::filesystem::exists(MimeAppsListPath()));
         EXPECT_FALSE(std::filesystem::exists(P("data/mime")));
     }
+    // The lines of one group of the user's mimeapps.list.
+    static std::string Group(const std::string& name) {
+        const std::string list = ReadFile(MimeAppsListPath());
+        const size_t start = list.find(name);
+        if (start == std::string::npos)
+            return {};
+        const size_t end = list.find("\n[", start);
+        return list.substr(start + name.size(),
+                           end == std::string::npos ? end : end - start - name.size());
+    }
     bool Associate(const CSettings& settings, bool on = true) const {
         return settings.SetFileTypeAssociation(".cvn", 1, "CorvaneFile", "Corvane File", on);
     }
@@ -539,9 +549,25 @@ TEST_F(InstalledFileTypeTest, AnotherChosenDefaultIsReplacedByTheInstalledEntryO
     // Removing gives the user's earlier choice back; the installed files stay.
     ASSERT_TRUE(Associate(settings, false));
     EXPECT_EQ(DefaultApplication(ReadFile(MimeAppsListPath()), kSessionMimeType), "other.desktop");
-    EXPECT_EQ(ReadFile(MimeAppsListPath()).find("corvane.desktop"), std::string::npos);
+    EXPECT_EQ(Group("[Default Applications]").find("corvane.desktop"), std::string::npos);
+    EXPECT_NE(Group("[Removed Associations]").find("corvane.desktop"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(P("usr/share/applications/corvane.desktop")));
     EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
+}
+
+TEST_F(InstalledFileTypeTest, SwitchedOffTheInstalledEntryIsRemovedForTheUserOnly) {
+    const CSettings settings = Make(Installed);
+    ASSERT_TRUE(Associate(settings, false));
+    EXPECT_FALSE(settings.IsFileTypeAssociated(".cvn"));
+    EXPECT_EQ(Group("[Removed Associations]"),
+              "\napplication/x-corvane-session=corvane.desktop;\n");
+    EXPECT_TRUE(std::filesystem::exists(P("usr/share/applications/corvane.desktop")));
+
+    // Switched on again, the installed entry becomes the default and the removal goes.
+    ASSERT_TRUE(Associate(settings));
+    EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
+    EXPECT_EQ(Group("[Removed Associations]").find("corvane"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(DesktopEntryPath("corvanefile.desktop")));
 }
 
 TEST_F(InstalledFileTypeTest, AnIncompleteOrForeignInstallationDoesNotCount) {
