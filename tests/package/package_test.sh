@@ -43,6 +43,9 @@ expected="$work/expected"
 (cd "$root" && find . \( -type f -o -type l \) -printf '%P\n' | sort) >"$work/actual"
 diff -u "$expected" "$work/actual" || fail "the package's files differ from the list above"
 
+# The programs find the guide from their own folder (../share/doc/corvane/guide).
+[ -f "$root/usr/bin/../share/doc/corvane/guide/index.html" ] || fail "no guide beside the programs"
+
 # The dependencies are computed from the programs' libraries.
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6widgets6 libcurl4 libcanberra0 qt6-qpa-plugins libqt6svg6; do
