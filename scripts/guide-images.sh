@@ -31,3 +31,9 @@ error-prompt error-prompt.png
 schedule-event-weekly-email schedule-event.png
 tray-menu tray-menu.png
 view-log view-log.png
+settings-general settings-general.png
+settings-backup settings-backup.png
+settings-scheduler settings-scheduler.png
+settings-missed settings-missed.png
+check-for-updates check-for-updates.png
+feedback feedback.png

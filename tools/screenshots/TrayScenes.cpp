@@ -27,6 +27,7 @@ CTrayScene& FreshTrayScene() {
     current = new CTrayScene;
     gui::CTrayCommands commands;
     commands.About = [] {};
+    commands.Settings = [] {}; // the main window wires the Settings window too
     commands.Exit = [] {};
     commands.Cancel = [] {};
     current->Tray.Attach(&current->Window, std::move(commands));
