@@ -22,7 +22,7 @@ packages=(
   libcurl4-openssl-dev            # HTTP (online services) and SMTP (notification e-mail)
   python3-aiosmtpd openssl        # a real SMTP server for the mail tests, with a test certificate
   lighttpd libsqlite3-dev sqlite3 # our web service: a CGI program under lighttpd, storing in SQLite
-  lintian appstream dpkg-dev fakeroot man-db  # the Debian package and its checks
+  lintian appstream dpkg-dev fakeroot man-db file libxml2-utils  # the Debian package and its checks
 )
 
 missing=()
