@@ -3,7 +3,6 @@
 // association, the enabling rules, "Browse..." and "Check..." against a real SMTP server.
 #include "gui/settings/SettingsDlg.h"
 
-#include "app/MainApp.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
 #include "gui/base/ToolTips.h"
@@ -14,12 +13,9 @@
 #include "gui/tray/SystemTray.h"
 #include "platform/DesktopIntegration.h"
 #include "session/Session.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalSteps.h"
-#include "support/ScriptedActionUi.h"
-#include "support/ScriptedSessionUi.h"
 #include "support/SmtpTestServer.h"
-#include "support/TestEnv.h"
-#include "support/TestServices.h"
 #include "support/WindowFixture.h"
 
 #include <QAccessible>
@@ -496,39 +492,23 @@ TEST_F(SettingsDlgTest, CheckTestsTheFieldsNotTheStoredSettings) {
 namespace corvane::gui {
 namespace {
 
-struct MainSettingsTest : test::TempDirTest {
-    test::ScopedEnvironment Environment;
-    CServices Services = test::TestServices();
-    std::unique_ptr<CMainApp> App;
-    CDialogValues Values;
-    std::unique_ptr<CWindowContext> Context;
-    test::ScriptedActionUi RunUi;
-    test::ScriptedSessionUi Prompts;
+struct MainSettingsTest : test::MainWindowFixture {
     std::unique_ptr<CSystemTray> Tray;
-    std::unique_ptr<CMainDlg> Window;
 
     void SetUp() override {
-        TempDirTest::SetUp();
-        Environment.Set("CORVANE_TEST_ROOT", Dir.string().c_str());
-        App = std::make_unique<CMainApp>(Services);
-        App->Settings.AutomaticScan = false;
-        Context = std::make_unique<CWindowContext>(
-            CWindowContext{Services.Registry, App->Settings, Values});
-        App->Session.Reset(Prompts);
+        MainWindowFixture::SetUp();
         Tray = std::make_unique<CSystemTray>([] { return true; });
         fs::remove(AutostartEntryPath());
     }
     void TearDown() override {
         Window.reset();
         Tray.reset();
-        App.reset();
+        MainWindowFixture::TearDown();
         fs::remove(AutostartEntryPath());
-        TempDirTest::TearDown();
     }
 
     void Start() {
-        Window = std::make_unique<CMainDlg>(
-            CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts, Tray.get()});
+        Window = std::make_unique<CMainDlg>(Deps(Tray.get()));
         Window->SetUpTray(false);
         Window->ShowAtStart();
         QApplication::processEvents();
