@@ -208,7 +208,6 @@ void CMainDlg::BuildMenus() {
     QMenu* view = MenuBar->addMenu(QStringLiteral("&View"));
     AddCommand(view, QStringLiteral("&Log..."), kCommandLog, QKeySequence(Qt::CTRL | Qt::Key_L),
                &CMainDlg::OnLog);
-    // Windows of later work: present, but nothing pretends to open them yet.
     QMenu* help = MenuBar->addMenu(QStringLiteral("&Help"));
     AddCommand(help, QStringLiteral("Check For &Updates..."), kCommandUpdates, {},
                &CMainDlg::OnCheckForUpdates);
