@@ -470,9 +470,9 @@ TEST_F(MainDlgTest, MenusHaveTheirKeysAndEveryCommandIsEnabled) {
         ASSERT_NE(Window->MenuAction(command), nullptr) << command;
         EXPECT_EQ(Window->MenuAction(command)->shortcut(), sequence);
     }
-    for (int command : {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit,
-                        kCommandAbout, kCommandUpdates, kCommandDocumentation, kCommandSupport,
-                        kCommandFeedback})
+    for (int command :
+         {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit, kCommandAbout,
+          kCommandUpdates, kCommandDocumentation, kCommandSupport, kCommandFeedback})
         EXPECT_TRUE(Window->MenuAction(command)->isEnabled()) << command;
     EXPECT_TRUE(Window->MenuAction(kCommandLog)->isEnabled());
     EXPECT_TRUE(Window->MenuAction(kCommandSettings)->isEnabled());

@@ -144,7 +144,8 @@ void Type(QWidget* widget, const QString& text) {
             QTest::keyClick(widget, Qt::Key_Return);
             continue;
         }
-        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1);
+        const QString character =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1);
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, character);
         QApplication::sendEvent(widget, &press);
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, character);
@@ -161,8 +162,8 @@ struct ServiceTest : test::TempDirTest {
         ASSERT_TRUE(Service->Start(why)) << why;
         if (!latestVersion.empty())
             WriteFile(P("service/pwxp.conf"),
-                      "latest_version = " + latestVersion + "\ndatabase = " +
-                          S("service/feedback.db") +
+                      "latest_version = " + latestVersion +
+                          "\ndatabase = " + S("service/feedback.db") +
                           "\nhistory = 1.4.0 | March 2027 | Faster <scans> & fewer questions.\n");
     }
     void TearDown() override {
@@ -221,9 +222,8 @@ TEST_F(CheckForUpdatesTest, SaysWhyWhenThePageDoesNotCome) {
 }
 
 TEST_F(CheckForUpdatesTest, PageIsInertAndLinksGoToTheBrowserOnClick) {
-    CPageBrowser page(QUrl("http://127.0.0.1:9/cgi-bin/pwxp.cgi"), [this](const QUrl& url) {
-        Opened << url;
-    });
+    CPageBrowser page(QUrl("http://127.0.0.1:9/cgi-bin/pwxp.cgi"),
+                      [this](const QUrl& url) { Opened << url; });
     const QUrl local = QUrl::fromLocalFile(QString::fromStdString(S("local.png")));
     WriteFile(P("local.png"), "not empty");
     page.setHtml("<p><img src=\"http://127.0.0.1:9/track.png\"><img src=\"" + local.toString() +
@@ -231,7 +231,8 @@ TEST_F(CheckForUpdatesTest, PageIsInertAndLinksGoToTheBrowserOnClick) {
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     EXPECT_EQ(page.RefusedResources(), (QSet<QUrl>{QUrl("http://127.0.0.1:9/track.png"), local}));
-    EXPECT_TRUE(page.document()->resource(QTextDocument::ImageResource, local).toByteArray().isEmpty());
+    EXPECT_TRUE(
+        page.document()->resource(QTextDocument::ImageResource, local).toByteArray().isEmpty());
     EXPECT_TRUE(Opened.isEmpty());
     const struct {
         const char* Link;
@@ -287,8 +288,8 @@ struct WeeklyCheckTest : ServiceTest {
 
     bool Start(CStartupUpdateCheck& check) {
         Settings.ServiceAddress = Service->Address();
-        return check.Start(Settings, Clock, &Owner, [this] { ++MoreInformation; },
-                           [] { return true; });
+        return check.Start(
+            Settings, Clock, &Owner, [this] { ++MoreInformation; }, [] { return true; });
     }
 };
 
@@ -300,7 +301,8 @@ TEST_F(WeeklyCheckTest, AnotherVersionIsAskedAboutOnTheWindowThread) {
     QMessageBox* box = WaitForMessage();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->thread(), QApplication::instance()->thread());
-    EXPECT_EQ(box->text(), "Version 1.4.0 is available for download. Do you want more information?");
+    EXPECT_EQ(box->text(),
+              "Version 1.4.0 is available for download. Do you want more information?");
     EXPECT_EQ(box->windowTitle(), "Corvane");
     EXPECT_EQ(box->icon(), QMessageBox::Question);
     EXPECT_EQ(MoreInformation, 0);
@@ -323,8 +325,8 @@ TEST_F(WeeklyCheckTest, SameVersionAsksNothingAndNoIsTheEnd) {
     EXPECT_EQ(WaitForMessage(0), nullptr);
     EXPECT_EQ(ReadLastUpdateCheck(Store), 1'800'000'000u);
 
-    WriteFile(P("service/pwxp.conf"), "latest_version = 2.0\ndatabase = " +
-                                          S("service/feedback.db") + "\n");
+    WriteFile(P("service/pwxp.conf"),
+              "latest_version = 2.0\ndatabase = " + S("service/feedback.db") + "\n");
     ASSERT_TRUE(WriteLastUpdateCheck(Store, 0));
     Owner.show();
     CStartupUpdateCheck other;
@@ -377,10 +379,10 @@ TEST_F(FeedbackTest, EveryCharacterArrivesInTheServicesDatabaseAsTyped) {
     Choose(*window, kFeedbackProblem, 3);
     Choose(*window, kFeedbackUsed, 2);
     Type(Control(*window, kFeedbackEmail), "  ann+tag@exämple.org  ");
-    const QString comment = QString::fromUtf8(
-        "\n  Ünïcode € 漢字 😀 and ASCII !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\n"
-        "second 0x0D0A line %41 &comment=x&email=y\n"
-        "x'); DROP TABLE feedback;--  \n\n");
+    const QString comment =
+        QString::fromUtf8("\n  Ünïcode € 漢字 😀 and ASCII !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\n"
+                          "second 0x0D0A line %41 &comment=x&email=y\n"
+                          "x'); DROP TABLE feedback;--  \n\n");
     Type(Control(*window, kFeedbackComment), comment);
     Submit(*window);
 
@@ -591,9 +593,8 @@ TEST_F(HelpCommandsTest, DocumentationOpensTheGuideOrSaysItIsMissing) {
     Run(kCommandDocumentation);
     QMessageBox* box = WaitForMessage();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().toStdString(),
-              "Failed to open '" + InstalledUserGuideIndex().string() +
-                  "'. Please check your installation.");
+    EXPECT_EQ(box->text().toStdString(), "Failed to open '" + InstalledUserGuideIndex().string() +
+                                             "'. Please check your installation.");
     Answer(box, QMessageBox::Ok);
     EXPECT_TRUE(Opened.isEmpty());
 }

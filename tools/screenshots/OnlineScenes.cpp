@@ -20,7 +20,8 @@ HttpResponse SamplePage(const std::string&, const std::atomic<bool>*) {
     pwxp::ServiceConfig config;
     config.LatestVersion = "1.4.0";
     config.History = {
-        {"1.4.0", "March 2027", "Restores show their progress per folder; faster scans of large trees."},
+        {"1.4.0", "March 2027",
+         "Restores show their progress per folder; faster scans of large trees."},
         {"1.3.1", "December 2026", "First release for the Linux desktop."},
     };
     HttpResponse response;

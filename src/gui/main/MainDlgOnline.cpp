@@ -49,8 +49,7 @@ void CMainDlg::OnSupport() {
     if (!CheckConnected())
         return;
     OpenMessage(this, LoadText(kOpenBrowserText), QMessageBox::Question,
-                QMessageBox::Ok | QMessageBox::Cancel,
-                [this](QMessageBox::StandardButton answer) {
+                QMessageBox::Ok | QMessageBox::Cancel, [this](QMessageBox::StandardButton answer) {
                     if (answer != QMessageBox::Ok)
                         return;
                     const std::string url =

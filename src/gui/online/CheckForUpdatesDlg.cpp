@@ -37,7 +37,8 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(CWindowContext& context, std::string se
     SetPlaceholderText(LoadText(kRetrievingText));
 
     const QUrl base(QString::fromStdString(ServiceUrl(ServiceAddress)));
-    Browser = new CPageBrowser(base, [this](const QUrl& link) { Hooks.Open(link); }, group);
+    Browser = new CPageBrowser(
+        base, [this](const QUrl& link) { Hooks.Open(link); }, group);
     Browser->setAccessibleName(QStringLiteral("Version History"));
 
     Pages = new QStackedLayout;
@@ -101,8 +102,8 @@ void CCheckForUpdatesDlg::ShowAnswer(const HttpResponse& response) {
         SetPlaceholderText(LoadText(kRetrievalFailedText).arg(why));
         return;
     }
-    Browser->setHtml(QString::fromUtf8(response.Body.data(),
-                                       static_cast<qsizetype>(response.Body.size())));
+    Browser->setHtml(
+        QString::fromUtf8(response.Body.data(), static_cast<qsizetype>(response.Body.size())));
     Pages->setCurrentWidget(Browser);
 }
 

@@ -108,9 +108,8 @@ void CFeedbackDlg::OnSubmit() {
     if (Sending())
         return;
     const FeedbackForm form{About->currentText().toStdString(),
-                            Problem->currentText().toStdString(),
-                            Used->currentText().toStdString(), Email->text().toStdString(),
-                            Comment->toPlainText().toStdString()};
+                            Problem->currentText().toStdString(), Used->currentText().toStdString(),
+                            Email->text().toStdString(), Comment->toPlainText().toStdString()};
     if (IsFeedbackCommentEmpty(form.Comment)) {
         OpenMessage(this, LoadText(kCommentEmptyText), QMessageBox::NoIcon, QMessageBox::Ok);
         return;

@@ -29,14 +29,14 @@ bool CStartupUpdateCheck::Start(const CSettings& settings, const CClock& clock, 
 void CStartupUpdateCheck::Announce(const QString& version) {
     if (!Owner)
         return;
-    QMessageBox* box = OpenMessage(
-        Owner, LoadText(kNewVersionText).arg(version), QMessageBox::Question,
-        QMessageBox::Yes | QMessageBox::No,
-        [owner = Owner, more = MoreInformation](QMessageBox::StandardButton answer) {
-            // As a command posted to the window: it runs once the question has gone.
-            if (answer == QMessageBox::Yes && more && owner)
-                QTimer::singleShot(0, owner, more);
-        });
+    QMessageBox* box =
+        OpenMessage(Owner, LoadText(kNewVersionText).arg(version), QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No,
+                    [owner = Owner, more = MoreInformation](QMessageBox::StandardButton answer) {
+                        // As a command posted to the window: it runs once the question has gone.
+                        if (answer == QMessageBox::Yes && more && owner)
+                            QTimer::singleShot(0, owner, more);
+                    });
     box->setTextFormat(Qt::PlainText); // the version comes from the network
 }
 
