@@ -8,6 +8,7 @@
 #include "paths/PathTags.h"
 #include "session/Session.h"
 #include "settings/RegistryKey.h"
+#include "support/MessageBoxes.h"
 #include "support/ModalSteps.h"
 #include "support/WindowFixture.h"
 
@@ -135,15 +136,7 @@ struct Window {
 
     // The open message box's text, closed with `answer`; "(none)" when none opens.
     QString Answer(QMessageBox::StandardButton answer = QMessageBox::Ok) {
-        QMessageBox* box = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (QMessageBox* b : Dialog.findChildren<QMessageBox*>())
-                    if (b->isVisible())
-                        box = b;
-                return box != nullptr;
-            },
-            2000);
+        QMessageBox* box = test::WaitForMessageBox(&Dialog, 2000);
         if (!box)
             return "(none)";
         const QString text = box->text();

@@ -21,8 +21,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimeEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -82,8 +82,8 @@ TEST_F(MainDlgSchedulerTest, DueEventRunsTheSetThroughTheWindow) {
 
     Clock.Time = due;
     // LastEvent is written last, after the run and the next event time.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return ReadLastEvent(App->Settings.Store(), 0) == due + 1; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ReadLastEvent(App->Settings.Store(), 0) == due + 1; }, 5000));
     EXPECT_EQ(Schedule().NextEvent, due + 86400);
     EXPECT_TRUE(BackedUp());
     EXPECT_EQ(Window->Scheduler()->RunSetSlot().Name, "Letters");

@@ -14,6 +14,7 @@
 #include "service/FeedbackRows.h"
 #include "service/ServiceProcess.h"
 #include "settings/RegistryKey.h"
+#include "support/MessageBoxes.h"
 #include "support/ScriptedActionUi.h"
 #include "support/ScriptedSessionUi.h"
 #include "support/TestEnv.h"
@@ -118,16 +119,7 @@ std::string RefusingAddress() {
 
 // The message box open over the application now, waiting a little for it.
 QMessageBox* WaitForMessage(int timeoutMs = 10000) {
-    QMessageBox* found = nullptr;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
-                    found = box;
-            return found != nullptr;
-        },
-        timeoutMs));
-    return found;
+    return test::WaitForMessageBox(nullptr, timeoutMs);
 }
 
 void Answer(QMessageBox* box, QMessageBox::StandardButton button) {

@@ -3,6 +3,7 @@
 #include "gui/schedule/ScheduleEventDlg.h"
 
 #include "gui/base/HistoryComboBox.h"
+#include "support/MessageBoxes.h"
 #include "support/WindowFixture.h"
 
 #include <QAbstractButton>
@@ -27,16 +28,16 @@ enum { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3 };
 
 // Every input of the window but OK and Cancel.
 const int kInputs[] = {
-    kScheduleActionLabel,  kScheduleAction,        kScheduleConditionGroup, kScheduleHourly,
-    kScheduleDaily,        kScheduleWeekly,        kScheduleMonthly,        kScheduleHourlyMinutes,
-    kScheduleHourlyLabel,  kScheduleDailyTime,     kScheduleWeeklyTime,     kScheduleWeekdayLabel,
-    kScheduleWeekday,      kScheduleMonthlyTime,   kScheduleMonthdayLabel,  kScheduleMonthday,
-    kScheduleSendEmail,    kScheduleEmail,
+    kScheduleActionLabel, kScheduleAction,      kScheduleConditionGroup, kScheduleHourly,
+    kScheduleDaily,       kScheduleWeekly,      kScheduleMonthly,        kScheduleHourlyMinutes,
+    kScheduleHourlyLabel, kScheduleDailyTime,   kScheduleWeeklyTime,     kScheduleWeekdayLabel,
+    kScheduleWeekday,     kScheduleMonthlyTime, kScheduleMonthdayLabel,  kScheduleMonthday,
+    kScheduleSendEmail,   kScheduleEmail,
 };
 // Inputs that follow the checked condition.
 const int kConditionInputs[] = {
-    kScheduleHourlyMinutes, kScheduleHourlyLabel, kScheduleDailyTime,
-    kScheduleWeeklyTime,    kScheduleWeekdayLabel, kScheduleWeekday,
+    kScheduleHourlyMinutes, kScheduleHourlyLabel,   kScheduleDailyTime,
+    kScheduleWeeklyTime,    kScheduleWeekdayLabel,  kScheduleWeekday,
     kScheduleMonthlyTime,   kScheduleMonthdayLabel, kScheduleMonthday,
 };
 
@@ -75,16 +76,7 @@ struct ScheduleEventDlgTest : test::WindowFixture {
     void ClickOk() { As<QPushButton>(ResultOk).click(); }
     // The text of the message that OK opened, closed with OK; empty when none opened.
     QString Message() {
-        QMessageBox* box = nullptr;
-        // None opening is an answer (empty), not a failure here.
-        static_cast<void>(QTest::qWaitFor(
-            [&] {
-                for (QMessageBox* each : Window->findChildren<QMessageBox*>())
-                    if (each->isVisible())
-                        box = each;
-                return box != nullptr;
-            },
-            200));
+        QMessageBox* box = test::WaitForMessageBox(Window.get(), 200);
         if (!box)
             return {};
         const QString text = box->text();
@@ -137,9 +129,9 @@ TEST_F(ScheduleEventDlgTest, EnablingFollowsEnabledTheConditionAndSendEmail) {
         schedule.Condition = c.Condition;
         schedule.SendEmail = 0;
         Open(schedule);
-        for (int id : {kScheduleActionLabel, kScheduleAction, kScheduleConditionGroup,
-                       kScheduleHourly, kScheduleDaily, kScheduleWeekly, kScheduleMonthly,
-                       kScheduleSendEmail})
+        for (int id :
+             {kScheduleActionLabel, kScheduleAction, kScheduleConditionGroup, kScheduleHourly,
+              kScheduleDaily, kScheduleWeekly, kScheduleMonthly, kScheduleSendEmail})
             EXPECT_TRUE(Control(id).isEnabled()) << id;
         for (int id : kConditionInputs)
             EXPECT_EQ(Control(id).isEnabled(), c.On.count(id) == 1) << id;

@@ -6,14 +6,15 @@
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
 #include "gui/base/ToolTips.h"
+#include "gui/main/MainDlg.h"
 #include "gui/settings/CaptionPanel.h"
 #include "gui/settings/SettingsGeneralDlg.h"
 #include "gui/settings/SettingsIds.h"
-#include "gui/main/MainDlg.h"
 #include "gui/tray/SystemTray.h"
 #include "platform/DesktopIntegration.h"
 #include "session/Session.h"
 #include "support/MainWindowFixture.h"
+#include "support/MessageBoxes.h"
 #include "support/ModalSteps.h"
 #include "support/SmtpTestServer.h"
 #include "support/WindowFixture.h"
@@ -72,15 +73,7 @@ struct SettingsDlgTest : test::WindowFixture {
 
     // The visible message of the window, closed with OK; empty when none shows in `waitMs`.
     QString Message(int waitMs = 1000) {
-        QMessageBox* box = nullptr;
-        static_cast<void>(QTest::qWaitFor(
-            [&] {
-                for (QMessageBox* each : Window->findChildren<QMessageBox*>())
-                    if (each->isVisible())
-                        box = each;
-                return box != nullptr;
-            },
-            waitMs));
+        QMessageBox* box = test::WaitForMessageBox(Window.get(), waitMs);
         if (!box)
             return {};
         LastIcon = box->icon();
@@ -239,9 +232,8 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
             ++tips;
         }
         if (control->focusPolicy() != Qt::NoFocus) {
-            EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)
-                             ->text(QAccessible::Name)
-                             .isEmpty())
+            EXPECT_FALSE(
+                QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
                 << id;
         }
     }
@@ -308,7 +300,8 @@ TEST_F(SettingsDlgTest, NumberThatCannotBeTakenKeepsTheWindowOpenWithNothingChan
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.Text);
-        const std::string storeBefore = fs::exists(Store.Path()) ? test::ReadFile(Store.Path()) : "";
+        const std::string storeBefore =
+            fs::exists(Store.Path()) ? test::ReadFile(Store.Path()) : "";
         CSettingsDlg& window = Open();
         // Changes on other pages, including the association, and the last page in view.
         Tick(kGeneralAssociate, true);
@@ -465,9 +458,9 @@ TEST_F(SettingsDlgTest, CheckTestsTheFieldsNotTheStoredSettings) {
     Type(kSchedulerPort, QString::number(server.Port()));
     auto& check = As<QPushButton>(kSchedulerCheck);
     check.click();
-    EXPECT_EQ(Message(20000),
-              QStringLiteral("Successfully connected to SMTP server (127.0.0.1:%1).")
-                  .arg(server.Port()));
+    EXPECT_EQ(
+        Message(20000),
+        QStringLiteral("Successfully connected to SMTP server (127.0.0.1:%1).").arg(server.Port()));
     EXPECT_EQ(LastIcon, QMessageBox::Information);
     EXPECT_TRUE(check.isEnabled());
     EXPECT_EQ(Settings.SMTPServer.Get(), "unused.invalid");
@@ -536,15 +529,7 @@ struct MainSettingsTest : test::MainWindowFixture {
         dialog.ControlAs<QAbstractButton>(id)->setChecked(on);
     }
     QString Message() {
-        QMessageBox* box = nullptr;
-        static_cast<void>(QTest::qWaitFor(
-            [&] {
-                for (QMessageBox* each : Window->findChildren<QMessageBox*>())
-                    if (each->isVisible())
-                        box = each;
-                return box != nullptr;
-            },
-            1000));
+        QMessageBox* box = test::WaitForMessageBox(Window.get(), 1000);
         if (!box)
             return {};
         const QString text = box->text();

@@ -74,18 +74,17 @@ TEST_F(TrayTest, WhereTheWindowStartsAndWhatTheTrayMenuOffers) {
         bool Maximize, Minimize;
     };
     const Case cases[] = {
-        {"idle, scheduler off", false, false, false, true, true, false, true, kTrayMinimize,
-         false, true},
-        {"scheduler on", true, false, false, true, false, false, false, kTrayMaximize, true,
-         false},
+        {"idle, scheduler off", false, false, false, true, true, false, true, kTrayMinimize, false,
+         true},
+        {"scheduler on", true, false, false, true, false, false, false, kTrayMaximize, true, false},
         {"scheduler on, icon only while a scheduled run", true, true, false, true, false, false,
          true, kTrayMaximize, true, false},
         {"command-line run", false, false, true, true, false, false, false, kTrayMaximize, true,
          false},
         {"scheduler on, no tray", true, false, false, false, true, true, false, kTrayMinimize,
          false, false},
-        {"command-line run, no tray", false, false, true, false, true, true, false,
-         kTrayMinimize, false, false},
+        {"command-line run, no tray", false, false, true, false, true, true, false, kTrayMinimize,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

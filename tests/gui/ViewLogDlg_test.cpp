@@ -6,6 +6,7 @@
 #include "gui/base/SortListCtrl.h"
 #include "paths/Format.h"
 #include "settings/RegistryKey.h"
+#include "support/MessageBoxes.h"
 #include "support/ModalSteps.h"
 #include "support/TestEnv.h"
 #include "support/WindowFixture.h"
@@ -38,8 +39,8 @@ std::string EveryKindLog() {
     int n = 0;
     for (int kind = 0; kind <= 3; ++kind)
         for (int action = 0; action <= 1; ++action)
-            log += Line(kNow - 100 + n++, 0, kind, action,
-                        FormatText("k%da%d", kind, action).c_str());
+            log +=
+                Line(kNow - 100 + n++, 0, kind, action, FormatText("k%da%d", kind, action).c_str());
     return log;
 }
 
@@ -79,20 +80,12 @@ struct ViewLogTest : test::WindowFixture {
     QString OpenExpectingMessage() {
         Window = std::make_unique<CViewLogDlg>(Context);
         Window->show();
-        QMessageBox* box = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (QMessageBox* b : Window->findChildren<QMessageBox*>())
-                    if (b->isVisible())
-                        box = b;
-                return box != nullptr;
-            },
-            5000);
+        QMessageBox* box = test::WaitForMessageBox(Window.get(), 5000);
         if (!box)
             return QStringLiteral("(no message)");
         const QString text = box->text();
-        EXPECT_EQ(box->icon(), Settings.LogActivate ? QMessageBox::Critical
-                                                    : QMessageBox::Information);
+        EXPECT_EQ(box->icon(),
+                  Settings.LogActivate ? QMessageBox::Critical : QMessageBox::Information);
         test::ClickButton(box, QStringLiteral("OK"));
         (void)QTest::qWaitFor([this] { return !Window->isVisible(); }, 3000);
         EXPECT_FALSE(Window->isVisible());
@@ -298,8 +291,7 @@ TEST_F(ViewLogTest, CancellingTheWaitClosesTheWindow) {
             out << Line(kNow - i, i, i % 3, i % 2, "Backup started for 'Documents'");
     }
     CRegistryKey key(Store);
-    key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Settings\\View Log", kMakerName,
-               kProductName);
+    key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Settings\\View Log", kMakerName, kProductName);
     key.WriteDword("User", 0);
 
     Window = std::make_unique<CViewLogDlg>(Context);
