@@ -7,18 +7,15 @@
 #include "gui/online/PageBrowser.h"
 #include "gui/online/StartupUpdateCheck.h"
 
-#include "app/MainApp.h"
 #include "online/ServiceAddress.h"
 #include "online/UpdateCheck.h"
 #include "platform/InstallLayout.h"
 #include "service/FeedbackRows.h"
 #include "service/ServiceProcess.h"
 #include "settings/RegistryKey.h"
+#include "support/MainWindowFixture.h"
 #include "support/MessageBoxes.h"
-#include "support/ScriptedActionUi.h"
-#include "support/ScriptedSessionUi.h"
 #include "support/TestEnv.h"
-#include "support/TestServices.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>
@@ -468,27 +465,15 @@ TEST_F(FeedbackTest, CancelWhileSendingClosesAtOnce) {
 
 // --- The Help commands of the main window -------------------------------------------------
 
-struct HelpCommandsTest : test::TempDirTest {
-    CServices Services = test::TestServices();
-    std::unique_ptr<CMainApp> App;
-    CDialogValues Values;
-    std::unique_ptr<CWindowContext> Context;
-    test::ScriptedActionUi RunUi;
-    test::ScriptedSessionUi Prompts;
-    std::unique_ptr<CMainDlg> Window;
+struct HelpCommandsTest : test::MainWindowFixture {
     bool Connected = true;
     std::filesystem::path Guide;
     QList<QUrl> Opened;
 
     void SetUp() override {
-        TempDirTest::SetUp();
-        App = std::make_unique<CMainApp>(Services);
+        MainWindowFixture::SetUp();
         App->Settings.ServiceAddress = "http://127.0.0.1:9";
-        Context = std::make_unique<CWindowContext>(
-            CWindowContext{Services.Registry, App->Settings, Values});
-        App->Session.Reset(Prompts);
-        Window =
-            std::make_unique<CMainDlg>(CMainWindowDeps{*App, *Context, ActionUi(RunUi), Prompts});
+        Window = std::make_unique<CMainDlg>(Deps());
         COnlineHooks hooks;
         hooks.Connected = [this] { return Connected; };
         hooks.OpenUrl = [this](const QUrl& url) {
@@ -499,11 +484,6 @@ struct HelpCommandsTest : test::TempDirTest {
         Window->SetOnlineHooks(hooks);
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    }
-    void TearDown() override {
-        Window.reset();
-        App.reset();
-        TempDirTest::TearDown();
     }
     void Run(int command) {
         QAction* action = Window->MenuAction(command);
