@@ -72,6 +72,21 @@ TEST_F(SortListFixture, TextsSortIgnoringCaseByTheirSortValue) {
     EXPECT_EQ(Names().last().toLower(), "alpha");
 }
 
+TEST_F(SortListFixture, EqualValuesStayInTheOrderAddedAndDescendingMirrorsIt) {
+    Add("first", 7);
+    Add("second", 7);
+    Add("third", 7);
+    Add("small", 1);
+    const QStringList descending{"third", "second", "first", "small"};
+    List.Sort(1, 0);
+    EXPECT_EQ(Names(), descending);
+    // Sorting a sorted list again changes nothing.
+    List.Sort(-1, 0);
+    EXPECT_EQ(Names(), descending);
+    List.Sort(1, 1);
+    EXPECT_EQ(Names(), QStringList({"small", "first", "second", "third"}));
+}
+
 TEST_F(SortListFixture, HeaderClicksToggleTheDirectionAndAnotherColumnStartsAscending) {
     Add("b", 30);
     Add("c", 10);

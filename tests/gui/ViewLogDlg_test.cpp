@@ -186,6 +186,14 @@ TEST_F(ViewLogTest, NewestFirstByTicksWithinASecondAndSortsByMessage) {
     EXPECT_EQ(Messages(), QStringList({"D first", "C older", "b second", "a third"}));
 }
 
+TEST_F(ViewLogTest, EntriesOfOneMomentShowTheLastWrittenFirst) {
+    // A run's statistics and its completion are often written with the same time.
+    WriteLog(std::string(kHeader) + Line(kNow, 7, 0, 0, "Backup started") +
+             Line(kNow + 1, 9, 0, 0, "statistics") + Line(kNow + 1, 9, 0, 0, "Backup completed"));
+    Open();
+    EXPECT_EQ(Messages(), QStringList({"Backup completed", "statistics", "Backup started"}));
+}
+
 TEST_F(ViewLogTest, DamagedLinesAndAPartialLastLineAreNoEntries) {
     WriteLog(std::string(kHeader) + Line(kNow - 3, 0, 0, 0, "whole\twith a tab") +
              "garbage without tabs\r\n" + "12\t0\r\n" + Line(kNow - 2, 0, 2, 1, "second") +

@@ -19,6 +19,8 @@ namespace {
 // Item data roles of the sort values and the tag word.
 constexpr int kSortRole = Qt::UserRole + 1; // + column * 2: text; +1: number
 constexpr int kTagRole = Qt::UserRole;
+// The order rows were added in, which decides between equal sort values.
+constexpr int kAddedRole = Qt::UserRole + 0x4000;
 constexpr int kMaxTextCell = 255;
 
 int TextRole(int column) {
@@ -121,6 +123,13 @@ void CSortListCtrl::Sort(int column, int ascending) {
             order = QString::compare(a->data(0, TextRole(col)).toString(),
                                      b->data(0, TextRole(col)).toString(), Qt::CaseInsensitive);
         }
+        // Equal values keep the order they were added in, reversed when descending, so the
+        // log's entries of one moment read newest first too.
+        if (order == 0) {
+            const qulonglong x = a->data(0, kAddedRole).toULongLong();
+            const qulonglong y = b->data(0, kAddedRole).toULongLong();
+            order = x < y ? -1 : (x > y ? 1 : 0);
+        }
         return ascendingOrder ? order < 0 : order > 0;
     });
     invisibleRootItem()->addChildren(rows);
@@ -156,6 +165,7 @@ QString CSortListCtrl::CellText(int row, int column) const {
 int CSortListCtrl::AppendRow(const QStringList& texts, int image) {
     auto* item = new QTreeWidgetItem(texts);
     item->setData(0, kTagRole, 0u);
+    item->setData(0, kAddedRole, QVariant::fromValue<qulonglong>(RowsAdded++));
     if (image >= 0 && image < static_cast<int>(Images.size()))
         item->setIcon(0, Images[image]);
     for (int column = 0; column < texts.size(); ++column)

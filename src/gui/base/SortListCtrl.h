@@ -100,6 +100,7 @@ class CSortListCtrl : public QTreeWidget {
     int SetupClientWidth = 0;
     int SortColumnIndex = -1;
     int Ascending = 1;
+    quint64 RowsAdded = 0;
     QString EmptyText;
     std::vector<QIcon> Images;
     bool RedrawOn = true;
