@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -185,6 +186,24 @@ TEST_F(TrayTest, TheWindowRunsOnInTheTrayUntilExit) {
     ASSERT_EQ(Prompts.Texts.size(), 1u);
     EXPECT_EQ(Prompts.Texts[0], "The scheduler is active and you do not have a session file "
                                 "loaded.\nDo you still want to exit?");
+}
+
+TEST_F(TrayTest, WhileTheWindowRunsTheProgramsOtherWindowsTakeClicks) {
+    // On X11 trays the tray icon is a window of the program's own, apart from the main window.
+    Window = std::make_unique<CMainDlg>(Deps(Tray.get()));
+    Window->SetUpTray(false);
+    QPushButton apart(QStringLiteral("Apart"));
+    apart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&apart));
+    int clicks = 0;
+    QObject::connect(&apart, &QPushButton::clicked, [&] { ++clicks; });
+    QTimer::singleShot(0, Window.get(), [&] {
+        // Through the window system, which drops input to windows a modal one blocks.
+        QTest::mouseClick(apart.windowHandle(), Qt::LeftButton, {}, apart.rect().center());
+        Click(kTrayExit);
+    });
+    EXPECT_EQ(Window->RunUntilClosed(), QDialog::Accepted);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(TrayTest, WithoutATrayTheWindowMinimisesAndKeepsTheCommands) {

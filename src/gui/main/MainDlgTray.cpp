@@ -69,7 +69,8 @@ void CMainDlg::ShowAtStart() {
 }
 
 int CMainDlg::RunUntilClosed() {
-    setWindowModality(Qt::ApplicationModal); // as exec() would have it
+    // Not application-modal as exec() would make it: that would block every other window of
+    // the program, and on X11 trays the tray icon is one, which then takes no clicks.
     ShowAtStart();
     if (Closing)
         return result();

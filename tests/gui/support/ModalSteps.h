@@ -20,7 +20,8 @@ class ModalSteps {
     using Match = std::function<bool(QWidget*)>;
     using Act = std::function<void(QWidget*)>;
 
-    // Steps run in order, each once, when QApplication::activeModalWidget() matches.
+    // Steps run in order, each once, when the window waiting for the user matches: the active
+    // modal window, or with none open a visible top-level one (the main window is not modal).
     ModalSteps& Then(Match match, Act act) {
         Steps.push_back({std::move(match), std::move(act)});
         return *this;
@@ -45,6 +46,11 @@ class ModalSteps {
         if (Next >= Steps.size())
             return;
         QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && Steps[Next].First(window))
+                    modal = window;
+        }
         if (!modal || !modal->isVisible() || !Steps[Next].First(modal))
             return;
         Act act = Steps[Next].Second;
