@@ -95,8 +95,11 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry, const std::vector<std::stri
     rules.TargetListWhole = true;
     rules.TargetRoot = BackupRoot(entry);
     rules.UnlistedFolders = &unlisted;
-    return CopyTreeFiles(run, entry, entry.EditSourceFiles(), entry.SourceFolder, BackupRoot(entry),
-                         rules);
+    if (!CopyTreeFiles(run, entry, entry.EditSourceFiles(), entry.SourceFolder, BackupRoot(entry),
+                       rules))
+        return false;
+    FinishTreeFolders(run, *entry.SourceFiles(), entry.SourceFolder, BackupRoot(entry), true);
+    return true;
 }
 
 } // namespace

@@ -68,7 +68,9 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
                                    std::make_error_code(std::errc::no_such_file_or_directory));
         return;
     }
-    const CScanOptions options = SourceScanOptions(entry, InsertSorted);
+    job.ChosenSourceFolders.push_back(std::make_unique<CChosenFolder>(entry.SourceFolder));
+    CScanOptions options = SourceScanOptions(entry, InsertSorted);
+    options.RemoveTemporaries = job.Set.ActiveAction == 1;
     CScanProgress progress;
     progress.Stop = &job.CancelRequested;
     progress.FileCount = &job.SourceFileCount;
@@ -92,12 +94,15 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     const std::string path = entry.DestinationFolder + BackupName(source) + "/";
     entry.BackupVolumeFlags.store(VolumeFlagsOf(path));
     entry.BackupFiles.clear();
+    if (!entry.DestinationFolder.empty())
+        job.ChosenBackupFolders.push_back(std::make_unique<CChosenFolder>(entry.DestinationFolder));
 
     CScanOptions options;
     options.IncludeFiles = "*.*";
     options.Recurse = true;
     options.Mode = InsertSorted;
     options.ListFolders = true;
+    options.RemoveTemporaries = job.Set.ActiveAction == 0;
     CScanProgress progress;
     progress.Stop = &job.CancelRequested;
     progress.FileCount = &job.BackupFileCount;

@@ -192,7 +192,7 @@ bool EnablePrivilege(const std::string& name, bool enable) {
 
 std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, const std::string& from,
                                      const std::string& to, bool failIfExists) {
-    if (auto error = run.Files.CopyFile(from, to, failIfExists))
+    if (auto error = run.Files.CopyFile(from, to, CCopyFlags{failIfExists, run.KeepOwner()}))
         return error;
     if (!SecurityWanted(run, entry) || run.CopySecurity.load() != 1)
         return {};
@@ -254,10 +254,18 @@ int RemoveItems(CActionRun& run, const CFileInfoRefList& folders, const CFileInf
     return 1;
 }
 
+void LogFolderMetadataFailure(CActionRun& run, const std::string& folder, std::error_code error) {
+    LogError(run, FormatText("Failed to set file security to %s (error: %d)",
+                             ShortenText(folder, PathLogLimit).c_str(), error.value()));
+}
+
 int ReportFileError(CActionRun& run, std::error_code error, const std::string& from,
                     const std::string& to) {
     const int code = error.value();
-    const std::string text = SystemErrorText(code);
+    // Errors of the copy itself (a source that kept changing) carry their own text.
+    const bool systemError =
+        error.category() == std::system_category() || error.category() == std::generic_category();
+    const std::string text = systemError ? SystemErrorText(code) : error.message();
     LogError(run, FormatText("%s (error: %d), Source: %s, Backup: %s", text.c_str(), code,
                              ShortenText(from, PathLogLimit).c_str(),
                              ShortenText(to, PathLogLimit).c_str()));

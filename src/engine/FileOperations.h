@@ -44,6 +44,9 @@ int RemoveItems(CActionRun& run, const CFileInfoRefList& folders, const CFileInf
 int ReportFileError(CActionRun& run, std::error_code error, const std::string& from,
                     const std::string& to);
 
+// Logs that a folder could not be given its counterpart's mode, owner or times.
+void LogFolderMetadataFailure(CActionRun& run, const std::string& folder, std::error_code error);
+
 // The name of the folder that gathers one removal in the trash.
 inline constexpr const char* DeletedFilesFolderName = "Corvane Deleted Files";
 

@@ -165,6 +165,14 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
     const StepResult rootResult = EnsureFolder(run, entry, fromRoot, toRoot);
     if (rootResult != StepResult::Done)
         return rootResult != StepResult::Stop;
+    // The mode (and owner) at once, so a private folder is never open to others while it is
+    // filled; its times once the content is complete (FinishTreeFolders). The owner keeps full
+    // access meanwhile, so that the files can go in whatever the mode. A failure here shows
+    // again, and is reported, when the folder is finished.
+    // A restore leaves the folder the user chose as it is.
+    const CCopyFlags flags{false, run.KeepOwner()};
+    if (run.Action() == 0)
+        run.Files.CopyFolderMetadata(fromRoot, toRoot, flags, false, true);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list.IsFolderAt(i))
             continue;
@@ -175,9 +183,32 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
         const std::string target = MapPath(folder.Path, fromRoot, toRoot);
         if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
             return false;
+        run.Files.CopyFolderMetadata(folder.Path, target, flags, false, true);
         run.FoldersProcessed.Append(list, i);
     }
     return true;
+}
+
+void FinishTreeFolders(CActionRun& run, const CFileInfoList& list, const std::string& fromRoot,
+                       const std::string& toRoot, bool backupSide) {
+    const bool ownerFull = backupSide;
+    const CCopyFlags flags{false, run.KeepOwner()};
+    auto finish = [&](const std::string& from, const std::string& to) {
+        const std::error_code error =
+            run.Files.CopyFolderMetadata(from, to, flags, true, ownerFull);
+        // A folder that is not there was not made (its creation was answered Ignore).
+        if (error && error != std::errc::no_such_file_or_directory)
+            LogFolderMetadataFailure(run, to, error);
+    };
+    // Deepest first: the list is sorted by path, so a folder comes after its parent.
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (!list.IsFolderAt(i))
+            continue;
+        const std::string path = list.PathAt(i);
+        finish(path, MapPath(path, fromRoot, toRoot));
+    }
+    if (backupSide)
+        finish(fromRoot, toRoot);
 }
 
 bool CopyTreeFiles(CActionRun& run, const CBackup& entry, CFileInfoList& list,

@@ -20,8 +20,10 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
     const auto targets = entry.SourceFiles();
     rules.TargetList = targets.get();
-    return CopyTreeFiles(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder,
-                         rules);
+    if (!CopyTreeFiles(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder, rules))
+        return false;
+    FinishTreeFolders(run, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder, false);
+    return true;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "engine/RunRecords.h"
 
 #include "engine/PassSteps.h"
+#include "platform/Security.h"
 #include "platform/Services.h"
 #include "settings/Settings.h"
 
@@ -49,7 +50,8 @@ void CResultList::StatAppend(FileSystem& files, const std::string& path) {
 CActionRun::CActionRun(std::atomic<int>& cancelRequested, const CSettings& settings,
                        ActionPrompts* prompts, bool scheduled, const CServices& services)
     : CancelRequested(cancelRequested), Settings(settings), Prompts(prompts), Scheduled(scheduled),
-      Services(services), Files(services.Files) {}
+      Services(services), Files(services.Files),
+      KeepOwnerAllowed(settings.KeepOwnership.Get() && CanChangeOwnership()) {}
 
 void CActionRun::TakeFileInfo(CFileInfoJob& job) {
     Set = std::move(job.Set);

@@ -5,11 +5,13 @@
 #include "engine/FileInfo.h"
 #include "engine/FileInfoList.h"
 #include "engine/RunSignal.h"
+#include "platform/ChosenFolders.h"
 #include "session/Set.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -77,6 +79,11 @@ class CFileInfoJob {
     // The application's run-state flag; stops both threads at their next check.
     std::atomic<int>& CancelRequested;
     FileSystem& Files;
+
+    // The entries' source and backup folders as chosen, each written by its side's thread:
+    // while the job lives, no link below them is followed.
+    std::vector<std::unique_ptr<CChosenFolder>> ChosenSourceFolders;
+    std::vector<std::unique_ptr<CChosenFolder>> ChosenBackupFolders;
 };
 
 // One of the seven result lists of a run: the worker appends, other threads read only the
@@ -122,6 +129,9 @@ class CActionRun {
     int Action() const;
     // Whether failures are shown to the user (else they count as Ignore).
     bool ErrorMessagesOn() const;
+    // Whether copies get their source's owner and group: the setting is on and the process
+    // may change ownership (as root).
+    bool KeepOwner() const { return KeepOwnerAllowed; }
     bool Cancelled() const { return CancelRequested.load() != 0; }
     void Cancel() { CancelRequested.store(1); }
 
@@ -178,6 +188,7 @@ class CActionRun {
     FileSystem& Files;
 
   private:
+    const bool KeepOwnerAllowed;
     mutable std::mutex CurrentMutex;
     std::string CurrentFolderText;
     std::string CurrentFileText;

@@ -15,6 +15,7 @@ struct CWalk {
     const CScanProgress& Progress;
     bool Recurse;
     bool ListFolders;
+    bool RemoveTemporaries;
     std::vector<std::string> ExcludeFolders; // lower-cased
     std::vector<std::string> ExcludeFiles;   // lower-cased
     std::vector<CIncludeMask> IncludeMasks;
@@ -92,9 +93,13 @@ std::size_t CWalk::ScanFiles(std::uint32_t folderNumber, const std::vector<CDirE
 
 std::size_t CWalk::Scan(const std::string& folder) {
     std::vector<CDirEntry> entries;
-    std::error_code error = Files.ReadFolder(folder, entries);
+    auto read = [&] {
+        return RemoveTemporaries ? Files.ReadTargetFolder(folder, entries)
+                                 : Files.ReadFolder(folder, entries);
+    };
+    std::error_code error = read();
     while (error && Progress.UnreadFolder && !Stopped() && Progress.UnreadFolder(folder, error))
-        error = Files.ReadFolder(folder, entries);
+        error = read();
     if (error && Progress.UnreadFolders)
         Progress.UnreadFolders->push_back(folder); // what was read is still listed
     const std::uint32_t folderNumber = Found.AddFolder(folder);
@@ -120,6 +125,7 @@ std::size_t ScanFolder(FileSystem& files, CFileInfoList& list, const std::string
                progress,
                options.Recurse,
                options.ListFolders,
+               options.RemoveTemporaries,
                options.ExcludeFolders.empty() ? std::vector<std::string>()
                                               : SplitExcludeMasks(options.ExcludeFolders),
                options.ExcludeFiles.empty() ? std::vector<std::string>()

@@ -37,6 +37,8 @@ struct CScanOptions {
     bool Recurse = true;
     int Mode = InsertSorted;
     bool ListFolders = true;
+    // The walk reads a folder the run writes into: temporaries left by killed copies go.
+    bool RemoveTemporaries = false;
 };
 
 // Lists `folderPath` (ending in "/") of `files` into `list`: sub-folders first (listed when

@@ -1,6 +1,9 @@
 // File copy on Linux: reflink, copy_file_range or read/write into a temporary file in the target
-// folder, then a rename over the target. Only POSIX and Linux calls belong here.
+// folder, then a rename over the target. Both sides are reached through their opened parent
+// folders, so no link below a chosen folder is followed. Only POSIX and Linux calls belong here.
 #include "platform/FileCopy.h"
+#include "platform/ChosenFolders.h"
+#include "platform/FdGuard.h"
 #include "platform/PathParts.h"
 
 #include <array>
@@ -12,9 +15,11 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace corvane {
@@ -25,39 +30,21 @@ std::error_code LastError() {
 }
 
 constexpr off_t SequentialHintSize = 256 * 1024;
+// How often a source that changes while it is read is read again before the copy fails.
+constexpr int ChangedSourceAttempts = 3;
+
+class CopyErrorCategory final : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "copy"; }
+    std::string message(int) const override { return "The file changed while it was copied"; }
+};
 
 std::error_code BeforePublish(const CCopyOptions& options, const std::string& temporaryPath) {
     return options.BeforePublish ? options.BeforePublish(temporaryPath) : std::error_code{};
 }
 
-// Closes a descriptor when it goes out of scope.
-class FdGuard {
-  public:
-    explicit FdGuard(int fd = -1) : Fd(fd) {}
-    ~FdGuard() { Reset(); }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    int Get() const { return Fd; }
-    void Reset(int fd = -1) {
-        if (Fd >= 0)
-            ::close(Fd);
-        Fd = fd;
-    }
-    // Closes now and reports a failed close (delayed write errors on network file systems).
-    std::error_code Close() {
-        int fd = Fd;
-        Fd = -1;
-        if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-            return LastError();
-        return {};
-    }
-
-  private:
-    int Fd;
-};
-
 std::string RandomSuffix() {
-    std::array<unsigned char, 6> bytes{};
+    std::array<unsigned char, CopyTemporarySuffixLength> bytes{};
     if (getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) !=
         static_cast<ssize_t>(bytes.size())) {
         static std::atomic<unsigned> counter{0};
@@ -74,76 +61,86 @@ std::string RandomSuffix() {
     return text;
 }
 
-std::string TemporaryName(const std::string& folder) {
-    return folder + "/" + CopyTemporaryPrefix + RandomSuffix();
+std::string TemporaryName() {
+    return CopyTemporaryPrefix + RandomSuffix();
 }
+
+// The target side of a copy: its opened folder, the target's name in it and, for the test
+// hook and messages, the folder's path.
+struct CTarget {
+    CParentFolder Parent;
+    std::string FolderPath;
+    int Fd() const { return Parent.Fd.Get(); }
+    const char* Name() const { return Parent.Name.c_str(); }
+};
 
 // Moves a complete temporary file or link over (or, with failIfExists, beside no existing)
 // target. Removes the temporary on failure.
-std::error_code Publish(const std::string& temporary, const std::string& to, bool failIfExists) {
+std::error_code Publish(const CTarget& target, const std::string& temporary, bool failIfExists) {
+    const int dir = target.Fd();
     std::error_code error;
     if (!failIfExists) {
-        if (::rename(temporary.c_str(), to.c_str()) == 0)
+        if (::renameat(dir, temporary.c_str(), dir, target.Name()) == 0)
             return {};
         error = LastError();
-    } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) ==
-               0) {
+    } else if (::renameat2(dir, temporary.c_str(), dir, target.Name(), RENAME_NOREPLACE) == 0) {
         return {};
     } else if (errno != EINVAL && errno != ENOSYS) {
         error = LastError();
-    } else if (::link(temporary.c_str(), to.c_str()) == 0) {
-        ::unlink(temporary.c_str());
+    } else if (::linkat(dir, temporary.c_str(), dir, target.Name(), 0) == 0) {
+        ::unlinkat(dir, temporary.c_str(), 0);
         return {};
     } else if (errno != EPERM && errno != ENOTSUP) {
         error = LastError();
     } else {
         // A file system without hard links or RENAME_NOREPLACE: test, then rename.
         struct stat st;
-        if (::lstat(to.c_str(), &st) == 0)
+        if (::fstatat(dir, target.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             error = std::make_error_code(std::errc::file_exists);
-        else if (::rename(temporary.c_str(), to.c_str()) == 0)
+        else if (::renameat(dir, temporary.c_str(), dir, target.Name()) == 0)
             return {};
         else
             error = LastError();
     }
-    ::unlink(temporary.c_str());
+    ::unlinkat(dir, temporary.c_str(), 0);
     return error;
 }
 
-std::error_code CopyLink(const std::string& from, const std::string& to, const struct stat& st,
-                         bool failIfExists, const CCopyOptions& options) {
-    std::vector<char> target(static_cast<size_t>(st.st_size) + 1);
+std::error_code CopyLink(const CParentFolder& source, const CTarget& target, const struct stat& st,
+                         const CCopyFlags& flags, const CCopyOptions& options) {
+    std::vector<char> text(static_cast<size_t>(st.st_size) + 1);
     for (;;) {
-        ssize_t length = ::readlink(from.c_str(), target.data(), target.size());
+        ssize_t length =
+            ::readlinkat(source.Fd.Get(), source.Name.c_str(), text.data(), text.size());
         if (length < 0)
             return LastError();
-        if (static_cast<size_t>(length) < target.size()) {
-            target.resize(static_cast<size_t>(length));
+        if (static_cast<size_t>(length) < text.size()) {
+            text.resize(static_cast<size_t>(length));
             break;
         }
-        target.resize(target.size() * 2);
+        text.resize(text.size() * 2);
     }
-    target.push_back('\0');
-    const std::string folder = ParentFolder(to);
+    text.push_back('\0');
     std::string temporary;
     for (int attempt = 0;; ++attempt) {
-        temporary = TemporaryName(folder);
-        if (::symlink(target.data(), temporary.c_str()) == 0)
+        temporary = TemporaryName();
+        if (::symlinkat(text.data(), target.Fd(), temporary.c_str()) == 0)
             break;
         if (errno != EEXIST || attempt > 100)
             return LastError();
     }
+    auto fail = [&](std::error_code error) {
+        ::unlinkat(target.Fd(), temporary.c_str(), 0);
+        return error;
+    };
+    if (flags.KeepOwner)
+        ::fchownat(target.Fd(), temporary.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::utimensat(AT_FDCWD, temporary.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
-        auto error = LastError();
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    if (auto error = BeforePublish(options, temporary)) {
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    return Publish(temporary, to, failIfExists);
+    if (::utimensat(target.Fd(), temporary.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        return fail(LastError());
+    if (auto error = BeforePublish(options, target.FolderPath + "/" + temporary))
+        return fail(error);
+    return Publish(target, temporary, flags.FailIfExists);
 }
 
 std::error_code CopyBuffered(int in, int out) {
@@ -201,14 +198,31 @@ std::error_code CopyContent(int in, int out, off_t size) {
     return CopyBuffered(in, out);
 }
 
-// Whether a failed fchmod says the file system keeps no mode bits (vfat, exfat: EPERM; FUSE
-// drivers: ENOSYS), not that this file may not be changed: the file is our own new one.
+// Whether a failed fchmod or fchown says the file system keeps no modes or owners (vfat,
+// exfat: EPERM; FUSE drivers: ENOSYS), not that this file may not be changed: the file is our
+// own new one.
 bool KeepsNoModes(int error) {
     return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-std::error_code FinishMetadata(int out, const struct stat& st) {
-    if (::fchmod(out, st.st_mode & 07777) != 0 && !KeepsNoModes(errno))
+// The mode a copy may carry: set-uid only with the source's owner, set-gid only with its group.
+mode_t GrantedMode(const struct stat& source, const struct stat& copy) {
+    mode_t mode = source.st_mode & 07777;
+    if (copy.st_uid != source.st_uid)
+        mode &= ~static_cast<mode_t>(S_ISUID);
+    if (copy.st_gid != source.st_gid)
+        mode &= ~static_cast<mode_t>(S_ISGID);
+    return mode;
+}
+
+std::error_code FinishMetadata(int out, const struct stat& st, bool keepOwner) {
+    // The owner first: a change of owner clears set-uid and set-gid.
+    if (keepOwner && ::fchown(out, st.st_uid, st.st_gid) != 0 && !KeepsNoModes(errno))
+        return LastError();
+    struct stat copy;
+    if (::fstat(out, &copy) != 0)
+        return LastError();
+    if (::fchmod(out, GrantedMode(st, copy)) != 0 && !KeepsNoModes(errno))
         return LastError();
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0)
@@ -216,45 +230,112 @@ std::error_code FinishMetadata(int out, const struct stat& st) {
     return {};
 }
 
-// Opens an unnamed temporary file in `folder`, or -1 when the file system has none.
-int OpenUnnamed(const std::string& folder) {
-    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+// Opens an unnamed temporary file in the target folder, or -1 when the file system has none.
+int OpenUnnamed(const CTarget& target) {
+    return ::openat(target.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
-// Gives an unnamed file the name `name` (failing with EEXIST when it is taken): through /proc,
-// which needs no capability; AT_EMPTY_PATH where /proc is missing.
-// AT_EMPTY_PATH is the shorter way where the process may use it (the capability to search
-// any folder, or a kernel that lets a file's opener link it); once refused, /proc is used.
-int LinkUnnamed(int fd, const std::string& name) {
+// Gives an unnamed file the name `name` in `dir` (failing with EEXIST when it is taken):
+// AT_EMPTY_PATH where the process may use it (the capability to search any folder, or a
+// kernel that lets a file's opener link it); once refused, through /proc.
+int LinkUnnamed(int fd, int dir, const std::string& name) {
     static std::atomic<bool> emptyPathRefused{false};
     if (!emptyPathRefused.load(std::memory_order_relaxed)) {
-        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+        if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0)
             return 0;
         if (errno != ENOENT && errno != EPERM && errno != EINVAL)
             return -1;
         emptyPathRefused.store(true, std::memory_order_relaxed);
     }
     const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    return ::linkat(AT_FDCWD, procPath.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-// Gives an unnamed temporary file a temporary name in `folder`.
-std::error_code NameUnnamed(int fd, const std::string& folder, std::string& temporary) {
+// Gives an unnamed temporary file a temporary name in the target folder.
+std::error_code NameUnnamed(int fd, const CTarget& target, std::string& temporary) {
     for (int attempt = 0;; ++attempt) {
-        temporary = TemporaryName(folder);
-        if (LinkUnnamed(fd, temporary) == 0)
+        temporary = TemporaryName();
+        if (LinkUnnamed(fd, target.Fd(), temporary) == 0)
             return {};
         if (errno != EEXIST || attempt > 100)
             return LastError();
     }
 }
 
-std::error_code CopyRegular(const std::string& from, const std::string& to, bool failIfExists,
-                            const CCopyOptions& options) {
+// Opens a new temporary file for the copy: unnamed where the file system has them, so that
+// nothing is left even when the process dies mid-copy; else under a temporary name, locked
+// so that a later run can tell a live copy's file from one left by a killed process.
+std::error_code OpenTemporary(const CTarget& target, const CCopyOptions& options, FdGuard& out,
+                              std::string& temporary) {
+    temporary.clear();
+    out.Reset(options.NamedTemporary ? -1 : OpenUnnamed(target));
+    for (int attempt = 0; !out.Valid(); ++attempt) {
+        temporary = TemporaryName();
+        out.Reset(::openat(target.Fd(), temporary.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.Valid() && (errno != EEXIST || attempt > 100)) {
+            temporary.clear();
+            return LastError();
+        }
+    }
+    ::flock(out.Get(), LOCK_EX | LOCK_NB);
+    return {};
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The file-system clock: file systems stamp changes with the coarse clock, so a write in the
+// tick in which a file was looked at may leave the stamp it had.
+struct timespec CoarseNow() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+bool NotBefore(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec >= b.tv_nsec);
+}
+
+// Waits until the coarse clock has moved on by a tick or two.
+void WaitForNextTick() {
+    struct timespec tick;
+    if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
+        return;
+    tick.tv_nsec *= 2;
+    ::nanosleep(&tick, nullptr);
+}
+
+// Whether the file read as `before` (looked at when the coarse clock said `lookedAt`) is still
+// the same, unchanged file: its descriptor's facts (size, modification and change time) and
+// the inode its name leads to. A change time of the tick it was looked at in cannot tell and
+// counts as a change. (Only the kernel sets change times, so a modification time in the
+// future does not disturb this.)
+bool Unchanged(int in, const CParentFolder& source, const struct stat& before,
+               const struct timespec& lookedAt) {
+    struct stat after;
+    struct stat named;
+    if (::fstat(in, &after) != 0 ||
+        ::fstatat(source.Fd.Get(), source.Name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return after.st_size == before.st_size && SameTime(after.st_mtim, before.st_mtim) &&
+           SameTime(after.st_ctim, before.st_ctim) && named.st_dev == before.st_dev &&
+           named.st_ino == before.st_ino && !NotBefore(after.st_ctim, lookedAt);
+}
+
+// One read of the source into a new temporary file, which is left open in `out` (named in
+// `temporary` when it has a name). `changed` tells that the source changed meanwhile.
+std::error_code CopyOnce(const CParentFolder& source, const CTarget& target,
+                         const CCopyFlags& flags, const CCopyOptions& options, FdGuard& out,
+                         std::string& temporary, bool& changed) {
+    changed = false;
     // O_NONBLOCK: a fifo that took the file's place opens at once and is refused below.
-    FdGuard in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (in.Get() < 0)
+    FdGuard in(::openat(source.Fd.Get(), source.Name.c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!in.Valid())
         return LastError();
+    const struct timespec lookedAt = CoarseNow();
     struct stat st;
     if (::fstat(in.Get(), &st) != 0)
         return LastError();
@@ -264,51 +345,57 @@ std::error_code CopyRegular(const std::string& from, const std::string& to, bool
     // Read-ahead already covers a small file whole.
     if (st.st_size > SequentialHintSize)
         ::posix_fadvise(in.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-
-    // No look at the target first: publishing refuses an existing one (failIfExists) at the
-    // moment it would take its place, which a look beforehand cannot promise anyway.
-    const std::string folder = ParentFolder(to);
-
-    // An unnamed temporary file leaves nothing behind even when the process dies mid-copy.
-    FdGuard out(options.NamedTemporary ? -1 : OpenUnnamed(folder));
-    const bool unnamed = out.Get() >= 0;
-    std::string temporary;
-    if (!unnamed) {
-        for (int attempt = 0;; ++attempt) {
-            temporary = TemporaryName(folder);
-            out.Reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-            if (out.Get() >= 0)
-                break;
-            if (errno != EEXIST || attempt > 100)
-                return LastError();
-        }
+    if (auto error = OpenTemporary(target, options, out, temporary))
+        return error;
+    if (auto error = CopyContent(in.Get(), out.Get(), st.st_size))
+        return error;
+    if (options.AfterContent)
+        options.AfterContent();
+    if (!Unchanged(in.Get(), source, st, lookedAt)) {
+        changed = true;
+        return {};
     }
+    return FinishMetadata(out.Get(), st, flags.KeepOwner);
+}
+
+std::error_code CopyRegular(const CParentFolder& source, const CTarget& target,
+                            const CCopyFlags& flags, const CCopyOptions& options) {
+    FdGuard out;
+    std::string temporary;
     auto fail = [&](std::error_code error) {
         out.Reset();
         if (!temporary.empty())
-            ::unlink(temporary.c_str());
+            ::unlinkat(target.Fd(), temporary.c_str(), 0);
+        temporary.clear();
         return error;
     };
-
-    if (auto error = CopyContent(in.Get(), out.Get(), st.st_size))
-        return fail(error);
-    if (auto error = FinishMetadata(out.Get(), st))
-        return fail(error);
+    for (int attempt = 1;; ++attempt) {
+        bool changed = false;
+        if (auto error = CopyOnce(source, target, flags, options, out, temporary, changed))
+            return fail(error);
+        if (!changed)
+            break;
+        fail({});
+        if (attempt == ChangedSourceAttempts)
+            return SourceChangedError();
+        WaitForNextTick();
+    }
+    const bool unnamed = temporary.empty();
     if (auto error = BeforePublish(options, unnamed ? "/proc/self/fd/" + std::to_string(out.Get())
-                                                    : temporary))
+                                                    : target.FolderPath + "/" + temporary))
         return fail(error);
-    if (unnamed && failIfExists) {
+    if (unnamed && flags.FailIfExists) {
         // A new file: the link itself refuses an existing target, no temporary name needed.
-        if (LinkUnnamed(out.Get(), to) != 0)
+        if (LinkUnnamed(out.Get(), target.Fd(), target.Parent.Name) != 0)
             return fail(LastError());
         if (auto error = out.Close()) {
-            ::unlink(to.c_str());
+            ::unlinkat(target.Fd(), target.Name(), 0);
             return error;
         }
         return {};
     }
     if (unnamed) {
-        if (auto error = NameUnnamed(out.Get(), folder, temporary)) {
+        if (auto error = NameUnnamed(out.Get(), target, temporary)) {
             temporary.clear();
             return fail(error);
         }
@@ -316,23 +403,66 @@ std::error_code CopyRegular(const std::string& from, const std::string& to, bool
     // A failed close can be a delayed write error (network file systems): the copy failed.
     if (auto error = out.Close())
         return fail(error);
-    return Publish(temporary, to, failIfExists);
+    return Publish(target, temporary, flags.FailIfExists);
 }
 
 } // namespace
 
-std::error_code CopyFileItem(const std::string& from, const std::string& to, bool failIfExists,
-                             const CCopyOptions& options) {
+std::error_code SourceChangedError() {
+    static const CopyErrorCategory category;
+    return {1, category};
+}
+
+bool IsCopyTemporaryName(const std::string& name) {
+    const std::string prefix = CopyTemporaryPrefix;
+    if (name.size() != prefix.size() + CopyTemporarySuffixLength ||
+        name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+bool RemoveStaleTemporary(int folderFd, const std::string& name) {
+    if (!IsCopyTemporaryName(name))
+        return false;
     struct stat st;
-    if (::lstat(from.c_str(), &st) != 0)
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISREG(st.st_mode)) {
+        // A copy in progress holds a lock on its named temporary file.
+        FdGuard fd(
+            ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+            return false;
+    } else if (!S_ISLNK(st.st_mode)) {
+        return false;
+    }
+    return ::unlinkat(folderFd, name.c_str(), 0) == 0;
+}
+
+std::error_code CopyFileItem(const std::string& from, const std::string& to,
+                             const CCopyFlags& flags, const CCopyOptions& options) {
+    CParentFolder source;
+    if (auto error = OpenParentFolder(from, source))
+        return error;
+    struct stat st;
+    if (::fstatat(source.Fd.Get(), source.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return LastError();
-    if (S_ISLNK(st.st_mode))
-        return CopyLink(from, to, st, failIfExists, options);
     if (S_ISDIR(st.st_mode))
         return std::make_error_code(std::errc::is_a_directory);
-    if (!S_ISREG(st.st_mode)) // a fifo, device or socket has no content to copy
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) // a fifo, device or socket: no content
         return std::make_error_code(std::errc::not_supported);
-    return CopyRegular(from, to, failIfExists, options);
+    CTarget target;
+    if (auto error = OpenParentFolder(to, target.Parent))
+        return error;
+    target.FolderPath = ParentFolder(to);
+    if (S_ISLNK(st.st_mode))
+        return CopyLink(source, target, st, flags, options);
+    return CopyRegular(source, target, flags, options);
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 // temporary name in the target folder and renamed over the target only when complete.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -17,17 +18,49 @@ struct CCopyOptions {
     // its content and metadata are written and before it is given the target's name; an
     // error it returns fails the copy there. For tests of that last step.
     std::function<std::error_code(const std::string& temporaryPath)> BeforePublish;
+    // Called once per reading of a file's content, after it and before the source is checked
+    // for changes. For tests of a source that changes while it is copied.
+    std::function<void()> AfterContent;
+};
+
+// What one copy must do besides the content.
+struct CCopyFlags {
+    // An existing target makes the copy fail with file_exists instead of being replaced.
+    bool FailIfExists = false;
+    // Give the copy the source's owner and group where the process may (as root). Where the
+    // copy does not end up with the source's owner, set-uid is dropped; set-gid likewise for
+    // the group: a copy never grants more than its source did.
+    bool KeepOwner = false;
 };
 
 // Copies `from` to `to`. The content goes by reflink (FICLONE), else copy_file_range, else
 // buffered read/write; mode bits and the access and modification times (nanoseconds) are
-// kept; a symbolic link is copied as a link. With `failIfExists` an existing `to` makes the
+// kept; a symbolic link is copied as a link. With FailIfExists an existing `to` makes the
 // copy fail with file_exists; otherwise it is replaced atomically. On any failure the
-// previous `to` is untouched and no temporary file is left behind.
-std::error_code CopyFileItem(const std::string& from, const std::string& to, bool failIfExists,
-                             const CCopyOptions& options = {});
+// previous `to` is untouched and no temporary file is left behind. A source that changed
+// while it was read is copied again, a few times; then the copy fails with
+// SourceChangedError(). Below chosen folders no link on the way is followed (ChosenFolders.h).
+std::error_code CopyFileItem(const std::string& from, const std::string& to,
+                             const CCopyFlags& flags, const CCopyOptions& options = {});
+inline std::error_code CopyFileItem(const std::string& from, const std::string& to,
+                                    bool failIfExists, const CCopyOptions& options = {}) {
+    return CopyFileItem(from, to, CCopyFlags{failIfExists, false}, options);
+}
 
-// The prefix of the temporary names a copy writes in the target folder.
+// The error of a copy whose source kept changing while it was read.
+std::error_code SourceChangedError();
+
+// The prefix of the temporary names a copy writes in the target folder, followed by
+// CopyTemporarySuffixLength letters and digits.
 inline constexpr const char* CopyTemporaryPrefix = ".corvane-copy-";
+inline constexpr std::size_t CopyTemporarySuffixLength = 6;
+
+// Whether `name` is one a copy gives its temporary file.
+bool IsCopyTemporaryName(const std::string& name);
+
+// Removes the temporary files of copies in the open folder `folderFd` that no copy holds any
+// more (left by a process that was killed), for one name seen in it. Returns whether it
+// removed the item.
+bool RemoveStaleTemporary(int folderFd, const std::string& name);
 
 } // namespace corvane

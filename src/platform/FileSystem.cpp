@@ -4,10 +4,11 @@
 // std::filesystem belong here.
 #include "platform/LocalFileSystem.h"
 
+#include "platform/ChosenFolders.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 
 #include <dirent.h>
@@ -103,18 +104,18 @@ std::int64_t UnixSecondsFromFileTime(std::uint64_t fileTime) {
     return static_cast<std::int64_t>(TimespecFromFileTime(fileTime).tv_sec);
 }
 
-std::error_code ReadFolder(const std::string& folderPath, std::vector<CDirEntry>& entries) {
+std::error_code ReadFolder(const std::string& folderPath, std::vector<CDirEntry>& entries,
+                           bool removeTemporaries) {
     entries.clear();
-    const int fd =
-        open(folderPath.empty() ? "." : folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return LastError();
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        const std::error_code error = LastError();
-        close(fd);
+    FdGuard folder;
+    if (auto error =
+            OpenBeneath(folderPath.empty() ? "." : folderPath, O_RDONLY | O_DIRECTORY, folder))
         return error;
-    }
+    const int fd = folder.Get();
+    DIR* dir = fdopendir(fd);
+    if (!dir)
+        return LastError();
+    folder.Release();
     std::error_code result;
     for (;;) {
         errno = 0;
@@ -130,6 +131,11 @@ std::error_code ReadFolder(const std::string& folderPath, std::vector<CDirEntry>
         if (item->d_type != DT_UNKNOWN && item->d_type != DT_REG && item->d_type != DT_DIR &&
             item->d_type != DT_LNK)
             continue;
+        if (IsCopyTemporaryName(item->d_name)) {
+            if (removeTemporaries)
+                RemoveStaleTemporary(fd, item->d_name);
+            continue;
+        }
         struct statx st {};
         if (statx(fd, item->d_name, StatxFlags, StatxMask, &st) != 0) {
             if (errno != ENOENT) // gone since the read: not an error of the folder
@@ -151,8 +157,11 @@ std::error_code StatEntry(const std::string& path, CDirEntry& entry) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty())
         return std::make_error_code(std::errc::no_such_file_or_directory);
+    CParentFolder parent;
+    if (auto error = OpenParentFolder(path, parent))
+        return error;
     struct statx st {};
-    if (statx(AT_FDCWD, path.c_str(), StatxFlags, StatxMask, &st) != 0)
+    if (statx(parent.Fd.Get(), parent.Name.c_str(), StatxFlags, StatxMask, &st) != 0)
         return LastError();
     if (!IsListable(st.stx_mode))
         return std::make_error_code(std::errc::not_supported);
@@ -162,42 +171,155 @@ std::error_code StatEntry(const std::string& path, CDirEntry& entry) {
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    FdGuard fd;
+    return !OpenBeneath(path, O_PATH | O_DIRECTORY, fd);
 }
 
 std::error_code CreateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) != 0)
+    CParentFolder parent;
+    if (auto error = OpenParentFolder(path, parent))
+        return error;
+    if (::mkdirat(parent.Fd.Get(), parent.Name.c_str(), 0777) != 0)
         return LastError();
     return {};
 }
 
+namespace {
+
+// Whether `name` in `folder` is a folder (not a link to one); errno is kept for the caller.
+bool IsRealFolder(int folder, const char* name) {
+    const int saved = errno;
+    struct stat st {};
+    const bool result =
+        ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    errno = saved;
+    return result;
+}
+
+// Removes everything inside the open folder `folder`; the first error is kept, the rest goes
+// on.
+void RemoveContents(int folder, std::error_code& first) {
+    DIR* dir = fdopendir(folder);
+    if (!dir) {
+        if (!first)
+            first = LastError();
+        ::close(folder);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* item = readdir(dir))
+        if (!IsDotOrDotDot(item->d_name))
+            names.emplace_back(item->d_name);
+    for (const std::string& name : names) {
+        if (::unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT)
+            continue;
+        if (!IsRealFolder(folder, name.c_str())) {
+            if (!first)
+                first = LastError();
+            continue;
+        }
+        const int inner =
+            ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0) {
+            if (!first)
+                first = LastError();
+            continue;
+        }
+        RemoveContents(inner, first);
+        if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT && !first)
+            first = LastError();
+    }
+    closedir(dir);
+}
+
+} // namespace
+
 std::error_code RemoveTree(const std::string& path) {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-    return error;
+    CParentFolder parent;
+    if (auto error = OpenParentFolder(path, parent))
+        return error == std::errc::no_such_file_or_directory ? std::error_code{} : error;
+    const int fd = parent.Fd.Get();
+    const char* name = parent.Name.c_str();
+    if (::unlinkat(fd, name, 0) == 0 || errno == ENOENT)
+        return {};
+    if (!IsRealFolder(fd, name))
+        return LastError();
+    // A folder: its content first, even where the folder itself may not go.
+    const int folder = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return LastError();
+    std::error_code first;
+    RemoveContents(folder, first);
+    if (::unlinkat(fd, name, AT_REMOVEDIR) != 0 && errno != ENOENT && !first)
+        first = LastError();
+    return first;
 }
 
 std::error_code AddOwnerWrite(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
-    return error;
+    CParentFolder parent;
+    if (auto error = OpenParentFolder(path, parent))
+        return error;
+    struct stat st {};
+    if (::fstatat(parent.Fd.Get(), parent.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return LastError();
+    if (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR))
+        return {};
+    if (::fchmodat(parent.Fd.Get(), parent.Name.c_str(), (st.st_mode & 07777) | S_IWUSR,
+                   AT_SYMLINK_NOFOLLOW) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
+                                   const CCopyFlags& flags, bool times, bool ownerFull) {
+    FdGuard source;
+    if (auto error = OpenBeneath(from, O_RDONLY | O_DIRECTORY, source))
+        return error;
+    FdGuard target;
+    if (auto error = OpenBeneath(to, O_RDONLY | O_DIRECTORY, target))
+        return error;
+    struct stat st {};
+    if (::fstat(source.Get(), &st) != 0)
+        return LastError();
+    if (flags.KeepOwner && ::fchown(target.Get(), st.st_uid, st.st_gid) != 0 && errno != EPERM &&
+        errno != ENOSYS && errno != EOPNOTSUPP)
+        return LastError();
+    struct stat copy {};
+    if (::fstat(target.Get(), &copy) != 0)
+        return LastError();
+    mode_t mode = st.st_mode & 07777;
+    if (copy.st_uid != st.st_uid)
+        mode &= ~static_cast<mode_t>(S_ISUID);
+    if (copy.st_gid != st.st_gid)
+        mode &= ~static_cast<mode_t>(S_ISGID);
+    if (ownerFull)
+        mode |= S_IRWXU;
+    if ((copy.st_mode & 07777) != mode && ::fchmod(target.Get(), mode) != 0 && errno != EPERM &&
+        errno != ENOSYS && errno != EOPNOTSUPP)
+        return LastError();
+    if (!times)
+        return {};
+    const struct timespec stamps[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(target.Get(), stamps) != 0)
+        return LastError();
+    return {};
 }
 
 std::error_code ReadFileContent(const std::string& path, std::uint64_t offset, std::uint64_t length,
                                 const ContentSink& sink) {
     // O_NONBLOCK: a fifo in the file's place must not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return LastError();
+    FdGuard file;
+    if (auto error = OpenBeneath(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, file))
+        return error;
+    const int fd = file.Get();
     // Read-ahead already covers a small file whole.
     constexpr std::uint64_t SequentialHintSize = 256 * 1024;
     if (length > SequentialHintSize)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     constexpr std::uint64_t ReadSize = 1 << 20;
     const auto bufferSize = static_cast<std::size_t>(std::min(length, ReadSize));
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferSize]);
+    std::unique_ptr<unsigned char[]> buffer(
+        new unsigned char[std::max<std::size_t>(bufferSize, 1)]);
     std::error_code result;
     for (std::uint64_t done = 0; done < length;) {
         const auto want =
@@ -214,14 +336,17 @@ std::error_code ReadFileContent(const std::string& path, std::uint64_t offset, s
         sink(buffer.get(), static_cast<std::size_t>(got));
         done += static_cast<std::uint64_t>(got);
     }
-    ::close(fd);
     return result;
 }
 
 std::error_code ReadLinkTarget(const std::string& path, std::string& target) {
+    CParentFolder parent;
+    if (auto error = OpenParentFolder(path, parent))
+        return error;
     std::string text(256, '\0');
     for (;;) {
-        const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+        const ssize_t length =
+            ::readlinkat(parent.Fd.Get(), parent.Name.c_str(), text.data(), text.size());
         if (length < 0)
             return LastError();
         if (static_cast<std::size_t>(length) < text.size()) {
@@ -253,9 +378,20 @@ std::error_code CLocalFileSystem::CreateFolder(const std::string& path) {
     return corvane::CreateFolder(path);
 }
 
+std::error_code CLocalFileSystem::ReadTargetFolder(const std::string& folderPath,
+                                                   std::vector<CDirEntry>& entries) {
+    return corvane::ReadFolder(folderPath, entries, true);
+}
+
 std::error_code CLocalFileSystem::CopyFile(const std::string& from, const std::string& to,
-                                           bool failIfExists) {
-    return CopyFileItem(from, to, failIfExists, CopyOptions);
+                                           const CCopyFlags& flags) {
+    return CopyFileItem(from, to, flags, CopyOptions);
+}
+
+std::error_code CLocalFileSystem::CopyFolderMetadata(const std::string& from, const std::string& to,
+                                                     const CCopyFlags& flags, bool times,
+                                                     bool ownerFull) {
+    return corvane::CopyFolderMetadata(from, to, flags, times, ownerFull);
 }
 
 std::error_code CLocalFileSystem::RemoveTree(const std::string& path) {

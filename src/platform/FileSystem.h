@@ -3,6 +3,8 @@
 // and POSIX times.
 #pragma once
 
+#include "platform/FileCopy.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -51,10 +53,17 @@ class FileSystem {
     virtual ~FileSystem() = default;
 
     // Reads the entries of `folderPath` (with or without a trailing "/") into `entries`
-    // (cleared first), lstat semantics; "." and "..", devices, fifos and sockets are left
-    // out. Returns the error of reading the folder; what was read is kept.
+    // (cleared first), lstat semantics; "." and "..", devices, fifos, sockets and the
+    // temporary files of copies are left out. Returns the error of reading the folder; what
+    // was read is kept.
     virtual std::error_code ReadFolder(const std::string& folderPath,
                                        std::vector<CDirEntry>& entries) = 0;
+    // As ReadFolder, for a folder a run writes into: temporary files that copies of a killed
+    // process left there are removed on the way (never one a running copy holds).
+    virtual std::error_code ReadTargetFolder(const std::string& folderPath,
+                                             std::vector<CDirEntry>& entries) {
+        return ReadFolder(folderPath, entries);
+    }
     // The entry of a single path, lstat semantics; Name is the last component. A path ending
     // in "/" is no entry (no_such_file_or_directory); devices and the like are not_supported.
     virtual std::error_code StatEntry(const std::string& path, CDirEntry& entry) = 0;
@@ -63,11 +72,19 @@ class FileSystem {
 
     // Makes the folder `path`; its parent must exist.
     virtual std::error_code CreateFolder(const std::string& path) = 0;
-    // Copies a file or link (content, mode bits, times) to `to` under a temporary name that
-    // is renamed over `to` when complete; with `failIfExists` an existing `to` gives
-    // file_exists. A failed copy leaves the previous `to` as it was.
+    // Copies a file or link (content, mode bits, times; owner and group with KeepOwner where
+    // the process may) to `to` under a temporary name that is renamed over `to` when complete;
+    // with FailIfExists an existing `to` gives file_exists. A failed copy leaves the previous
+    // `to` as it was.
     virtual std::error_code CopyFile(const std::string& from, const std::string& to,
-                                     bool failIfExists) = 0;
+                                     const CCopyFlags& flags) = 0;
+    // Gives the folder `to` the mode (and with KeepOwner the owner and group) of the folder
+    // `from`; with `times` also its access and modification times, which is done once the
+    // folder's content is complete. `ownerFull` keeps the owner's read, write and search bits
+    // on `to`, so that the program can go on writing into it as any user.
+    virtual std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
+                                               const CCopyFlags& flags, bool times,
+                                               bool ownerFull) = 0;
     // Removes a file, link or folder with everything below it; a missing item is no error.
     // Returns the first error met.
     virtual std::error_code RemoveTree(const std::string& path) = 0;

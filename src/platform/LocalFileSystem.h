@@ -7,11 +7,17 @@
 
 namespace corvane {
 
+// Every path is resolved beneath the chosen folders that hold it (ChosenFolders.h): no link
+// below them is followed.
+
 // Reads the entries of `folderPath` (with or without a trailing "/") with one directory read
 // and fstatat on the directory's descriptor. "." and ".." are left out, and so are devices,
-// fifos and sockets. Entries that vanish while the folder is read are skipped. `entries` is
-// cleared first. Returns the error of opening the folder (e.g. no such folder, no access).
-std::error_code ReadFolder(const std::string& folderPath, std::vector<CDirEntry>& entries);
+// fifos, sockets and the temporary files of copies; with `removeTemporaries` those that no
+// running copy holds are removed. Entries that vanish while the folder is read are skipped.
+// `entries` is cleared first. Returns the error of opening the folder (e.g. no such folder,
+// no access).
+std::error_code ReadFolder(const std::string& folderPath, std::vector<CDirEntry>& entries,
+                           bool removeTemporaries = false);
 
 // The entry of a single path, lstat semantics; Name is the path's last component. A path
 // whose last component is empty (ending in "/") is not an entry: no_such_file_or_directory.
@@ -29,8 +35,12 @@ bool IsFolder(const std::string& path);
 // Makes the folder `path` (its parent must exist), with the mode 0777 less the umask.
 std::error_code CreateFolder(const std::string& path);
 
-// Gives the owner the write bit on `path` (following a link).
+// Gives the owner the write bit on `path` (a link is left as it is).
 std::error_code AddOwnerWrite(const std::string& path);
+
+// See FileSystem::CopyFolderMetadata.
+std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
+                                   const CCopyFlags& flags, bool times, bool ownerFull);
 
 // Reads the file at `path` from `offset` on, at most `length` bytes, in large sequential reads
 // handed to `sink`; stops early, without an error, at the end of the file. A symbolic link is
@@ -50,11 +60,16 @@ class CLocalFileSystem final : public FileSystem {
 
     std::error_code ReadFolder(const std::string& folderPath,
                                std::vector<CDirEntry>& entries) override;
+    std::error_code ReadTargetFolder(const std::string& folderPath,
+                                     std::vector<CDirEntry>& entries) override;
     std::error_code StatEntry(const std::string& path, CDirEntry& entry) override;
     bool IsFolder(const std::string& path) override;
     std::error_code CreateFolder(const std::string& path) override;
     std::error_code CopyFile(const std::string& from, const std::string& to,
-                             bool failIfExists) override;
+                             const CCopyFlags& flags) override;
+    std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
+                                       const CCopyFlags& flags, bool times,
+                                       bool ownerFull) override;
     std::error_code RemoveTree(const std::string& path) override;
     std::error_code AddOwnerWrite(const std::string& path) override;
     std::error_code ReadContent(const std::string& path, std::uint64_t offset, std::uint64_t length,

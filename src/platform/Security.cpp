@@ -2,7 +2,11 @@
 // CAP_CHOWN through capget/capset. Only POSIX and Linux calls belong here.
 #include "platform/Security.h"
 
+#include "platform/ChosenFolders.h"
+
 #include <cerrno>
+
+#include <fcntl.h>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -25,14 +29,14 @@ std::error_code LastError() {
 std::error_code ReadAttribute(const std::string& path, const char* name, std::string& value) {
     value.clear();
     for (;;) {
-        ssize_t size = ::lgetxattr(path.c_str(), name, nullptr, 0);
+        ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
         if (size < 0) {
             if (errno == ENODATA || errno == ENOTSUP)
                 return {};
             return LastError();
         }
         value.resize(static_cast<size_t>(size));
-        ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<size_t>(got));
             return {};
@@ -45,11 +49,11 @@ std::error_code ReadAttribute(const std::string& path, const char* name, std::st
 std::error_code WriteAttribute(const std::string& path, const char* name,
                                const std::string& value) {
     if (!value.empty()) {
-        if (::lsetxattr(path.c_str(), name, value.data(), value.size(), 0) != 0)
+        if (::setxattr(path.c_str(), name, value.data(), value.size(), 0) != 0)
             return LastError();
         return {};
     }
-    if (::lremovexattr(path.c_str(), name) != 0 && errno != ENODATA && errno != ENOTSUP)
+    if (::removexattr(path.c_str(), name) != 0 && errno != ENODATA && errno != ENOTSUP)
         return LastError();
     return {};
 }
@@ -66,11 +70,28 @@ bool ReadCapabilities(CapabilitySets& sets) {
 constexpr unsigned ChownWord = CAP_CHOWN / 32;
 constexpr unsigned ChownBit = 1u << (CAP_CHOWN % 32);
 
+// The item at `path` opened as itself (a link is not followed), with the /proc path that
+// reaches its inode for the calls that take only paths.
+struct COpenedItem {
+    FdGuard Fd;
+    std::string ProcPath;
+};
+
+std::error_code OpenItem(const std::string& path, COpenedItem& item) {
+    if (auto error = OpenBeneath(path, O_PATH | O_NOFOLLOW, item.Fd))
+        return error;
+    item.ProcPath = "/proc/self/fd/" + std::to_string(item.Fd.Get());
+    return {};
+}
+
 } // namespace
 
 std::error_code ReadSecurity(const std::string& path, CSecurityBlock& block) {
+    COpenedItem item;
+    if (auto error = OpenItem(path, item))
+        return error;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0)
+    if (::fstat(item.Fd.Get(), &st) != 0)
         return LastError();
     CSecurityBlock result;
     result.Owner = st.st_uid;
@@ -78,10 +99,10 @@ std::error_code ReadSecurity(const std::string& path, CSecurityBlock& block) {
     result.Mode = st.st_mode & 07777;
     result.IsLink = S_ISLNK(st.st_mode);
     if (!result.IsLink) {
-        if (auto error = ReadAttribute(path, AccessAclName, result.AccessAcl))
+        if (auto error = ReadAttribute(item.ProcPath, AccessAclName, result.AccessAcl))
             return error;
         if (S_ISDIR(st.st_mode))
-            if (auto error = ReadAttribute(path, DefaultAclName, result.DefaultAcl))
+            if (auto error = ReadAttribute(item.ProcPath, DefaultAclName, result.DefaultAcl))
                 return error;
     }
     block = std::move(result);
@@ -89,22 +110,26 @@ std::error_code ReadSecurity(const std::string& path, CSecurityBlock& block) {
 }
 
 std::error_code WriteSecurity(const std::string& path, const CSecurityBlock& block) {
+    COpenedItem item;
+    if (auto error = OpenItem(path, item))
+        return error;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0)
+    if (::fstat(item.Fd.Get(), &st) != 0)
         return LastError();
     if ((st.st_uid != block.Owner || st.st_gid != block.Group) &&
-        ::lchown(path.c_str(), block.Owner, block.Group) != 0)
+        ::fchownat(item.Fd.Get(), "", block.Owner, block.Group,
+                   AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0)
         return LastError();
     if (S_ISLNK(st.st_mode))
         return {};
     // The mode first: setting an access ACL afterwards brings the group bits in line with
     // the ACL's mask, as they were on the source.
-    if (::chmod(path.c_str(), block.Mode & 07777) != 0)
+    if (::chmod(item.ProcPath.c_str(), block.Mode & 07777) != 0)
         return LastError();
-    if (auto error = WriteAttribute(path, AccessAclName, block.AccessAcl))
+    if (auto error = WriteAttribute(item.ProcPath, AccessAclName, block.AccessAcl))
         return error;
     if (S_ISDIR(st.st_mode))
-        return WriteAttribute(path, DefaultAclName, block.DefaultAcl);
+        return WriteAttribute(item.ProcPath, DefaultAclName, block.DefaultAcl);
     return {};
 }
 

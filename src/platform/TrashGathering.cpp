@@ -1,6 +1,7 @@
 // One gathering folder per file system inside that file system's trash; items are renamed into
 // it, never copied.
 #include "platform/TrashGathering.h"
+#include "platform/ChosenFolders.h"
 #include "platform/PathParts.h"
 
 #include <cerrno>
@@ -25,9 +26,11 @@ std::string NumberedName(const std::string& name, int number, bool folder) {
     return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
-// Renames `from` to `to` unless `to` exists.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+// Renames the item `from` (in its opened folder) to `to` unless `to` exists.
+int RenameNoReplace(const CParentFolder& from, const std::string& to) {
+    const int dir = from.Fd.Get();
+    const char* name = from.Name.c_str();
+    if (::renameat2(dir, name, AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return -1;
@@ -36,7 +39,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
         errno = EEXIST;
         return -1;
     }
-    return ::rename(from.c_str(), to.c_str());
+    return ::renameat(dir, name, AT_FDCWD, to.c_str());
 }
 
 } // namespace
@@ -69,8 +72,13 @@ std::error_code CTrashGathering::Add(const std::string& path) {
     std::string item = path;
     while (item.size() > 1 && item.back() == '/')
         item.pop_back();
+    // The item is reached through its opened folder, so no link on the way below a chosen
+    // folder can send another item to the trash.
+    CParentFolder parent;
+    if (auto error = OpenParentFolder(item, parent))
+        return error;
     struct stat st;
-    if (::lstat(item.c_str(), &st) != 0)
+    if (::fstatat(parent.Fd.Get(), parent.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return LastError();
     std::string folder;
     if (auto error = FolderFor(static_cast<std::uint64_t>(st.st_dev), item, folder))
@@ -80,7 +88,7 @@ std::error_code CTrashGathering::Add(const std::string& path) {
     for (int number = 1; number < 100000; ++number) {
         const std::string target =
             folder + "/" + (number == 1 ? name : NumberedName(name, number, isFolder));
-        if (RenameNoReplace(item, target) == 0)
+        if (RenameNoReplace(parent, target) == 0)
             return {};
         if (errno != EEXIST && errno != ENOTEMPTY)
             return LastError();

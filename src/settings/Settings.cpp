@@ -117,7 +117,7 @@ std::string DesktopIdFor(const std::string& progId) {
 } // namespace
 
 // The Actions key's fields, in the order they are read and written.
-static const std::array<FlagField, 13> kActionFlags = {{
+static const std::array<FlagField, 14> kActionFlags = {{
     {"NoInteract", &CSettings::NoInteract, false},
     {"DisplaySummary", &CSettings::DisplaySummary, true},
     {"PlaySound", &CSettings::PlaySound, true},
@@ -131,6 +131,7 @@ static const std::array<FlagField, 13> kActionFlags = {{
     {"RestoreOverwrite", &CSettings::RestoreOverwrite, false},
     {"RestoreSecurity", &CSettings::RestoreSecurity, false},
     {"RestoreCompression", &CSettings::RestoreCompression, false},
+    {"KeepOwnership", &CSettings::KeepOwnership, true},
 }};
 
 // Scheduler flags after the five SMTP values; "MissedEvents" follows them.

@@ -71,6 +71,8 @@ class CSettings {
     SettingValue<bool> RestoreOverwrite{false};
     SettingValue<bool> RestoreSecurity{false};
     SettingValue<bool> RestoreCompression{false};
+    // Copies made as root keep their source's owner and group.
+    SettingValue<bool> KeepOwnership{true};
 
     // The autostart entry exists.
     SettingValue<bool> SchedulerActive{false};

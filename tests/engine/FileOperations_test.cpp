@@ -173,6 +173,7 @@ TEST_F(FileOperationsTest, SecurityIsCopiedOnlyWhenEverythingAllowsIt) {
     const std::string source = SecuredSource();
     WriteFile(P("file.txt"), "content");
     ASSERT_EQ(::chown(P("file.txt").c_str(), 1234, 1234), 0);
+    Settings->KeepOwnership = false; // the owner comes with the security block alone
     int index = 0;
     for (const auto& c : cases) {
         Settings->BackupSecurity = c.BackupSecurity;

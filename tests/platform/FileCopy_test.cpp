@@ -1,11 +1,14 @@
 // Tests of the file copy: content and metadata kept, links as links, fail-if-exists, and a
 // failed copy that leaves the previous target and no temporary file.
 #include "platform/FileCopy.h"
+#include "platform/LocalFileSystem.h"
 
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -13,6 +16,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -292,6 +296,162 @@ TEST_F(FileCopyTest, AccessDeniedLeavesTheTargetAndNoTemporary) {
     EXPECT_EQ(ReadFile(P("locked/open.txt")), "previous too");
     EXPECT_EQ(Names(P("out")), std::vector<std::string>{"secret.txt"});
     EXPECT_EQ(Names(P("locked")), std::vector<std::string>{"open.txt"});
+}
+
+// A copy never grants more than its source: set-uid and set-gid go where the copy does not get
+// the source's owner and group; as root with KeepOwner it does get them, and keeps the bits.
+TEST_F(FileCopyTest, SetUidOnlyWithTheSourcesOwner) {
+    CORVANE_SKIP_UNLESS_ROOT("gives files to the user \"nobody\"");
+    WriteFile(P("src/tool"), "#!/bin/sh\n");
+    ASSERT_EQ(::chown(P("src/tool").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(P("src/tool").c_str(), 06755), 0);
+    std::filesystem::create_directories(P("dst"));
+
+    ASSERT_FALSE(CopyFileItem(S("src/tool"), S("dst/plain"), CCopyFlags{true, false}));
+    ASSERT_FALSE(CopyFileItem(S("src/tool"), S("dst/owned"), CCopyFlags{true, true}));
+
+    const struct stat plain = LStat(P("dst/plain"));
+    EXPECT_EQ(plain.st_uid, 0u);
+    EXPECT_EQ(plain.st_mode & 07777, 0755u) << "set-uid and set-gid dropped";
+    const struct stat owned = LStat(P("dst/owned"));
+    EXPECT_EQ(owned.st_uid, 65534u);
+    EXPECT_EQ(owned.st_gid, 65534u);
+    EXPECT_EQ(owned.st_mode & 07777, 06755u);
+}
+
+// A source written while it is read is read again; one that keeps changing is not installed,
+// and the previous copy stays. A source replaced by another file (rename) counts as changed.
+TEST_F(FileCopyTest, ASourceThatChangesWhileItIsReadIsNotInstalled) {
+    WriteFile(P("src/file.bin"), std::string(200000, 'a'));
+    SetTimes(P("src/file.bin"), 1'600'000'000, 0);
+    WriteFile(P("dst/file.bin"), "previous backup");
+    struct Case {
+        const char* Name;
+        int Changes; // how many readings see a change
+        bool ByRename;
+    };
+    for (const Case& c : {Case{"once in place", 1, false}, Case{"once by rename", 1, true},
+                          Case{"always in place", 100, false}}) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(P("dst/file.bin"), "previous backup");
+        int readings = 0;
+        char generation = 'b';
+        CCopyOptions options;
+        options.AfterContent = [&] {
+            if (readings++ >= c.Changes)
+                return;
+            // Same size, so only the times tell.
+            const std::string content(200000, generation++);
+            if (c.ByRename) {
+                WriteFile(P("src/replacement"), content);
+                std::filesystem::rename(P("src/replacement"), P("src/file.bin"));
+            } else {
+                const int fd = ::open(P("src/file.bin").c_str(), O_WRONLY);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0),
+                          static_cast<ssize_t>(content.size()));
+                ::close(fd);
+            }
+        };
+        const std::error_code error =
+            CopyFileItem(S("src/file.bin"), S("dst/file.bin"), false, options);
+        if (c.Changes > 1) {
+            EXPECT_EQ(error, SourceChangedError());
+            EXPECT_EQ(ReadFile(P("dst/file.bin")), "previous backup");
+            EXPECT_NE(error.message().find("changed while it was copied"), std::string::npos);
+        } else {
+            EXPECT_FALSE(error) << error.message();
+            EXPECT_EQ(ReadFile(P("dst/file.bin")), ReadFile(P("src/file.bin")));
+            EXPECT_EQ(LStat(P("dst/file.bin")).st_mtim.tv_sec,
+                      LStat(P("src/file.bin")).st_mtim.tv_sec);
+        }
+        EXPECT_EQ(Names(P("dst")), std::vector<std::string>{"file.bin"});
+    }
+}
+
+// A real writer rewriting the file in place, block by block, while the copy reads it: the
+// kernel's own time stamps must show the change. The hook only makes sure the writer has
+// written after the copy looked at the file. While it writes, nothing is installed; once it
+// has finished its pass, the copy is the file as the writer left it.
+TEST_F(FileCopyTest, ABusyWriterIsSeenAndTheCopyWaitsForItsEnd) {
+    constexpr size_t Block = 4096;
+    constexpr size_t Blocks = 256;
+    WriteFile(P("src/busy.bin"), std::string(Block * Blocks, '0'));
+    WriteFile(P("dst/busy.bin"), "previous backup");
+    std::atomic<int> writes{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> stopped{false};
+    std::thread writer([&] {
+        const int fd = ::open(P("src/busy.bin").c_str(), O_WRONLY);
+        for (char generation = '1'; !stop.load();
+             generation = generation == '9' ? '1' : generation + 1) {
+            const std::string block(Block, generation);
+            for (size_t i = 0; i < Blocks; ++i) {
+                ::pwrite(fd, block.data(), Block, static_cast<off_t>(i * Block));
+                writes.fetch_add(1);
+            }
+        }
+        ::close(fd);
+        stopped = true;
+    });
+    auto waitForWrites = [&] {
+        const int start = writes.load();
+        while (writes.load() < start + 2)
+            std::this_thread::yield();
+    };
+    for (const bool busyThroughout : {true, false}) {
+        SCOPED_TRACE(busyThroughout ? "busy throughout" : "done after the first reading");
+        int readings = 0;
+        CCopyOptions options;
+        options.AfterContent = [&] {
+            if (readings++ > 0 && !busyThroughout)
+                return;
+            waitForWrites();
+            if (!busyThroughout) {
+                stop = true;
+                while (!stopped.load())
+                    std::this_thread::yield();
+            }
+        };
+        const std::error_code error =
+            CopyFileItem(S("src/busy.bin"), S("dst/busy.bin"), false, options);
+        if (busyThroughout) {
+            EXPECT_EQ(error, SourceChangedError());
+            EXPECT_EQ(readings, 3);
+            EXPECT_EQ(ReadFile(P("dst/busy.bin")), "previous backup");
+        } else {
+            EXPECT_FALSE(error) << error.message();
+            EXPECT_EQ(readings, 2);
+            EXPECT_EQ(ReadFile(P("dst/busy.bin")), ReadFile(P("src/busy.bin")));
+        }
+        EXPECT_EQ(Names(P("dst")), std::vector<std::string>{"busy.bin"});
+    }
+    writer.join();
+}
+
+// Temporaries: one name pattern; a folder read leaves them out, and a target folder's read
+// removes those that no copy holds any more, never one a copy is still writing.
+TEST_F(FileCopyTest, LeftTemporariesAreHiddenAndRemovedUnlessHeld) {
+    const std::string stale = std::string(CopyTemporaryPrefix) + "abc123";
+    const std::string held = std::string(CopyTemporaryPrefix) + "zz9zz9";
+    const std::string lookalike = std::string(CopyTemporaryPrefix) + "notours.txt";
+    WriteFile(P("dst/" + stale), "partial");
+    WriteFile(P("dst/" + held), "being written");
+    WriteFile(P("dst/" + lookalike), "a user's file");
+    WriteFile(P("dst/kept.txt"), "kept");
+    const int holder = ::open(P("dst/" + held).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    CLocalFileSystem files;
+    std::vector<CDirEntry> entries;
+    ASSERT_FALSE(files.ReadFolder(S("dst"), entries));
+    EXPECT_EQ(entries.size(), 2u) << "only the user's files are listed";
+    EXPECT_TRUE(std::filesystem::exists(P("dst/" + stale))) << "a plain read removes nothing";
+
+    ASSERT_FALSE(files.ReadTargetFolder(S("dst"), entries));
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(Names(P("dst")), (std::vector<std::string>{lookalike, held, "kept.txt"}));
+    ::close(holder);
 }
 
 } // namespace

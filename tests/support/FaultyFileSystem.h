@@ -44,12 +44,25 @@ class CFaultyFileSystem final : public FileSystem {
             return error;
         return Local.CreateFolder(path);
     }
+    std::error_code ReadTargetFolder(const std::string& folderPath,
+                                     std::vector<CDirEntry>& entries) override {
+        if (auto error = Check(ReadFolderFault, folderPath)) {
+            entries.clear();
+            return error;
+        }
+        return Local.ReadTargetFolder(folderPath, entries);
+    }
     std::error_code CopyFile(const std::string& from, const std::string& to,
-                             bool failIfExists) override {
+                             const CCopyFlags& flags) override {
         if (CopyFault)
             if (auto error = CopyFault(from, to))
                 return error;
-        return Local.CopyFile(from, to, failIfExists);
+        return Local.CopyFile(from, to, flags);
+    }
+    std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
+                                       const CCopyFlags& flags, bool times,
+                                       bool ownerFull) override {
+        return Local.CopyFolderMetadata(from, to, flags, times, ownerFull);
     }
     std::error_code RemoveTree(const std::string& path) override {
         if (auto error = Check(RemoveFault, path))
