@@ -137,7 +137,8 @@ CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     StatusText->setFocusPolicy(Qt::TabFocus);
     StatusText->hide();
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(StatusText, 1);
+    buttons->addWidget(StatusText);
+    buttons->addStretch(1);
     buttons->addWidget(ok);
 
     auto* layout = new QVBoxLayout(this);
