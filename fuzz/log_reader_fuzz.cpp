@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     filter.Number = static_cast<int>(size % 30);
     filter.Unit = static_cast<int>(size % 4);
     std::uint64_t keys = 0;
-    corvane::ReadLog(in, [&](const corvane::CLogEntry& entry) {
+    corvane::ReadLog(in, 1765000000, [&](const corvane::CLogEntry& entry) {
         keys += entry.SortKey();
         return filter.Accepts(entry, 1765000000) || entry.Message.size() < 512;
     });

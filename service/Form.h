@@ -18,4 +18,8 @@ bool ParseForm(std::string_view text, FormFields& fields, std::string& why);
 // Decodes one name or value; false on a bad escape.
 bool DecodeFormText(std::string_view text, std::string& out);
 
+// Whether `text` is well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no surrogates, nothing beyond U+10FFFF.
+bool IsUtf8(std::string_view text);
+
 } // namespace pwxp

@@ -54,7 +54,8 @@ bool IsFormContentType(const std::string& type) {
     return lower == "application/x-www-form-urlencoded";
 }
 
-// The fields must be exactly `names`, none missing, none besides, without NUL bytes.
+// The fields must be exactly `names`, none missing, none besides, in UTF-8 without NUL bytes:
+// the stored texts are read back as UTF-8.
 bool HasExactly(const FormFields& fields, const std::set<std::string>& names, std::string& why) {
     for (const std::string& name : names)
         if (!fields.contains(name)) {
@@ -68,6 +69,10 @@ bool HasExactly(const FormFields& fields, const std::set<std::string>& names, st
         }
         if (value.find('\0') != std::string::npos) {
             why = "NUL byte in field '" + name + "'";
+            return false;
+        }
+        if (!IsUtf8(value)) {
+            why = "field '" + name + "' is not UTF-8";
             return false;
         }
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -45,6 +47,100 @@ void RemoveLineEnd(std::string& line) {
 }
 
 constexpr std::int64_t UnitSeconds[] = {3600, 86400, 604800, 2592000};
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// `text` cut before its character number `chars` + 1, never inside a UTF-8 sequence;
+// npos when it has no more characters than that.
+std::size_t CutPosition(std::string_view text, std::size_t chars) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsContinuationByte(text[i]))
+            continue;
+        if (seen++ == chars)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// Lines of a stream, read in blocks; of each line only its first LogLineKeptBytes bytes are
+// kept and the rest is passed over.
+class CLineReader {
+  public:
+    explicit CLineReader(std::istream& in) : In(in), Block(64 * 1024) {}
+
+    // The next line without its LF; false at the end of the input. `ended` tells whether the
+    // line had its LF, `cut` whether bytes of it were passed over.
+    bool Next(std::string& line, bool& ended, bool& cut) {
+        line.clear();
+        ended = cut = false;
+        bool any = false;
+        while (Pos < End || Fill()) {
+            any = true;
+            const char* start = Block.data() + Pos;
+            const auto* lf = static_cast<const char*>(std::memchr(start, '\n', End - Pos));
+            const std::size_t length = lf ? static_cast<std::size_t>(lf - start) : End - Pos;
+            const std::size_t room = LogLineKeptBytes - std::min(line.size(), LogLineKeptBytes);
+            line.append(start, std::min(length, room));
+            cut = cut || length > room;
+            Pos += length;
+            if (lf) {
+                ++Pos;
+                ended = true;
+                return true;
+            }
+        }
+        return any;
+    }
+    bool Failed() const { return In.bad(); }
+
+  private:
+    bool Fill() {
+        if (!In.good())
+            return false;
+        In.read(Block.data(), static_cast<std::streamsize>(Block.size()));
+        Pos = 0;
+        End = static_cast<std::size_t>(In.gcount());
+        return End > 0;
+    }
+
+    std::istream& In;
+    std::vector<char> Block;
+    std::size_t Pos = 0;
+    std::size_t End = 0;
+};
+
+// Parses an entry line of which bytes beyond the kept ones were passed over when `lineCut`.
+bool ParseEntry(std::string_view line, bool lineCut, CLogEntry& entry) {
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    const std::size_t tab1 = line.find('\t');
+    if (tab1 == std::string_view::npos)
+        return false;
+    const std::size_t tab2 = line.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos)
+        return false;
+    const std::size_t tab3 = line.find('\t', tab2 + 1);
+    if (tab3 == std::string_view::npos)
+        return false;
+
+    entry.Seconds = LeadingNumber(line);
+    const std::size_t dot = line.find('.');
+    entry.Ticks = dot < tab1 ? LeadingNumber(line.substr(dot + 1)) : 0;
+    entry.Kind = LeadingNumber(line.substr(tab1 + 1));
+    entry.Action = LeadingNumber(line.substr(tab2 + 1));
+    const std::string_view message = line.substr(tab3 + 1);
+    const std::size_t cut = CutPosition(message, LogMessageChars);
+    entry.Message = std::string(message.substr(0, cut));
+    if (cut != std::string_view::npos || lineCut)
+        entry.Message += kEllipsis;
+    return true;
+}
 
 } // namespace
 
@@ -78,27 +174,12 @@ int ParseLogHeader(std::string_view line) {
 }
 
 bool ParseLogLine(std::string_view line, CLogEntry& entry) {
-    if (!line.empty() && line.back() == '\n')
-        line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    const std::size_t tab1 = line.find('\t');
-    if (tab1 == std::string_view::npos)
-        return false;
-    const std::size_t tab2 = line.find('\t', tab1 + 1);
-    if (tab2 == std::string_view::npos)
-        return false;
-    const std::size_t tab3 = line.find('\t', tab2 + 1);
-    if (tab3 == std::string_view::npos)
-        return false;
+    return ParseEntry(line, false, entry);
+}
 
-    entry.Seconds = LeadingNumber(line);
-    const std::size_t dot = line.find('.');
-    entry.Ticks = dot < tab1 ? LeadingNumber(line.substr(dot + 1)) : 0;
-    entry.Kind = LeadingNumber(line.substr(tab1 + 1));
-    entry.Action = LeadingNumber(line.substr(tab2 + 1));
-    entry.Message = std::string(line.substr(tab3 + 1));
-    return true;
+bool IsPlausibleLogTime(const CLogEntry& entry, std::int64_t now) {
+    const std::int64_t seconds = static_cast<std::uint32_t>(entry.Seconds);
+    return seconds >= LogEarliestSeconds && seconds <= now + LogFutureSlackSeconds;
 }
 
 bool CLogFilter::Accepts(const CLogEntry& entry, std::int64_t now) const {
@@ -134,36 +215,55 @@ std::string LogReadStatusText(LogReadStatus status) {
     return {};
 }
 
-LogReadStatus ReadLog(std::istream& in, const LogEntrySink& sink) {
+CLogReadResult ReadLog(std::istream& in, std::int64_t now, const LogEntrySink& sink) {
+    CLogReadResult result;
+    CLineReader lines(in);
     std::string line;
-    if (!std::getline(in, line))
-        return in.eof() ? LogReadStatus::Empty : LogReadStatus::ReadFailed;
+    bool ended = false;
+    bool cut = false;
+    if (!lines.Next(line, ended, cut)) {
+        result.Status = lines.Failed() ? LogReadStatus::ReadFailed : LogReadStatus::Empty;
+        return result;
+    }
     RemoveLineEnd(line);
     const int version = ParseLogHeader(line);
-    if (version < 0)
-        return LogReadStatus::ReadFailed;
-    if (version > LogFormatVersion)
-        return LogReadStatus::NewerVersion;
-    std::getline(in, line); // the separator line, whatever it holds
-    CLogEntry entry;
-    while (std::getline(in, line)) {
-        // A last line without its line end is still being written by a run.
-        if (in.eof())
-            break;
-        if (!ParseLogLine(line, entry))
-            continue;
-        if (!sink(entry))
-            return LogReadStatus::Stopped;
+    if (version > LogFormatVersion) {
+        result.Status = LogReadStatus::NewerVersion;
+        return result;
     }
-    return in.bad() ? LogReadStatus::ReadFailed : LogReadStatus::Ok;
+    CLogEntry entry;
+    // Passes one line on as an entry or counts it; false when the sink asks to stop.
+    auto take = [&] {
+        if (!ParseEntry(line, cut, entry) || !IsPlausibleLogTime(entry, now)) {
+            ++result.Damaged;
+            return true;
+        }
+        return sink(entry);
+    };
+    // A last line without its line end is still being written by a run: never taken.
+    const bool header = version >= 0;
+    if (!header && ended && !take())
+        return {LogReadStatus::Stopped, result.Damaged};
+    if (ended && lines.Next(line, ended, cut) && ended) {
+        RemoveLineEnd(line);
+        const bool separator = header || line == "-";
+        if (!separator && !take())
+            return {LogReadStatus::Stopped, result.Damaged};
+        while (lines.Next(line, ended, cut) && ended)
+            if (!take())
+                return {LogReadStatus::Stopped, result.Damaged};
+    }
+    if (lines.Failed())
+        result.Status = LogReadStatus::ReadFailed;
+    return result;
 }
 
-LogReadStatus ReadLogFile(const std::string& path, const LogEntrySink& sink) {
+CLogReadResult ReadLogFile(const std::string& path, std::int64_t now, const LogEntrySink& sink) {
     std::error_code error;
     const std::unique_ptr<std::istream> in = OpenInputFile(path, error);
     if (!in)
-        return LogReadStatus::OpenFailed;
-    return ReadLog(*in, sink);
+        return {LogReadStatus::OpenFailed, 0};
+    return ReadLog(*in, now, sink);
 }
 
 } // namespace corvane

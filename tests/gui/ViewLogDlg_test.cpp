@@ -1,5 +1,5 @@
-// The View Log window: the filter boxes, the age filter, the order of the rows, lines that are
-// no entries, the files it cannot show, cancelling the read, and the filter kept in the
+// The View Log window: the filter boxes, the age filter, the order of the rows, damaged lines
+// and their count, the files it cannot show, cancelling the read, and the filter kept in the
 // registry between two openings.
 #include "gui/log/ViewLogDlg.h"
 
@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -94,6 +95,7 @@ struct ViewLogTest : test::WindowFixture {
     }
 
     CSortListCtrl& List() { return *Window->ControlAs<CSortListCtrl>(kList); }
+    QLabel& Status() { return *Window->findChild<QLabel*>(QStringLiteral("status")); }
     QStringList Messages() {
         QStringList messages;
         for (int row = 0; row < List().RowCount(); ++row)
@@ -194,12 +196,33 @@ TEST_F(ViewLogTest, EntriesOfOneMomentShowTheLastWrittenFirst) {
     EXPECT_EQ(Messages(), QStringList({"Backup completed", "statistics", "Backup started"}));
 }
 
-TEST_F(ViewLogTest, DamagedLinesAndAPartialLastLineAreNoEntries) {
+// Damaged lines, junk dates among them, are skipped and counted in the status line; a huge
+// line shows cut; a line a run is still writing is left out without counting.
+TEST_F(ViewLogTest, DamagedLinesAreSkippedAndCounted) {
+    const std::string huge(5 * 1024 * 1024, 'h');
     WriteLog(std::string(kHeader) + Line(kNow - 3, 0, 0, 0, "whole\twith a tab") +
-             "garbage without tabs\r\n" + "12\t0\r\n" + Line(kNow - 2, 0, 2, 1, "second") +
-             "1765000001.7\t0\t0\tbeing writ");
+             "garbage without tabs\r\n" + "12\t0\r\n" + Line(0, 0, 0, 0, "1970") +
+             Line(3'000'000'000, 0, 2, 0, "2065") + Line(kNow - 2, 0, 2, 1, "second") +
+             Line(kNow - 1, 0, 1, 0, huge.c_str()) + "1765000001.7\t0\t0\tbeing writ");
     Open();
-    EXPECT_EQ(Messages(), QStringList({"second", "whole\twith a tab"}));
+    const QString cut = QString(4096, QLatin1Char('h')) + QStringLiteral("\u2026");
+    EXPECT_EQ(Messages(), QStringList({cut, "second", "whole\twith a tab"}));
+    EXPECT_TRUE(Status().isVisible());
+    EXPECT_EQ(Status().text(), "4 damaged lines skipped");
+    EXPECT_EQ(Status().accessibleName(), Status().text());
+
+    // A log whose first line was damaged while runs still append to it.
+    WriteLog("Corvane [LOGVER\x01\x02\r\n-\r\n" + Line(kNow - 2, 0, 0, 0, "kept") +
+             Line(kNow - 1, 0, 0, 0, "appended"));
+    Click(kErrors);
+    EXPECT_EQ(Messages(), QStringList({"appended", "kept"}));
+    EXPECT_EQ(Status().text(), "1 damaged line skipped");
+
+    WriteLog(std::string(kHeader) + Line(kNow - 2, 0, 0, 0, "clean"));
+    Click(kErrors);
+    EXPECT_EQ(Messages(), QStringList({"clean"}));
+    EXPECT_FALSE(Status().isVisible());
+    EXPECT_TRUE(Status().text().isEmpty());
 }
 
 TEST_F(ViewLogTest, FilesItCannotShow) {

@@ -120,12 +120,12 @@ TEST_F(LogFileTest, LineBreaksBecomeBlanksAndTabsReadBack) {
 
     std::istringstream in(test::ReadFile(P("corvane.log")));
     std::vector<CLogEntry> entries;
-    EXPECT_EQ(ReadLog(in,
-                      [&](const CLogEntry& e) {
-                          entries.push_back(e);
-                          return true;
-                      }),
-              LogReadStatus::Ok);
+    const CLogReadResult result = ReadLog(in, std::time(nullptr), [&](const CLogEntry& e) {
+        entries.push_back(e);
+        return true;
+    });
+    EXPECT_EQ(result.Status, LogReadStatus::Ok);
+    EXPECT_EQ(result.Damaged, 0u);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Message, "first  second third\tfourth");
     EXPECT_EQ(entries[0].Kind, 2);

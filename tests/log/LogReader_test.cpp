@@ -80,60 +80,153 @@ TEST(LogReaderTest, SortKeyOrdersBySecondsThenTicks) {
     EXPECT_EQ(c.SortKey(), (std::uint64_t{101} << 32) | 5u);
 }
 
-std::vector<CLogEntry> ReadAll(const std::string& text, LogReadStatus& status) {
+constexpr std::int64_t kNow = 1'765'000'000;
+
+// An entry line written `age` seconds before kNow.
+std::string At(std::int64_t age, const std::string& message, const char* end = "\n") {
+    return std::to_string(kNow - age) + ".1\t0\t0\t" + message + end;
+}
+
+std::vector<CLogEntry> ReadAll(const std::string& text, CLogReadResult& result) {
     std::istringstream in(text);
     std::vector<CLogEntry> entries;
-    status = ReadLog(in, [&](const CLogEntry& e) {
+    result = ReadLog(in, kNow, [&](const CLogEntry& e) {
         entries.push_back(e);
         return true;
     });
     return entries;
 }
 
+std::vector<std::string> Messages(const std::vector<CLogEntry>& entries) {
+    std::vector<std::string> messages;
+    for (const CLogEntry& entry : entries)
+        messages.push_back(entry.Message);
+    return messages;
+}
+
 TEST(LogReaderTest, WholeFiles) {
-    LogReadStatus status;
-    EXPECT_TRUE(ReadAll("", status).empty());
-    EXPECT_EQ(status, LogReadStatus::Empty);
-    EXPECT_EQ(LogReadStatusText(status), "The log file is empty.");
+    CLogReadResult result;
+    EXPECT_TRUE(ReadAll("", result).empty());
+    EXPECT_EQ(result.Status, LogReadStatus::Empty);
+    EXPECT_EQ(LogReadStatusText(result.Status), "The log file is empty.");
 
-    EXPECT_TRUE(ReadAll("Corvane [LOGVERSION 002]\n-\n", status).empty());
-    EXPECT_EQ(status, LogReadStatus::Ok);
+    EXPECT_TRUE(ReadAll("Corvane [LOGVERSION 002]\n-\n", result).empty());
+    EXPECT_EQ(result.Status, LogReadStatus::Ok);
+    EXPECT_EQ(result.Damaged, 0u);
 
-    ReadAll("Corvane [LOGVERSION 003]\n-\n1.1\t0\t0\tx\n", status);
-    EXPECT_EQ(status, LogReadStatus::NewerVersion);
-    EXPECT_EQ(LogReadStatusText(status),
+    ReadAll("Corvane [LOGVERSION 003]\n-\n" + At(1, "x"), result);
+    EXPECT_EQ(result.Status, LogReadStatus::NewerVersion);
+    EXPECT_EQ(LogReadStatusText(result.Status),
               "This log file was created with a newer version of Corvane.\n"
               "Please download the new version to open it.");
 
-    ReadAll("not a log\n-\n1.1\t0\t0\tx\n", status);
-    EXPECT_EQ(status, LogReadStatus::ReadFailed);
+    // CR LF and LF lines mixed, any second line.
+    const auto entries = ReadAll("Corvane [LOGVERSION 002]\r\nwhatever\r\n" +
+                                     At(20, "first", "\r\n") + At(10, "second"),
+                                 result);
+    EXPECT_EQ(result.Status, LogReadStatus::Ok);
+    EXPECT_EQ(Messages(entries), std::vector<std::string>({"first", "second"}));
+    EXPECT_EQ(result.Damaged, 0u);
+}
 
-    // CR LF and LF lines mixed, any second line, a line that is no entry skipped.
-    const auto entries = ReadAll("Corvane [LOGVERSION 002]\r\nwhatever\r\n"
-                                 "10.1\t0\t0\tfirst\r\n"
-                                 "garbage\n"
-                                 "11\t1\t1\tsecond\n",
-                                 status);
-    EXPECT_EQ(status, LogReadStatus::Ok);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].Message, "first");
-    EXPECT_EQ(entries[1].Message, "second");
-    EXPECT_EQ(entries[1].Ticks, 0);
+// Lines that cannot be entries, or whose time cannot be real at the moment of reading, are
+// counted and skipped; the entries around them are read.
+TEST(LogReaderTest, DamagedLinesAreCountedAndSkipped) {
+    const std::string now = std::to_string(kNow);
+    const std::string log = "Corvane [LOGVERSION 002]\n-\n" + At(5, "before") +
+                            "garbage without tabs\n"
+                            "12\t0\n"
+                            "\n"
+                            "\x01\xff\xfe\t\t\t\n"
+                            "0.1\t2\t0\t1970\n"
+                            "631151999\t0\t0\tlast second of 1989\n"
+                            "631152000\t0\t0\t1990\n" +
+                            std::to_string(kNow + 86400) + "\t0\t0\ta day ahead\n" +
+                            std::to_string(kNow + 86401) +
+                            "\t0\t0\tmore than a day ahead\n"
+                            "3000000000.5\t0\t0\t2065\n"
+                            "-1\t0\t0\t2106\n" +
+                            At(1, "after");
+    CLogReadResult result;
+    const auto entries = ReadAll(log, result);
+    EXPECT_EQ(result.Status, LogReadStatus::Ok);
+    EXPECT_EQ(Messages(entries),
+              std::vector<std::string>({"before", "1990", "a day ahead", "after"}));
+    EXPECT_EQ(result.Damaged, 9u);
+}
+
+// A log whose start was damaged stays readable; its second line is only skipped as the
+// separator when the header is there or when it is one.
+TEST(LogReaderTest, DamagedStartOfTheFile) {
+    struct Case {
+        const char* Name;
+        std::string Text;
+        std::vector<std::string> Messages;
+        std::size_t Damaged;
+    };
+    const Case cases[] = {
+        {"damaged header",
+         std::string("Corv\0\x13ne [LOG\n-\n", 16) + At(2, "a") + At(1, "b"),
+         {"a", "b"},
+         1},
+        {"no separator", "garbage\n" + At(2, "a") + At(1, "b"), {"a", "b"}, 1},
+        {"damaged separator too", "garbage\n--x\n" + At(1, "b"), {"b"}, 2},
+        {"entries from the start", At(3, "a") + "-\n" + At(2, "b"), {"a", "b"}, 0},
+        {"header, then an entry as the second line",
+         "Corvane [LOGVERSION 002]\n" + At(2, "a"),
+         {},
+         0},
+        {"only a header being written", "Corvane [LOGVE", {}, 0},
+        {"only a damaged line being written", "\x7f\x45LF\x02\x01", {}, 0},
+    };
+    for (const Case& c : cases) {
+        CLogReadResult result;
+        const auto entries = ReadAll(c.Text, result);
+        EXPECT_EQ(result.Status, LogReadStatus::Ok) << c.Name;
+        EXPECT_EQ(Messages(entries), c.Messages) << c.Name;
+        EXPECT_EQ(result.Damaged, c.Damaged) << c.Name;
+    }
 }
 
 // A run may be appending while the viewer reads: a last line without its line end is not yet
-// an entry, however complete its fields look.
+// an entry, however complete its fields look, and not a damaged one either.
 TEST(LogReaderTest, PartialLastLineIsLeftOut) {
-    const char* const tails[] = {"12.5\t0\t0\tthird", "12.5\t0\t0\tthird\r", "12.5\t0", "1"};
-    for (const char* tail : tails) {
-        LogReadStatus status;
+    const std::string tails[] = {At(0, "third", ""), At(0, "third", "\r"), "1765000000.5\t0", "1"};
+    for (const std::string& tail : tails) {
+        CLogReadResult result;
         const auto entries =
-            ReadAll(std::string("Corvane [LOGVERSION 002]\n-\n10.1\t0\t0\tfirst\n") + tail,
-                    status);
-        EXPECT_EQ(status, LogReadStatus::Ok) << tail;
-        ASSERT_EQ(entries.size(), 1u) << tail;
-        EXPECT_EQ(entries[0].Message, "first");
+            ReadAll("Corvane [LOGVERSION 002]\n-\n" + At(1, "first") + tail, result);
+        EXPECT_EQ(result.Status, LogReadStatus::Ok) << tail;
+        EXPECT_EQ(Messages(entries), std::vector<std::string>{"first"}) << tail;
+        EXPECT_EQ(result.Damaged, 0u) << tail;
     }
+}
+
+// Long messages are cut to 4096 characters and marked; of a huge line only the start is kept,
+// and the lines after it are read as usual.
+TEST(LogReaderTest, LongLinesAreCut) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string umlaut = "\xC3\xBC";
+    std::string umlauts;
+    for (int i = 0; i < 4096; ++i)
+        umlauts += umlaut;
+    const std::string exact(4096, 'e');
+    const std::string huge(5 * 1024 * 1024, 'h');
+    const std::string log = "Corvane [LOGVERSION 002]\n-\n" + At(6, exact) +
+                            At(5, exact + "x", "\r\n") + At(4, umlauts + "x") + At(3, huge) + huge +
+                            "\n" + At(1, "after");
+    CLogReadResult result;
+    const auto entries = ReadAll(log, result);
+    EXPECT_EQ(result.Status, LogReadStatus::Ok);
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].Message, exact);
+    EXPECT_EQ(entries[1].Message, exact + ellipsis);
+    // Cut between characters, never inside one.
+    EXPECT_EQ(entries[2].Message, umlauts + ellipsis);
+    EXPECT_EQ(entries[3].Message, std::string(4096, 'h') + ellipsis);
+    EXPECT_EQ(entries[4].Message, "after");
+    // A huge line without the fields of an entry.
+    EXPECT_EQ(result.Damaged, 1u);
 }
 
 // Every kept fuzz input (seeds and inputs that once failed) reads without fault.
@@ -147,23 +240,24 @@ TEST(LogReaderTest, FuzzCorpusReplays) {
     int files = 0;
     for (const auto& item : std::filesystem::directory_iterator(corpus)) {
         std::istringstream in(test::ReadFile(item.path()));
-        ReadLog(in, [](const CLogEntry&) { return true; });
+        ReadLog(in, kNow, [](const CLogEntry&) { return true; });
         ++files;
     }
     EXPECT_GT(files, 0);
 }
 
 TEST(LogReaderTest, SinkCanStopReading) {
-    std::istringstream in("Corvane [LOGVERSION 002]\n-\n1.1\t0\t0\ta\n2.1\t0\t0\tb\n");
+    std::istringstream in("Corvane [LOGVERSION 002]\n-\n" + At(2, "a") + At(1, "b"));
     int seen = 0;
-    EXPECT_EQ(ReadLog(in, [&](const CLogEntry&) { return ++seen < 1; }), LogReadStatus::Stopped);
+    const CLogReadResult result = ReadLog(in, kNow, [&](const CLogEntry&) { return ++seen < 1; });
+    EXPECT_EQ(result.Status, LogReadStatus::Stopped);
     EXPECT_EQ(seen, 1);
 }
 
 class LogReaderFileTest : public test::TempDirTest {};
 
 TEST_F(LogReaderFileTest, MissingFileIsNotCreated) {
-    EXPECT_EQ(ReadLogFile(S("none.log"), [](const CLogEntry&) { return true; }),
+    EXPECT_EQ(ReadLogFile(S("none.log"), kNow, [](const CLogEntry&) { return true; }).Status,
               LogReadStatus::OpenFailed);
     EXPECT_FALSE(std::filesystem::exists(P("none.log")));
     EXPECT_EQ(LogReadStatusText(LogReadStatus::OpenFailed), "Failed to open log file.");
@@ -178,7 +272,8 @@ TEST_F(LogReaderFileTest, UnreadableFileFailsToOpen) {
     std::filesystem::permissions(Dir, std::filesystem::perms::all);
     const std::string path = S("private.log");
     const int result = test::RunInUnprivilegedChild([&] {
-        return static_cast<int>(ReadLogFile(path, [](const CLogEntry&) { return true; }));
+        return static_cast<int>(
+            ReadLogFile(path, kNow, [](const CLogEntry&) { return true; }).Status);
     });
     EXPECT_EQ(result, static_cast<int>(LogReadStatus::OpenFailed));
 }
@@ -219,7 +314,10 @@ TEST(LogFilterTest, AgeBoundaryOfEachUnit) {
         std::int64_t Span;
     };
     const Case cases[] = {
-        {0, 0, 3600}, {6, 1, 7 * 86400}, {1, 2, 2 * 604800}, {2, 3, 3 * 2592000},
+        {0, 0, 3600},
+        {6, 1, 7 * 86400},
+        {1, 2, 2 * 604800},
+        {2, 3, 3 * 2592000},
     };
     const std::int64_t now = 1765000000;
     for (const Case& c : cases) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace corvane::test {
 namespace {
 
@@ -67,8 +69,7 @@ TEST_F(CgiTest, StoresSqlLookingTextAsText) {
     EXPECT_EQ(rows[1].at("remote_addr"), "127.0.0.1");
     EXPECT_EQ(rows[1].at("about"), "A bug");
     // It holds e-mail addresses: for the service's user only.
-    EXPECT_EQ(std::filesystem::status(P("feedback.db")).permissions() &
-                  std::filesystem::perms::all,
+    EXPECT_EQ(std::filesystem::status(P("feedback.db")).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
@@ -81,6 +82,8 @@ struct RefusedCase {
 
 TEST_F(CgiTest, RefusesMalformedRequestsAndStoresNothing) {
     const std::string ok = kFeedback + "hello";
+    std::string badEmail = ok;
+    badEmail.replace(badEmail.find("ann%40"), 6, "ann%E9%40");
     const RefusedCase cases[] = {
         {"bad escape", kFeedback + "%G1", 400, {}},
         {"cut escape", kFeedback + "%4", 400, {}},
@@ -90,6 +93,20 @@ TEST_F(CgiTest, RefusesMalformedRequestsAndStoresNothing) {
         {"unknown field", ok + "&admin=1", 400, {}},
         {"missing field", "Action=Feedback&Protocol=1.0&comment=x", 400, {}},
         {"NUL byte", kFeedback + "a%00b", 400, {}},
+        // Texts that are not UTF-8, however they arrive: escaped or raw, in any field.
+        {"Latin-1 comment", kFeedback + "Gr%FC%DFe", 400, {}},
+        {"raw Latin-1 byte",
+         kFeedback + "Gr\xFC\xDF"
+                     "e",
+         400,
+         {}},
+        {"lone continuation byte", kFeedback + "a%80b", 400, {}},
+        {"cut sequence", kFeedback + "euro%E2%82", 400, {}},
+        {"overlong slash", kFeedback + "%C0%AF", 400, {}},
+        {"overlong three bytes", kFeedback + "%E0%80%AF", 400, {}},
+        {"surrogate", kFeedback + "%ED%A0%80", 400, {}},
+        {"beyond U+10FFFF", kFeedback + "%F4%90%80%80", 400, {}},
+        {"not UTF-8 in the e-mail", badEmail, 400, {}},
         {"unknown action", "Action=Drop&Protocol=1.0", 400, {}},
         {"no action", "Protocol=1.0", 400, {}},
         {"other protocol", "Action=CheckForUpdates&Protocol=2.0&Application=a&Version=b", 400, {}},
@@ -120,6 +137,23 @@ TEST_F(CgiTest, RefusesMalformedRequestsAndStoresNothing) {
     const CgiRun accepted = RunCgi(Post(ok), ok);
     EXPECT_EQ(accepted.Status, 200) << accepted.Body;
     EXPECT_EQ(Rows().size(), 1u);
+}
+
+// Every length of UTF-8 sequence up to the last code point is taken and stored as sent.
+TEST_F(CgiTest, StoresUtf8TextByteForByte) {
+    const std::string text = "a\xC3\xBC\xE2\x82\xAC\xED\x9F\xBF\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF";
+    std::string escaped;
+    for (unsigned char c : text) {
+        char piece[4];
+        std::snprintf(piece, sizeof piece, "%%%02X", c);
+        escaped += piece;
+    }
+    const std::string body = kFeedback + escaped;
+    const CgiRun run = RunCgi(Post(body), body);
+    ASSERT_EQ(run.Status, 200) << run.Body;
+    const std::vector<FeedbackRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("comment"), text);
 }
 
 TEST_F(CgiTest, ServerSideFailuresAre5xx) {

@@ -1,5 +1,5 @@
 // Scenes of the View Log window: a week of runs started by the user and by the scheduler, with
-// the errors of one of them.
+// the errors of one of them; and the same log with damaged lines, which the window counts.
 #include "Scene.h"
 
 #include "gui/log/ViewLogDlg.h"
@@ -15,7 +15,7 @@
 namespace corvane::screenshots {
 namespace {
 
-void WriteSampleLog(const std::filesystem::path& path) {
+void WriteSampleLog(const std::filesystem::path& path, bool damaged) {
     std::ofstream out(path, std::ios::binary);
     out << "Corvane [LOGVERSION 002]\r\n-\r\n";
     const long long now = static_cast<long long>(std::time(nullptr));
@@ -54,11 +54,16 @@ void WriteSampleLog(const std::filesystem::path& path) {
         "4 files and 0 folders added, 2 files modified, 0 files and 0 folders deleted, "
         "418 files and 37 folders processed",
         "00:00:58");
+    if (!damaged)
+        return;
+    out << "\x01\x7f garbled by a crash\r\n0.0\t0\t0\tno date\r\n"
+           "4000000000.1\t2\t0\tfar in the future\r\n";
+    entry(1800, 2, 0, "Failed to access /home/ann/" + std::string(6000, 'x'));
 }
 
-QWidget* ViewLog(CSceneContext& scene) {
+QWidget* ViewLog(CSceneContext& scene, bool damaged) {
     const std::filesystem::path log = scene.SampleFolder / "corvane.log";
-    WriteSampleLog(log);
+    WriteSampleLog(log, damaged);
     scene.Settings.LogActivate = true;
     scene.Settings.LogFileName = log.string();
     auto* dialog = new gui::CViewLogDlg(scene.Window);
@@ -71,7 +76,10 @@ QWidget* ViewLog(CSceneContext& scene) {
     return dialog;
 }
 
-const CSceneRegistration kViewLog("view-log", ViewLog);
+const CSceneRegistration kViewLog("view-log",
+                                  [](CSceneContext& scene) { return ViewLog(scene, false); });
+const CSceneRegistration kViewLogDamaged("view-log-damaged",
+                                         [](CSceneContext& scene) { return ViewLog(scene, true); });
 
 } // namespace
 } // namespace corvane::screenshots

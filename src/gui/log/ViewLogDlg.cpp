@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -52,6 +53,14 @@ CLogRow MakeRow(const CLogEntry& entry) {
     row.Key = entry.SortKey();
     row.Image = entry.Kind >= 0 && entry.Kind <= 2 ? entry.Kind : -1;
     return row;
+}
+
+// What the status line says after a read: nothing when every line was an entry.
+QString DamagedText(std::size_t damaged) {
+    if (damaged == 0)
+        return {};
+    return damaged == 1 ? QStringLiteral("1 damaged line skipped")
+                        : QStringLiteral("%1 damaged lines skipped").arg(damaged);
 }
 
 QCheckBox* MakeCheck(QWidget* parent, const char* text, int id) {
@@ -121,7 +130,14 @@ CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     SetControlId(ok, ResultOk);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CViewLogDlg::accept);
+    // Says what was not shown; hidden while it has nothing to say.
+    StatusText = new QLabel(this);
+    StatusText->setObjectName(QStringLiteral("status"));
+    StatusText->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    StatusText->setFocusPolicy(Qt::TabFocus);
+    StatusText->hide();
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(StatusText);
     buttons->addStretch(1);
     buttons->addWidget(ok);
 
@@ -238,6 +254,7 @@ void CViewLogDlg::Refresh() {
     if (Reading() || Closing)
         return;
     TakeFilter();
+    ShowStatus({});
     List->SetRedraw(false);
     List->DeleteAllRows();
     ErrorFlag = false;
@@ -257,7 +274,7 @@ void CViewLogDlg::Refresh() {
                 Qt::QueuedConnection);
             batch = std::make_shared<std::vector<CLogRow>>();
         };
-        const LogReadStatus status = ReadLogFile(path, [&](const CLogEntry& entry) {
+        const CLogReadResult result = ReadLogFile(path, now, [&](const CLogEntry& entry) {
             if (filter.Accepts(entry, now)) {
                 batch->push_back(MakeRow(entry));
                 if (batch->size() == kBatchRows)
@@ -269,7 +286,7 @@ void CViewLogDlg::Refresh() {
             post();
         // Queued after the last rows, so the window sorts a complete list.
         QMetaObject::invokeMethod(
-            this, [this, generation, status] { FinishRead(generation, status); },
+            this, [this, generation, result] { FinishRead(generation, result); },
             Qt::QueuedConnection);
     });
     auto* wait = new CWaitDlg(Context(), LoadText(kCreatingListText), ReadingFlag, nullptr, this);
@@ -290,19 +307,29 @@ void CViewLogDlg::AppendRows(unsigned generation, const std::vector<CLogRow>& ro
     }
 }
 
-void CViewLogDlg::FinishRead(unsigned generation, LogReadStatus status) {
+void CViewLogDlg::FinishRead(unsigned generation, const CLogReadResult& result) {
     if (generation != Generation)
         return;
     if (Reader.joinable())
         Reader.join();
+    const LogReadStatus status = result.Status;
     if (status != LogReadStatus::Ok && status != LogReadStatus::Stopped) {
         ErrorFlag = true;
         ErrorText = QString::fromStdString(LogReadStatusText(status));
     }
-    if (status == LogReadStatus::Ok)
+    if (status == LogReadStatus::Ok) {
         List->Sort(-1, List->SortAscending());
+        ShowStatus(DamagedText(result.Damaged));
+    }
     List->SetRedraw(true);
     ReadingFlag.store(0);
+}
+
+void CViewLogDlg::ShowStatus(const QString& text) {
+    StatusText->setText(text);
+    // Read out by screen readers as the label's name.
+    StatusText->setAccessibleName(text);
+    StatusText->setVisible(!text.isEmpty());
 }
 
 void CViewLogDlg::StopRead() {

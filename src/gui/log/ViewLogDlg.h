@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 namespace corvane::gui {
 
@@ -80,7 +81,8 @@ class CViewLogDlg final : public CMyDialog {
     void OnDisplayLast();
     void Refresh();
     void AppendRows(unsigned generation, const std::vector<CLogRow>& rows);
-    void FinishRead(unsigned generation, LogReadStatus status);
+    void FinishRead(unsigned generation, const CLogReadResult& result);
+    void ShowStatus(const QString& text);
     void StopRead();
     void OnWaitFinished(int result);
 
@@ -95,6 +97,7 @@ class CViewLogDlg final : public CMyDialog {
     QComboBox* Number;
     QComboBox* Unit;
     CSortListCtrl* List;
+    QLabel* StatusText;
     QPointer<QDialog> Waiting;
     std::thread Reader;
     std::atomic<int> ReadingFlag{0};
