@@ -94,6 +94,9 @@ const CText kSettingsWindow[] = {
            "displayed for 30 seconds allowing you to cancel the shutdown."},
     {1396, "Display a Retry/Abort/Ignore dialog if an error occurs during the action. If this is "
            "unchecked the error will be ignored."},
+    {1450, "When Corvane runs as root, copies keep the owner and group of the file they were "
+           "copied from, so every user keeps their own files in the backup and after a restore. "
+           "Unchecked, copies belong to root and lose their set-user-ID and set-group-ID bits."},
     {1397, "When this option is checked files on the backup that are newer than the source will "
            "not be updated even if they are different."},
     {1401, "If file security data (owner, group, file permissions) should be copied from source "

@@ -94,6 +94,8 @@ CSettingsActionsDlg::CSettingsActionsDlg(const CSettings& settings, QWidget* par
                &CSettings::PostShutdown},
               {kActionsDisplayError, "Show error message if error occurs (otherwise ignore)",
                &CSettings::DisplayError},
+              {kActionsKeepOwnership, "Keep file owners when running as administrator (root)",
+               &CSettings::KeepOwnership},
           },
           {}, parent) {}
 

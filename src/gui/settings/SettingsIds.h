@@ -29,6 +29,7 @@ enum SettingsId : int {
     kActionsPlaySound = 1394,
     kActionsPostShutdown = 1395,
     kActionsDisplayError = 1396,
+    kActionsKeepOwnership = 1450,
     // Backup
     kBackupOverwrite = 1397,
     kBackupDelete = 1398,
