@@ -6,6 +6,7 @@
 #include "app/ConsoleActionUi.h"
 #include "app/ConsoleSessionUi.h"
 #include "app/MainApp.h"
+#include "platform/StopSignals.h"
 
 #include <cstdlib>
 
@@ -56,6 +57,10 @@ int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, b
         break;
     }
     ui.SetIgnoreErrors(app.CommandLine.IgnoreErrors);
+    // A shutdown, `systemctl stop` or Ctrl+C cancels the run as its Cancel button would: the
+    // file being copied is finished, the log says "cancelled", and the program ends as after
+    // any cancelled run. A second such signal ends it at once.
+    CatchStopSignals(app.StopRequested, &app.CancelRequested);
     return app.RunCommandLineAction(ui) ? ExitOk : ExitRefused;
 }
 

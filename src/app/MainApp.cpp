@@ -143,15 +143,14 @@ void CMainApp::VersionCheck(ActionPrompts& prompts) {
 bool CMainApp::RunCommandLineAction(ActionUi ui) {
     if (CommandLine.AskFirst && !ui.Prompts.AskRunAction("Are you sure you want to run action?"))
         return true;
-    PerformAction(ui);
-    if (!IsKnownAction(CommandLine.RunAction))
+    if (!PerformAction(ui))
         return false; // refused by the run, which said why
     if (CommandLine.ReportDone)
         ui.Prompts.ShowInformation("Action has completed!");
     return true;
 }
 
-void CMainApp::PerformAction(ActionUi ui, int singleEntry, int singleAction,
+bool CMainApp::PerformAction(ActionUi ui, int singleEntry, int singleAction,
                              const CSet* scheduledSet, int scheduledAction) {
     CActionContext context{Session,      Settings,       ui, Services, ActionRunning,
                            ScheduledRun, CancelRequested};
@@ -163,7 +162,8 @@ void CMainApp::PerformAction(ActionUi ui, int singleEntry, int singleAction,
     context.SingleAction = singleAction;
     context.ScheduledSet = scheduledSet;
     context.ScheduledAction = scheduledAction;
-    corvane::PerformAction(context);
+    context.StopRequested = &StopRequested;
+    return corvane::PerformAction(context);
 }
 
 } // namespace corvane

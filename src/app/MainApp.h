@@ -48,6 +48,8 @@ class CMainApp {
     std::atomic<int> ActionRunning{0};
     std::atomic<int> ScheduledRun{0};
     std::atomic<int> CancelRequested{0};
+    // The program is asked to stop (SIGTERM, SIGINT): a run cancels, none starts afterwards.
+    std::atomic<int> StopRequested{0};
 
     CommandLineOptions CommandLine;
     CSession Session;    // the live session
@@ -79,13 +81,15 @@ class CMainApp {
     void VersionCheck(ActionPrompts& prompts);
 
     // The command-line run after start-up: the /q question, the action, the /c message.
-    // False when the run was refused because the set's action is neither Backup nor Restore.
+    // False when the run was refused: the set's action is neither Backup nor Restore, or
+    // another process runs the set.
     bool RunCommandLineAction(ActionUi ui);
 
     // One action run with the application's flags and command line (see PerformAction).
     // `singleEntry` (-1 for none) runs one entry of the active set with `singleAction`;
-    // `scheduledSet` is the scheduler's copy while ScheduledRun is set.
-    void PerformAction(ActionUi ui, int singleEntry = -1, int singleAction = 0,
+    // `scheduledSet` is the scheduler's copy while ScheduledRun is set. False when the run
+    // was refused before it started.
+    bool PerformAction(ActionUi ui, int singleEntry = -1, int singleAction = 0,
                        const CSet* scheduledSet = nullptr, int scheduledAction = 0);
 
     // The version that "Version" is compared with.

@@ -8,15 +8,19 @@
 #include "engine/RestorePass.h"
 #include "engine/RunRecords.h"
 #include "log/LogFile.h"
+#include "paths/FolderNesting.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
 #include "platform/FileSystem.h"
+#include "platform/ResolvedPath.h"
+#include "platform/RunLock.h"
 #include "platform/ThreadPriority.h"
 #include "platform/Volume.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -96,8 +100,9 @@ void RefuseUnknownAction(CActionContext& c, const CSet& set) {
     c.Ui.Prompts.ShowError(text);
 }
 
-// Waits until every entry's target root is reachable; false when the user cancelled.
-bool CheckMedia(CActionContext& c, const CSet& set) {
+// Waits until every entry's target root is reachable. When the user cancelled instead: the
+// root that was missing.
+std::optional<std::string> CheckMedia(CActionContext& c, const CSet& set) {
     for (const CBackup& entry : set.Backups) {
         const std::string& folder =
             set.ActiveAction == 1 ? entry.SourceFolder : entry.DestinationFolder;
@@ -107,10 +112,83 @@ bool CheckMedia(CActionContext& c, const CSet& set) {
                 FormatText("Please make backup media available for '%s' and click OK to continue.",
                            root.c_str());
             if (!c.Ui.Prompts.AskMediaAvailable(text))
-                return false;
+                return root;
         }
     }
-    return true;
+    return std::nullopt;
+}
+
+// The end line of a run that could not go on; it says why.
+void LogRunFailed(const CSettings& settings, int action, const std::string& setName,
+                  const std::string& reason) {
+    LogEvent(settings, LogErrorEvent, action, "%s failed for '%s': %s", ActionName(action),
+             setName.c_str(), reason.c_str());
+}
+
+std::string MissingMediaReason(const std::string& root) {
+    return root.empty() ? std::string("an entry names no folder")
+                        : "'" + root + "' is not available";
+}
+
+// What is wrong when an entry would copy into the tree it copies from: its backup folder
+// inside its source folder (with sub-folders), or its source inside the folder its backup
+// goes to; empty when neither. `through` is added when only the links' targets show it.
+std::string NestingOf(const std::string& source, const std::string& backup,
+                      const std::string& backupRoot, bool recursive, const char* through) {
+    if (FoldersConflict(source, backup, recursive))
+        return source == backup ? FormatText("Backup folder %s is its own source folder%s",
+                                             backup.c_str(), through)
+                                : FormatText("Backup folder %s lies inside its source folder %s%s",
+                                             backup.c_str(), source.c_str(), through);
+    if (FoldersConflict(backupRoot, source, recursive))
+        return source == backupRoot
+                   ? FormatText("Source folder %s is its own backup%s", source.c_str(), through)
+                   : FormatText("Source folder %s lies inside its backup %s%s", source.c_str(),
+                                backupRoot.c_str(), through);
+    return {};
+}
+
+// The nesting of one entry, by the folders' texts and then by where their links lead.
+std::string EntryNesting(const CBackup& entry, const CClock& clock) {
+    const std::string source = NormalisePath(ExpandPathTags(entry.SourceFolder, clock));
+    const std::string backup = NormalisePath(ExpandPathTags(entry.DestinationFolder, clock));
+    if (source.empty() || backup.empty())
+        return {}; // nothing is copied from or to nowhere; the listing tells
+    const bool recursive = entry.Recursive != 0;
+    const std::string root = NormalisePath(backup + BackupName(source));
+    if (std::string text = NestingOf(source, backup, root, recursive, ""); !text.empty())
+        return text;
+    const std::string realSource = ResolvedPath(source);
+    const std::string realBackup = ResolvedPath(backup);
+    const std::string realRoot = ResolvedPath(root);
+    if (realSource.empty() || realBackup.empty() || realRoot.empty())
+        return {};
+    return NestingOf(realSource, realBackup, realRoot, recursive, " (links followed)");
+}
+
+// Takes out of the run's set every entry that would copy into the tree it copies from,
+// telling each in the log and, when error messages are on, asking Abort, Retry or Ignore
+// (Retry looks again, Abort cancels the run). The other entries run.
+void RefuseNestedEntries(CActionContext& c, CSet& set, bool scheduled) {
+    const CSettings& settings = c.Settings;
+    const bool ask = scheduled ? settings.ScheduledDisplayError.Get() : settings.DisplayError.Get();
+    for (std::size_t i = 0; i < set.Backups.size();) {
+        const std::string nesting = EntryNesting(set.Backups[i], c.Services.Clock);
+        if (nesting.empty()) {
+            ++i;
+            continue;
+        }
+        const std::string text = nesting + "; nothing was copied for this entry";
+        LogEvent(settings, LogErrorEvent, set.ActiveAction, "%s", text.c_str());
+        const int answer = ask ? c.Ui.Prompts.AskAbortRetryIgnore(text + ".") : PromptIgnore;
+        if (answer == PromptRetry)
+            continue;
+        set.RemoveBackup(static_cast<std::ptrdiff_t>(i));
+        if (answer == PromptAbort) {
+            c.CancelRequested.store(1);
+            return;
+        }
+    }
 }
 
 void ResetTray(ActionSignals& signals) {
@@ -241,7 +319,7 @@ void FlushRemovableDrives(const CActionRun& run, const CSettings& settings) {
 }
 
 // Once the lists are in: the pass and everything after it.
-void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
+void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLock& lock) {
     const CSettings& settings = c.Settings;
     ActionWindows& windows = c.Ui.Windows;
     ActionSignals& signals = c.Ui.Signals;
@@ -291,6 +369,7 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind) {
     const CActionSummary summary = TakeSummary(run);
     if (sendMail)
         signals.SendNotificationEmail(mail);
+    lock.Release(); // the summary may stay open long after the run
     c.ActionRunning.store(0);
     if (ShowsSummary(kind, settings.DisplaySummary != 0, settings.ScheduledDisplaySummary != 0))
         windows.ShowSummary(summary);
@@ -340,35 +419,44 @@ std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total) {
     return std::to_string(processed * 100 / (total + 1)) + "% completed";
 }
 
-void PerformAction(CActionContext& c) {
-    StopSummaryScans(c);
-    if (c.ActionRunning.load() != 0) {
-        c.Ui.Prompts.ShowInformation(BusyText);
-        return;
-    }
-    const CRunKind kind{c.ScheduledRun.load() != 0, c.CommandLineRun, c.Verbose};
-    // Chosen before the flags change, so a bad index leaves no run marked as active.
-    CSet set = ChooseSet(c, kind.Scheduled);
-    if (!IsKnownAction(set.ActiveAction)) {
-        RefuseUnknownAction(c, set);
-        return;
-    }
-    int idle = 0;
-    if (!c.ActionRunning.compare_exchange_strong(idle, 1)) {
-        c.Ui.Prompts.ShowInformation(BusyText);
-        return;
-    }
-    c.CancelRequested.store(0);
+namespace {
 
+// Two processes running one set at once would both copy and remove the same files. The lock
+// is per session file and set; one that cannot be made at all does not stop the run.
+bool TakeRunLock(CActionContext& c, const CSet& set, bool scheduled, CRunLock& lock) {
+    const std::string sessionFile = c.Session.CurrentFileName();
+    const std::string resolved = ResolvedPath(sessionFile);
+    const std::string key = (resolved.empty() ? sessionFile : resolved) + '\n' + set.Name;
+    if (lock.Take(RunLockFolder(), key) != CRunLock::Result::HeldElsewhere)
+        return true;
+    const int action = set.ActiveAction;
+    const std::string text =
+        FormatText("%s of '%s' was not started: the set is already running in another "
+                   "Corvane process.",
+                   ActionName(action), set.Name.c_str());
+    LogEventText(LogTargetOf(c.Settings), LogErrorEvent, action, text);
+    if (!scheduled || c.Settings.ScheduledDisplayError.Get())
+        c.Ui.Prompts.ShowError(text);
+    return false;
+}
+
+// Everything after the start line; every way out of it ends the run's log.
+void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lock) {
     const CSettings& settings = c.Settings;
     ActionWindows& windows = c.Ui.Windows;
     ActionSignals& signals = c.Ui.Signals;
     const int action = set.ActiveAction;
     const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
-    LogEvent(settings, logKind, action, "%s started for '%s'", ActionName(action),
-             set.Name.c_str());
 
-    if (!CheckMedia(c, set)) {
+    if (const std::optional<std::string> missing = CheckMedia(c, set)) {
+        LogRunFailed(settings, action, set.Name, MissingMediaReason(*missing));
+        c.ActionRunning.store(0);
+        return;
+    }
+    const bool hadEntries = !set.Backups.empty();
+    RefuseNestedEntries(c, set, kind.Scheduled);
+    if (hadEntries && set.Backups.empty() && c.CancelRequested.load() == 0) {
+        LogRunFailed(settings, action, set.Name, "no entry could be run");
         c.ActionRunning.store(0);
         return;
     }
@@ -408,7 +496,50 @@ void PerformAction(CActionContext& c) {
         c.ActionRunning.store(0);
         return;
     }
-    RunPass(c, job, kind);
+    RunPass(c, job, kind, lock);
+}
+
+} // namespace
+
+bool PerformAction(CActionContext& c) {
+    StopSummaryScans(c);
+    if (c.ActionRunning.load() != 0) {
+        c.Ui.Prompts.ShowInformation(BusyText);
+        return false;
+    }
+    const CRunKind kind{c.ScheduledRun.load() != 0, c.CommandLineRun, c.Verbose};
+    // Chosen before the flags change, so a bad index leaves no run marked as active.
+    CSet set = ChooseSet(c, kind.Scheduled);
+    if (!IsKnownAction(set.ActiveAction)) {
+        RefuseUnknownAction(c, set);
+        return false;
+    }
+    int idle = 0;
+    if (!c.ActionRunning.compare_exchange_strong(idle, 1)) {
+        c.Ui.Prompts.ShowInformation(BusyText);
+        return false;
+    }
+    // A stop asked of the whole program before this point still cancels the run.
+    c.CancelRequested.store(c.StopRequested && c.StopRequested->load() != 0 ? 1 : 0);
+    CRunLock lock;
+    if (!TakeRunLock(c, set, kind.Scheduled, lock)) {
+        c.ActionRunning.store(0);
+        return false;
+    }
+
+    const CSettings& settings = c.Settings;
+    const int action = set.ActiveAction;
+    const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
+    LogEvent(settings, logKind, action, "%s started for '%s'", ActionName(action),
+             set.Name.c_str());
+    try {
+        RunStarted(c, set, kind, lock);
+    } catch (const std::exception& error) {
+        LogRunFailed(settings, action, set.Name, error.what());
+        c.ActionRunning.store(0);
+        throw;
+    }
+    return true;
 }
 
 } // namespace corvane

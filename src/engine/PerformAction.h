@@ -104,6 +104,10 @@ struct CActionContext {
     std::int32_t SingleEntry = -1;
     std::int32_t SingleAction = 0;
 
+    // Set when the whole program is asked to stop (a signal): a run that starts afterwards
+    // starts cancelled. Null: never.
+    const std::atomic<int>* StopRequested = nullptr;
+
     // Where the media check looks; empty: IsMediaPresent on the services' file system. Tests
     // replace it.
     std::function<bool(const std::string& root)> MediaPresent{};
@@ -111,9 +115,12 @@ struct CActionContext {
 
 // Runs the action on the calling thread, which only waits meanwhile (see ActionUi::WaitUntil).
 // Refuses with a message while another run is active, and with an error message and an error
-// line in the log when the chosen action is neither Backup nor Restore. Throws
+// line in the log when the chosen action is neither Backup nor Restore or when another process
+// runs the same set of the same session file. False when it refused. Throws
 // std::invalid_argument, before anything changed, when the chosen set or entry index is outside its
-// array.
-void PerformAction(CActionContext& context);
+// array. Entries whose backup would land inside the tree they copy (or the reverse) are left
+// out of the run with an error; a run that cannot go on after its start line ends its log with
+// "<action> failed for '<set>': <why>".
+bool PerformAction(CActionContext& context);
 
 } // namespace corvane

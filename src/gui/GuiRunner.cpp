@@ -12,8 +12,11 @@
 #include "gui/run/QtUiExecutor.h"
 #include "gui/tray/SystemTray.h"
 #include "platform/Sound.h"
+#include "platform/StopSignals.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdlib>
@@ -40,6 +43,37 @@ bool CloseAfterHandOver() {
     return value && *value;
 }
 
+// After SIGTERM or SIGINT, once no run is active (a running one was cancelled by the signal
+// and ends first): the open modal window is closed, then the main window, without the close
+// request's questions; the session is not saved. Called on a timer until the program is gone.
+void EndAfterStopSignal(const CMainApp& app, CMainDlg& window) {
+    if (app.ActionRunning.load() != 0)
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &window) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    window.done(QDialog::Rejected);
+}
+
+// A shutdown, a logout, `systemctl stop` or Ctrl+C: the signal cancels a run at once (through
+// CancelRequested); the window thread ends the program once the run is over.
+void EndOnStopSignals(CMainApp& app, CMainDlg& window) {
+    if (!CatchStopSignals(app.StopRequested, &app.CancelRequested))
+        return;
+    auto* notifier = new QSocketNotifier(StopSignalDescriptor(), QSocketNotifier::Read, &window);
+    auto* ending = new QTimer(&window);
+    ending->setInterval(100);
+    QObject::connect(ending, &QTimer::timeout, &window,
+                     [&app, &window] { EndAfterStopSignal(app, window); });
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [ending] {
+        DrainStopSignals();
+        ending->start();
+    });
+}
+
 } // namespace
 
 int RunStart(const std::vector<std::string>& args, const CServices& services,
@@ -60,6 +94,7 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
         return ExitStatus(*ended);
 
     CMainDlg window(CMainWindowDeps{app, context, ActionUi(ui), sessionUi, &tray});
+    EndOnStopSignals(app, window);
 
     CSingleInstance instance;
     if (instance.Start(HandedArguments(args)) != CSingleInstance::StartResult::First)

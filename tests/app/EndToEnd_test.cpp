@@ -1,6 +1,8 @@
 // The real program as a child process without a display: a command-line backup and restore of
 // a session file, checked in the trees and the log, and the starts it refuses.
 #include "app/Version.h"
+#include "platform/FileCopy.h"
+#include "platform/RunLock.h"
 #include "support/TestEnv.h"
 
 #include <gmock/gmock.h>
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +38,11 @@ struct ChildResult {
     std::string Err;
 };
 
-// Runs the program with `args` under `home` (HOME and the XDG folders), no display, and
-// stdout and stderr both collected; `asNobody` runs it as the unprivileged user.
-ChildResult RunCorvane(const std::vector<std::string>& args, const fs::path& home,
-                       bool asNobody = false) {
+// Starts the program with `args` under `home` (HOME and the XDG folders), no display, and
+// stdout and stderr both going to `home`/program-output.txt; `asNobody` runs it as the
+// unprivileged user.
+pid_t StartCorvane(const std::vector<std::string>& args, const fs::path& home,
+                   bool asNobody = false) {
     const fs::path output = home / "program-output.txt";
     const std::string program = ProgramPath();
     std::vector<std::string> prefix;
@@ -66,12 +70,24 @@ ChildResult RunCorvane(const std::vector<std::string>& args, const fs::path& hom
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for a program StartCorvane started under `home`: its exit status (-1 when it did not
+// exit normally) and what it wrote.
+ChildResult WaitCorvane(pid_t pid, const fs::path& home) {
     ChildResult result;
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         result.Status = WEXITSTATUS(status);
-    result.Err = test::ReadFile(output);
+    result.Err = test::ReadFile(home / "program-output.txt");
     return result;
+}
+
+// Runs the program to its end (see StartCorvane).
+ChildResult RunCorvane(const std::vector<std::string>& args, const fs::path& home,
+                       bool asNobody = false) {
+    return WaitCorvane(StartCorvane(args, home, asNobody), home);
 }
 
 struct LogLine {
@@ -353,6 +369,96 @@ TEST_F(EndToEndTest, FailedRemovalIsReportedAndNotCounted) {
     EXPECT_THAT(log[1].Message, EndsWith("old.txt (error: 13)"));
     EXPECT_THAT(log[2].Message, HasSubstr("1 files and 0 folders deleted"));
     EXPECT_EQ(log[3].Message, "Backup completed for 'Home'");
+}
+
+// A backup drive that is not plugged in: the run's log does not stop at its start line.
+TEST_F(EndToEndTest, MissingBackupDriveEndsTheLogWithAFailure) {
+    std::string text = test::ReadFile(SessionFile);
+    text.replace(text.find("%HOME%/Corvane Backups"), 22, "/mnt/corvane-no-such-drive/Backups");
+    test::WriteFile(SessionFile, text);
+    const ChildResult run = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_THAT(run.Err, HasSubstr("Please make backup media available for "
+                                   "'/mnt/corvane-no-such-drive/' and click OK to continue.\n"
+                                   "[Cancel]\n"));
+    const std::vector<LogLine> log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].Message, "Backup started for 'Home'");
+    EXPECT_EQ(log[1].Kind, "2");
+    EXPECT_EQ(log[1].Message,
+              "Backup failed for 'Home': '/mnt/corvane-no-such-drive/' is not available");
+}
+
+// A backup folder inside its own source (a hand-written session) would nest one level deeper
+// on every run; the run refuses the entry instead.
+TEST_F(EndToEndTest, BackupIntoItsOwnSourceIsRefused) {
+    std::string text = test::ReadFile(SessionFile);
+    text.replace(text.find("%HOME%/Corvane Backups"), 22, "%HOME%/Documents/Backups");
+    test::WriteFile(SessionFile, text);
+    const ChildResult run = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"});
+    EXPECT_EQ(run.Status, 0);
+    const std::string refusal = "Backup folder " + (Home / "Documents/Backups").string() +
+                                " lies inside its source folder " + (Home / "Documents").string() +
+                                "; nothing was copied for this entry";
+    EXPECT_EQ(run.Err, refusal + ".\n[Ignore]\n");
+    EXPECT_FALSE(fs::exists(Home / "Documents/Backups"));
+    const std::vector<LogLine> log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].Kind, "2");
+    EXPECT_EQ(log[1].Message, refusal);
+    EXPECT_EQ(log[2].Message, "Backup failed for 'Home': no entry could be run");
+}
+
+// Two runs of one set at once (cron and a terminal, say): the second one does not start.
+TEST_F(EndToEndTest, SecondProcessRunningTheSameSetIsRefused) {
+    CRunLock first; // what the first program holds while it runs
+    ASSERT_EQ(first.Take(RunLockFolder(), fs::canonical(SessionFile).string() + "\nHome"),
+              CRunLock::Result::Taken);
+    const ChildResult second = Run({"/f", SessionFile, "/s", "home", "/a", "backup", "/e"});
+    EXPECT_EQ(second.Status, 1);
+    const std::string text = "Backup of 'Home' was not started: the set is already running in "
+                             "another Corvane process.";
+    EXPECT_EQ(second.Err, text + "\n");
+    EXPECT_FALSE(fs::exists(Home / "Corvane Backups"));
+    const std::vector<LogLine> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Kind, "2");
+    EXPECT_EQ(log[0].Message, text);
+
+    first.Release();
+    EXPECT_EQ(Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}).Status, 0);
+    EXPECT_EQ(Log().back().Message, "Backup completed for 'Home'");
+}
+
+// SIGTERM (a shutdown, `systemctl stop`) during a backup cancels it as the Cancel button
+// would: the log says so, no temporary copy is left, the session file is untouched.
+TEST_F(EndToEndTest, TerminateSignalCancelsTheRun) {
+    constexpr int FileCount = 4000;
+    for (int i = 0; i < FileCount; ++i)
+        test::WriteFile(Home / "Documents/many" / ("f" + std::to_string(10000 + i)), "content");
+    const std::string before = test::ReadFile(SessionFile);
+    const pid_t pid = StartCorvane({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}, Home);
+    ASSERT_GT(pid, 0);
+    // Once copying has begun (bounded: a few seconds at most).
+    const fs::path first = Backup("letter.txt");
+    for (int wait = 0; wait < 20000 && !fs::exists(first); ++wait)
+        usleep(250);
+    kill(pid, SIGTERM);
+    const ChildResult run = WaitCorvane(pid, Home);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+
+    const std::vector<LogLine> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.front().Message, "Backup started for 'Home'");
+    EXPECT_EQ(log.back().Message, "Backup cancelled for 'Home'");
+    std::size_t copied = 0;
+    for (const auto& item : fs::recursive_directory_iterator(Home / "Corvane Backups")) {
+        EXPECT_EQ(item.path().filename().string().rfind(CopyTemporaryPrefix, 0), std::string::npos)
+            << item.path();
+        copied += item.is_regular_file();
+    }
+    EXPECT_LT(copied, static_cast<std::size_t>(FileCount));
+    EXPECT_EQ(test::ReadFile(SessionFile), before);
 }
 
 struct RefusedStart {

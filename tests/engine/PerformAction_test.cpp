@@ -3,7 +3,9 @@
 #include "engine/PerformAction.h"
 
 #include "engine/RunRecords.h"
+#include "log/LogFile.h"
 #include "platform/LocalFileSystem.h"
+#include "platform/RunLock.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 #include "support/ScriptedActionUi.h"
@@ -366,7 +368,9 @@ TEST_F(ActionRunTest, CancelAtTheMediaPromptEndsAtOnce) {
     Run(context);
 
     EXPECT_EQ(asked.size(), 2u);
-    EXPECT_THAT(Messages(), ElementsAre("Backup started for 'Home'"));
+    EXPECT_THAT(Messages(), ElementsAre("Backup started for 'Home'",
+                                        "Backup failed for 'Home': '/' is not available"));
+    EXPECT_EQ(Log()[1].Kind, LogErrorEvent);
     const std::string prompt =
         "media: Please make backup media available for '/' and click OK to continue.";
     EXPECT_THAT(Ui.Events(), ElementsAre(prompt, prompt)); // no window, the tray untouched
@@ -379,7 +383,8 @@ TEST_F(ActionRunTest, EmptyBackupFolderIsAskedForNotTakenForTheRoot) {
     Run(); // the scripted prompt answers Cancel
     EXPECT_THAT(Ui.Events(), ElementsAre("media: Please make backup media available for '' "
                                          "and click OK to continue."));
-    EXPECT_THAT(Messages(), ElementsAre("Backup started for 'Home'"));
+    EXPECT_THAT(Messages(), ElementsAre("Backup started for 'Home'",
+                                        "Backup failed for 'Home': an entry names no folder"));
     EXPECT_EQ(ActionRunning.load(), 0);
 }
 
@@ -425,6 +430,116 @@ TEST_F(ActionRunTest, AbortInAnErrorPromptCancelsTheRun) {
     for (const LogLine& line : log)
         errorLogged |= line.Kind == 2;
     EXPECT_TRUE(errorLogged);
+}
+
+// An entry whose backup would land in the tree it copies (hand-written sessions can hold
+// one) is left out with an error; the set's other entries still run.
+TEST_F(ActionRunTest, NestedEntryIsRefusedAndTheOthersRun) {
+    std::filesystem::create_symlink(P("src"), P("src-link"));
+    const std::filesystem::path real = std::filesystem::canonical(P("src"));
+    struct Case {
+        const char* Name;
+        std::string Source, Backup;
+        std::string Error; // the error line's beginning
+    };
+    const Case cases[] = {
+        {"backup inside source", S("src"), S("src") + "/bak/",
+         "Backup folder " + S("src/bak") + " lies inside its source folder " + S("src")},
+        {"same folder", S("src"), S("src") + "/./", "Backup folder " + S("src") + " is its own"},
+        {"source is its backup", S("backup/Docs"), S("backup"),
+         "Source folder " + S("backup/Docs") + " is its own backup"},
+        {"source inside its backup", S("backup/Docs/x/Docs"), S("backup"),
+         "Source folder " + S("backup/Docs/x/Docs") + " lies inside its backup " +
+             S("backup/Docs")},
+        {"through a link", S("src-link"), S("src") + "/bak",
+         "Backup folder " + real.string() + "/bak lies inside its source folder " + real.string() +
+             " (links followed); nothing was copied for this entry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(P("backup"));
+        std::filesystem::remove_all(P("src/bak"));
+        std::filesystem::remove(P("corvane.log"));
+        CSet& set = Session.SetAt(0);
+        while (set.BackupCount() > 1)
+            set.RemoveBackup(1);
+        CBackup nested = set.BackupAt(0);
+        nested.SourceFolder = c.Source;
+        nested.DestinationFolder = c.Backup;
+        set.AddBackup(nested);
+        Ui.ScriptAnswers({PromptIgnore});
+        Run();
+
+        EXPECT_EQ(test::ReadFile(P("backup/Docs/a.txt")), "alpha"); // the good entry ran
+        EXPECT_FALSE(std::filesystem::exists(P("src/bak")));
+        EXPECT_FALSE(std::filesystem::exists(P("src/src")));
+        const std::vector<LogLine> log = Log();
+        ASSERT_EQ(log.size(), 4u);
+        EXPECT_EQ(log[1].Kind, LogErrorEvent);
+        EXPECT_THAT(log[1].Message, StartsWith(c.Error));
+        EXPECT_THAT(log[1].Message, HasSubstr("nothing was copied for this entry"));
+        EXPECT_EQ(log[3].Message, "Backup completed for 'Home'");
+        ASSERT_FALSE(Ui.PromptTexts().empty());
+        EXPECT_EQ(Ui.PromptTexts().back(), log[1].Message + ".");
+    }
+}
+
+TEST_F(ActionRunTest, NestedEntriesAloneFailTheRunOrAbortIt) {
+    CBackup& entry = Session.SetAt(0).BackupAt(0);
+    entry.DestinationFolder = S("src/Docs/bak");
+    Settings.DisplayError = false; // logged, not asked
+    Run();
+    EXPECT_TRUE(Ui.PromptTexts().empty());
+    EXPECT_THAT(Messages(), ElementsAre("Backup started for 'Home'", HasSubstr("lies inside"),
+                                        "Backup failed for 'Home': no entry could be run"));
+    EXPECT_FALSE(std::filesystem::exists(P("src/Docs/bak")));
+    EXPECT_EQ(ActionRunning.load(), 0);
+
+    std::filesystem::remove(P("corvane.log"));
+    Settings.DisplayError = true;
+    Ui.ScriptAnswers({PromptAbort});
+    Run();
+    EXPECT_THAT(Messages(), ElementsAre("Backup started for 'Home'", HasSubstr("lies inside"),
+                                        "Backup cancelled for 'Home'"));
+}
+
+// Another process running the same set of the same session file: this run does not start.
+TEST_F(ActionRunTest, SetRunningElsewhereIsRefused) {
+    Session.FileName = S("home.cvn");
+    test::WriteFile(P("home.cvn"), "");
+    CRunLock other;
+    const std::string sessionFile = std::filesystem::canonical(P("home.cvn")).string();
+    ASSERT_EQ(other.Take(RunLockFolder(), sessionFile + "\nHome"), CRunLock::Result::Taken);
+    CActionContext context = Context();
+    EXPECT_FALSE(PerformAction(context));
+    const std::string text = "Backup of 'Home' was not started: the set is already running in "
+                             "another Corvane process.";
+    EXPECT_THAT(Ui.ErrorTexts(), ElementsAre(text));
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0].Kind, LogErrorEvent);
+    EXPECT_EQ(Log()[0].Message, text);
+    EXPECT_EQ(ActionRunning.load(), 0);
+    EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+
+    // Another set of the file runs; once the other process lets go, this one does too.
+    Session.SetAt(0).Name = "Work";
+    EXPECT_TRUE(PerformAction(context));
+    Session.SetAt(0).Name = "Home";
+    other.Release();
+    EXPECT_TRUE(PerformAction(context));
+    EXPECT_EQ(Messages().back(), "Backup completed for 'Home'");
+}
+
+// A stop asked of the program (a signal) just before the run began is not lost when the run
+// clears its cancel flag.
+TEST_F(ActionRunTest, StopBeforeTheStartCancelsTheRun) {
+    std::atomic<int> stop{1};
+    CActionContext context = Context();
+    context.StopRequested = &stop;
+    Run(context);
+    EXPECT_THAT(Messages(),
+                ElementsAre("Backup started for 'Home'", "Backup cancelled for 'Home'"));
+    EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
 }
 
 TEST_F(ActionRunTest, EmptySetLogsZeroStatistics) {

@@ -235,5 +235,24 @@ TEST_F(TwoProgramsTest, ASocketLeftByACrashedProgramIsTakenOver) {
     SecondStartHandsItsSessionToTheFirst();
 }
 
+// SIGTERM (a logout, `systemctl stop`) to the windowed program with no run: it ends as a
+// normal exit at once, asking nothing, instead of dying by the signal.
+TEST_F(TwoProgramsTest, TerminateSignalEndsTheIdleProgram) {
+    QProcess program;
+    Start(program, QString::fromStdString(S("first.cvn")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(QString::fromStdString(S("run/corvane")));
+            return probe.waitForConnected(100);
+        },
+        20000));
+    program.terminate();
+    if (!program.waitForFinished(20000))
+        program.kill();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
 } // namespace
 } // namespace corvane::gui

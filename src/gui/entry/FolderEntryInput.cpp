@@ -32,19 +32,6 @@ bool IsFullPath(std::string_view expanded) {
     return !expanded.empty() && expanded.front() == '/';
 }
 
-bool FoldersConflict(std::string_view source, std::string_view backup, bool recursive) {
-    if (source == backup)
-        return true;
-    if (!recursive)
-        return false;
-    // The root holds every other folder; without this a backup anywhere would be inside the
-    // tree it copies.
-    if (source == "/")
-        return IsFullPath(backup);
-    return backup.size() > source.size() && backup.substr(0, source.size()) == source &&
-           backup[source.size()] == '/';
-}
-
 std::optional<std::string> NormaliseMaskText(std::string_view text) {
     if (text.find_first_of(kMaskForbidden) != std::string_view::npos)
         return std::nullopt;

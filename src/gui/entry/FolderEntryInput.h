@@ -3,6 +3,8 @@
 // examination of dropped paths (shared with the main window's list).
 #pragma once
 
+#include "paths/FolderNesting.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +22,8 @@ std::string NormaliseFolderText(std::string_view text);
 // An expanded folder path the program can use: it begins at the root.
 bool IsFullPath(std::string_view expanded);
 
-// The backup folder lies inside the source folder it backs up (with sub-folders), or is the
-// same folder. Both paths expanded and normalised.
-bool FoldersConflict(std::string_view source, std::string_view backup, bool recursive);
+// The backup folder lies inside the source folder it backs up: the rule a run applies too.
+using corvane::FoldersConflict;
 
 // A mask list split at ";", each part trimmed, empty parts dropped, joined with "; ";
 // nothing when the text holds a character no file name may carry in a mask.
