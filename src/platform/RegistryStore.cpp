@@ -188,14 +188,15 @@ std::string LineCount(size_t count) {
     return std::to_string(count) + (count == 1 ? " damaged line" : " damaged lines");
 }
 
-// What repairing told the user, so that the windows can show it; each text once.
+// What repairing told the user, so that the windows can show it. A store that could not be
+// repaired is found damaged again by every read: that is told once.
 std::mutex NoticesLock;
 std::vector<std::string> PendingNotices;
-std::set<std::string> GivenNotices;
+std::set<std::string> RepeatedNotices;
 
-void Notify(const std::string& text) {
+void Notify(const std::string& text, bool repeats = false) {
     std::lock_guard lock(NoticesLock);
-    if (!GivenNotices.insert(text).second)
+    if (repeats && !RepeatedNotices.insert(text).second)
         return;
     PendingNotices.push_back(text);
     std::fprintf(stderr, "Corvane: %s\n", text.c_str());
@@ -228,12 +229,13 @@ std::error_code Repair(const std::filesystem::path& path, const RegistryTree& tr
         if (!copy.empty())
             ::unlink(copy.c_str());
         Notify(what + ". It could not be repaired (" + error.message() +
-               "): the damaged lines are ignored, and settings are not saved until it is "
-               "mended.");
+                   "): the damaged lines are ignored, and settings are not saved until it is "
+                   "mended.",
+               /*repeats=*/true);
         return error;
     }
-    Notify(what + ". They were left out and kept in " + copy.string() +
-           "; all other settings were kept.");
+    Notify(what + (damaged.size() == 1 ? ". It was" : ". They were") + " left out and kept in " +
+           copy.string() + "; all other settings were kept.");
     return {};
 }
 class StoreLock {

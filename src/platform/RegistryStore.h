@@ -48,8 +48,8 @@ class RegistryStore {
     // folder, reading, locking or writing.
     std::error_code Change(const std::function<bool(RegistryTree&)>& change) const;
 
-    // The notices of stores repaired (or found damaged beyond repair) by this process that
-    // were not taken yet, each told once; the windows show them.
+    // The notices, not taken yet, of stores this process repaired or found damaged beyond
+    // repair (the latter told once); the windows show them.
     static std::vector<std::string> TakeRepairNotices();
 
     // The store's folder, where it exists, belongs to the user and is made 0700: another
