@@ -11,12 +11,15 @@
 #include "gui/run/QtActionUi.h"
 #include "gui/run/QtUiExecutor.h"
 #include "gui/tray/SystemTray.h"
+#include "platform/RegistryStore.h"
 #include "platform/Sound.h"
 #include "platform/StopSignals.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdlib>
@@ -74,6 +77,21 @@ void EndOnStopSignals(CMainApp& app, CMainDlg& window) {
     });
 }
 
+// Damaged settings lines found while starting were left out and kept aside: said once in a
+// window, since stderr is not seen by a user who started the program from a menu. The store
+// is rewritten by then, so later starts do not say it again.
+void ShowSettingsRepairs() {
+    const std::vector<std::string> notices = RegistryStore::TakeRepairNotices();
+    if (notices.empty())
+        return;
+    QStringList texts;
+    for (const std::string& notice : notices)
+        texts << QString::fromStdString(notice);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Corvane"), texts.join("\n\n"),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
 } // namespace
 
 int RunStart(const std::vector<std::string>& args, const CServices& services,
@@ -101,6 +119,7 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
         return ExitOk; // the running instance has it (or was starting all along)
 
     const StartupResult result = app.FinishStartup(ui, sessionUi, /*withWindows=*/true);
+    ShowSettingsRepairs();
     ApplyDialogSettings(app.Settings, dialogValues);
     if (result != StartupResult::MainWindow && result != StartupResult::CommandLineRun)
         return ExitStatus(result); // /f /s /a without /e: nothing is shown

@@ -7,7 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -141,23 +145,99 @@ std::error_code ReplaceFile(const std::filesystem::path& path, const std::string
     return error;
 }
 
-// Renames a store that cannot be parsed to a free "<name>.bad" or "<name>.<n>.bad".
-std::filesystem::path MoveAside(const std::filesystem::path& path) {
+// Creates a free "<name>.bad" or "<name>.<n>.bad" beside the store, private to the user.
+int CreateBadCopy(const std::filesystem::path& path, std::filesystem::path& created) {
     for (int n = 1; n < 1000; ++n) {
         std::string target = path.string() + (n == 1 ? "" : "." + std::to_string(n)) + ".bad";
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return target;
-        if (errno == EEXIST)
-            continue;
-        if (errno != EINVAL || ::access(target.c_str(), F_OK) == 0)
-            return {};
-        // No RENAME_NOREPLACE on this file system; the target was just seen to be free.
-        return ::rename(path.c_str(), target.c_str()) == 0 ? std::filesystem::path(target)
-                                                           : std::filesystem::path();
+        int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            created = target;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
     }
-    return {};
+    errno = EEXIST;
+    return -1;
 }
 
+// The damaged lines as a registry export of their own: each under the key line it stood
+// under, so they can be mended and merged back by hand.
+std::string BadCopyText(const std::vector<DamagedRegistryLine>& damaged) {
+    std::string text = "Windows Registry Editor Version 5.00\n";
+    std::string section;
+    bool first = true;
+    for (const DamagedRegistryLine& line : damaged) {
+        if (line.Text.empty())
+            continue;
+        const size_t start = line.Text.find_first_not_of(" \t");
+        const bool keyLine = start != std::string::npos && line.Text[start] == '[';
+        if (keyLine || line.Section != section || first) {
+            text += '\n';
+            if (!keyLine && !line.Section.empty())
+                text += line.Section + '\n';
+            section = keyLine ? line.Text : line.Section;
+        }
+        first = false;
+        text += line.Text + '\n';
+    }
+    return text;
+}
+
+std::string LineCount(size_t count) {
+    return std::to_string(count) + (count == 1 ? " damaged line" : " damaged lines");
+}
+
+// What repairing told the user, so that the windows can show it. A store that could not be
+// repaired is found damaged again by every read: that is told once.
+std::mutex NoticesLock;
+std::vector<std::string> PendingNotices;
+std::set<std::string> RepeatedNotices;
+
+void Notify(const std::string& text, bool repeats = false) {
+    std::lock_guard lock(NoticesLock);
+    if (repeats && !RepeatedNotices.insert(text).second)
+        return;
+    PendingNotices.push_back(text);
+    std::fprintf(stderr, "Corvane: %s\n", text.c_str());
+}
+
+std::string FirstReason(const std::vector<DamagedRegistryLine>& damaged) {
+    return "line " + std::to_string(damaged.front().Number) + ": " + damaged.front().Why;
+}
+
+// Keeps the damaged lines in a ".bad" copy and rewrites the store with every value that
+// could be read, so that one bad line costs only itself and is reported once.
+std::error_code Repair(const std::filesystem::path& path, const RegistryTree& tree,
+                       const std::vector<DamagedRegistryLine>& damaged) {
+    const std::string what = "The settings file " + path.string() + " has " +
+                             LineCount(damaged.size()) + " (" + FirstReason(damaged) + ")";
+    std::filesystem::path copy;
+    std::error_code error;
+    {
+        FileDescriptor fd(CreateBadCopy(path, copy));
+        if (fd.Get() < 0)
+            error = LastError();
+        if (!error)
+            error = WriteAll(fd.Get(), BadCopyText(damaged));
+        if (!error && ::fsync(fd.Get()) != 0)
+            error = LastError();
+    }
+    if (!error)
+        error = ReplaceFile(path, tree.Format());
+    if (error) {
+        if (!copy.empty())
+            ::unlink(copy.c_str());
+        Notify(what + ". It could not be repaired (" + error.message() +
+                   "): the damaged lines are ignored, and settings are not saved until it is "
+                   "mended.",
+               /*repeats=*/true);
+        return error;
+    }
+    Notify(what + (damaged.size() == 1 ? ". It was" : ". They were") + " left out and kept in " +
+           copy.string() + "; all other settings were kept.");
+    return {};
+}
 class StoreLock {
   public:
     explicit StoreLock(const std::filesystem::path& store)
@@ -179,31 +259,18 @@ class StoreLock {
     FileDescriptor Fd; // closing it releases the lock
 };
 
-// Reads and parses the store while its lock is held; a damaged file is moved aside.
+// Reads and parses the store while its lock is held; damaged lines are moved aside. When
+// that fails the readable values are still given, with the error.
 std::error_code ReadLocked(const std::filesystem::path& path, RegistryTree& tree) {
     std::string text;
     bool exists = false;
     if (auto error = ReadWhole(path, text, exists))
         return error;
-    std::string why;
-    if (auto parsed = RegistryTree::Parse(text, &why)) {
-        tree = std::move(*parsed);
+    std::vector<DamagedRegistryLine> damaged;
+    tree = RegistryTree::ParseReadable(text, damaged);
+    if (damaged.empty())
         return {};
-    }
-    std::filesystem::path kept = MoveAside(path);
-    if (kept.empty()) {
-        std::fprintf(
-            stderr,
-            "Corvane: the settings store %s is damaged (%s) and could not be moved aside.\n",
-            path.c_str(), why.c_str());
-        return std::make_error_code(std::errc::io_error);
-    }
-    std::fprintf(stderr,
-                 "Corvane: the settings store %s is damaged (%s); it was kept as %s and a fresh "
-                 "store was started.\n",
-                 path.c_str(), why.c_str(), kept.c_str());
-    tree = RegistryTree();
-    return {};
+    return Repair(path, tree, damaged);
 }
 
 } // namespace
@@ -215,6 +282,11 @@ const std::error_category& StoreCategory() {
 
 std::error_code make_error_code(StoreError error) {
     return {static_cast<int>(error), StoreCategory()};
+}
+
+std::vector<std::string> RegistryStore::TakeRepairNotices() {
+    std::lock_guard lock(NoticesLock);
+    return std::exchange(PendingNotices, {});
 }
 
 std::filesystem::path RegistryStore::UserStorePath() {
@@ -247,14 +319,15 @@ RegistryTree RegistryStore::Read(std::error_code* error) const {
         *error = readError;
     if (readError)
         return {};
-    if (auto parsed = RegistryTree::Parse(text))
-        return std::move(*parsed);
-    // Damaged: look again under the lock, since a writer may have replaced it meanwhile.
-    RegistryTree tree;
+    std::vector<DamagedRegistryLine> damaged;
+    RegistryTree tree = RegistryTree::ParseReadable(text, damaged);
+    if (damaged.empty())
+        return tree;
+    // Damaged: look again under the lock, since a writer may have replaced it meanwhile. A
+    // store that cannot be repaired still gives what it holds to readers.
     StoreLock lock(File);
-    std::error_code lockedError = lock.Error ? lock.Error : ReadLocked(File, tree);
-    if (error)
-        *error = lockedError;
+    if (!lock.Error)
+        ReadLocked(File, tree);
     return tree;
 }
 

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace corvane {
 
@@ -33,15 +35,22 @@ class RegistryStore {
 
     const std::filesystem::path& Path() const { return File; }
 
-    // The current content. A missing file is an empty tree. A file that cannot be parsed is
-    // moved aside (".bad" suffix, a warning on stderr) and counts as empty. A file that cannot
-    // be read, or a folder that is refused (see CheckFolder), gives the error and an empty tree.
+    // The current content. A missing file is an empty tree. Damaged lines are left out: they
+    // are kept in a ".bad" copy beside the store (a registry export of their own), the store
+    // is rewritten with every value that could be read, and a notice goes to stderr and to
+    // TakeRepairNotices. A store that cannot be repaired so is read all the same, and Change
+    // refuses to write it. A file that cannot be read, or a folder that is refused (see
+    // CheckFolder), gives the error and an empty tree.
     RegistryTree Read(std::error_code* error = nullptr) const;
 
     // Runs `change` on the current content under the store's lock. When it returns true the
     // result is written (file 0600); when false nothing is written. Returns the error of the
     // folder, reading, locking or writing.
     std::error_code Change(const std::function<bool(RegistryTree&)>& change) const;
+
+    // The notices, not taken yet, of stores this process repaired or found damaged beyond
+    // repair (the latter told once); the windows show them.
+    static std::vector<std::string> TakeRepairNotices();
 
     // The store's folder, where it exists, belongs to the user and is made 0700: another
     // user's folder gives StoreError::ForeignFolder, a sticky one StoreError::SharedFolder,

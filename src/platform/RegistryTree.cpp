@@ -199,9 +199,15 @@ std::string FormatData(const RegistryValue& value) {
     return FormatHex(value.Data, value.Type);
 }
 
+struct LogicalLine {
+    size_t Number = 0;
+    std::string Text; // trimmed, continuations joined
+    std::string Raw;  // as written, continuations on their own lines
+};
+
 // Splits the text into logical lines: a hex line ending in "\" continues on the next one.
-std::vector<std::pair<size_t, std::string>> LogicalLines(std::string_view text) {
-    std::vector<std::pair<size_t, std::string>> lines;
+std::vector<LogicalLine> LogicalLines(std::string_view text) {
+    std::vector<LogicalLine> lines;
     size_t number = 0;
     bool continued = false;
     while (!text.empty()) {
@@ -209,15 +215,20 @@ std::vector<std::pair<size_t, std::string>> LogicalLines(std::string_view text) 
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         std::string_view trimmed = TrimBlanks(line);
-        if (continued)
-            lines.back().second += trimmed;
-        else
-            lines.emplace_back(number, std::string(trimmed));
+        if (continued) {
+            lines.back().Text += trimmed;
+            lines.back().Raw += '\n';
+            lines.back().Raw += line;
+        } else {
+            lines.push_back({number, std::string(trimmed), std::string(line)});
+        }
         continued = !trimmed.empty() && trimmed.back() == '\\' &&
-                    lines.back().second.find("=hex") != std::string::npos;
+                    lines.back().Text.find("=hex") != std::string::npos;
         if (continued)
-            lines.back().second.pop_back();
+            lines.back().Text.pop_back();
     }
     return lines;
 }
@@ -257,50 +268,81 @@ std::string RegistryTree::NormalizePath(std::string_view path) {
 }
 
 std::optional<RegistryTree> RegistryTree::Parse(std::string_view text, std::string* error) {
-    auto fail = [&](size_t line, const std::string& why) -> std::optional<RegistryTree> {
-        if (error)
-            *error = "line " + std::to_string(line) + ": " + why;
-        return std::nullopt;
-    };
+    std::vector<DamagedRegistryLine> damaged;
+    RegistryTree tree = ParseReadable(text, damaged);
+    if (damaged.empty())
+        return tree;
+    if (error)
+        *error = "line " + std::to_string(damaged.front().Number) + ": " + damaged.front().Why;
+    return std::nullopt;
+}
+
+RegistryTree RegistryTree::ParseReadable(std::string_view text,
+                                         std::vector<DamagedRegistryLine>& damaged) {
+    damaged.clear();
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     RegistryTree tree;
     bool headerSeen = false;
     RegistryKeyNode* key = nullptr;
-    for (auto& [number, raw] : LogicalLines(text)) {
-        std::string_view line = TrimBlanks(raw);
+    std::string section;
+    size_t sectionNumber = 0;
+    bool sectionDamaged = false;
+    for (const LogicalLine& logical : LogicalLines(text)) {
+        std::string_view line = TrimBlanks(logical.Text);
         if (line.empty() || line.front() == ';')
             continue;
+        const auto damage = [&](std::string why) {
+            damaged.push_back({logical.Number, section, logical.Raw, std::move(why)});
+        };
         if (!headerSeen) {
-            if (line != kHeader && line != kOldHeader)
-                return fail(number, "not a registry file");
             headerSeen = true;
-            continue;
+            if (line == kHeader || line == kOldHeader)
+                continue;
+            // A file without its header: what follows is still read line by line.
+            damaged.push_back({logical.Number, "", "", "not a registry file"});
         }
         if (line.front() == '[') {
-            if (line.back() != ']' || (line.size() > 1 && line[1] == '-'))
-                return fail(number, "bad key line");
+            section = logical.Raw;
+            sectionNumber = logical.Number;
+            sectionDamaged = true;
+            key = nullptr;
+            if (line.back() != ']' || (line.size() > 1 && line[1] == '-')) {
+                damage("bad key line");
+                continue;
+            }
             std::string path = NormalizePath(line.substr(1, line.size() - 2));
-            if (!HasKnownRoot(path) || IsRoot(path))
-                return fail(number, "unknown root key");
+            if (!HasKnownRoot(path) || IsRoot(path)) {
+                damage("unknown root key");
+                continue;
+            }
+            sectionDamaged = false;
             key = &tree.CreateKey(path);
             continue;
         }
-        if (!key)
-            return fail(number, "value outside a key");
+        if (!key) {
+            damage(sectionDamaged ? "below the damaged key line " + std::to_string(sectionNumber)
+                                  : "value outside a key");
+            continue;
+        }
         RegistryValue value;
         std::string_view rest = line;
         if (rest.front() == '@') {
             rest.remove_prefix(1);
         } else if (!ParseQuoted(rest, value.Name)) {
-            return fail(number, "bad value name");
+            damage("bad value name");
+            continue;
         }
         rest = TrimBlanks(rest);
-        if (rest.empty() || rest.front() != '=')
-            return fail(number, "missing \"=\"");
+        if (rest.empty() || rest.front() != '=') {
+            damage("missing \"=\"");
+            continue;
+        }
         std::string why;
-        if (!ParseData(rest.substr(1), value, why))
-            return fail(number, why);
+        if (!ParseData(rest.substr(1), value, why)) {
+            damage(why);
+            continue;
+        }
         SetValue(*key, value.Name, value.Type, std::move(value.Data));
     }
     return tree;

@@ -26,6 +26,14 @@ struct RegistryKeyNode {
     std::vector<RegistryValue> Values;
 };
 
+// A line of a registry text that could not be read.
+struct DamagedRegistryLine {
+    size_t Number = 0;   // first line, from 1
+    std::string Section; // the key line it stood under, as written ("" before any)
+    std::string Text;    // the line as written (a continued hex line with its continuations)
+    std::string Why;
+};
+
 // Key paths and value names compare without regard to (ASCII) case and keep the case they
 // were first written with. Root keys ("HKEY_CURRENT_USER", ...) always exist and are not
 // stored as nodes; every other key exists as a node, its ancestors included.
@@ -34,6 +42,11 @@ class RegistryTree {
     // Parses the text form. On failure returns nothing and, when `error` is given, says
     // which line is at fault and why. An empty text is an empty tree.
     static std::optional<RegistryTree> Parse(std::string_view text, std::string* error = nullptr);
+    // Parses what can be read: each damaged line is left out and listed in `damaged`, and so
+    // are the value lines under a damaged key line, since their key is not known. A missing
+    // header is listed without a text.
+    static RegistryTree ParseReadable(std::string_view text,
+                                      std::vector<DamagedRegistryLine>& damaged);
 
     // The text form: header, then each key and its values in order.
     std::string Format() const;

@@ -1,6 +1,7 @@
 // A session: the ordered backup sets of one session file.
 #include "session/Session.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/FileContent.h"
 #include "platform/FileSystem.h"
 
@@ -8,6 +9,7 @@
 #include "session/SessionUi.h"
 #include "settings/RegistryKey.h"
 
+#include <sstream>
 #include <stdexcept>
 
 namespace corvane {
@@ -262,32 +264,40 @@ int CSession::Load(SessionUi& ui, std::optional<std::string> path) {
 
 int CSession::ReadFile(SessionUi& ui) {
     const std::string path = CurrentFileName();
+    std::string content;
     std::error_code error;
-    std::unique_ptr<std::istream> first = OpenInputFile(path, error);
-    if (!first)
+    switch (ReadRegularFile(path, MaxSessionFileSize, content, error)) {
+    case BoundedReadResult::Read:
+        break;
+    case BoundedReadResult::OpenFailed:
         return -2;
+    case BoundedReadResult::NotAFile:
+        ui.ShowMessage(NotAFileMessage(path));
+        return SessionCancelled;
+    case BoundedReadResult::TooLarge:
+        ui.ShowMessage(TooLargeMessage(path));
+        return SessionCancelled;
+    case BoundedReadResult::ReadFailed:
+        return -5;
+    }
+    std::istringstream in(content);
     std::string line;
-    if (!ReadBufferedLine(*first, 1024, line))
+    if (!ReadBufferedLine(in, 1024, line))
         return -3;
     if (const int version = LegacyVersion(line)) {
         std::lock_guard lock(Lock);
-        ReadLegacySession(*first, version, *this);
+        ReadLegacySession(in, version, *this);
         MarkSaved();
         return SessionOk;
     }
-    first.reset();
 
-    std::unique_ptr<std::istream> in = OpenInputFile(path, error);
-    if (!in)
-        return -4;
-    std::string content;
-    char buffer[65536];
-    while (in->read(buffer, sizeof buffer) || in->gcount() > 0)
-        content.append(buffer, static_cast<std::size_t>(in->gcount()));
-    if (in->bad())
-        return -5;
-
-    if (ReadXmlSession(content, *this) > SessionVersion) {
+    SessionDamage damage;
+    const long version = ReadXmlSession(content, *this, &damage);
+    if (damage) {
+        ui.ShowMessage(DamagedMessage(path, damage));
+        return SessionCancelled;
+    }
+    if (version > SessionVersion) {
         ui.ShowMessage(NewerVersionMessage);
         return SessionCancelled;
     }

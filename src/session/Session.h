@@ -69,7 +69,9 @@ class CSession {
     // cancelled save is returned and nothing changes), then one empty set "Default Set".
     int Reset(SessionUi& ui);
     // Resets, then reads the file at `path` (or a path chosen in the open dialog when none is
-    // given): XML or the legacy text versions 1 and 2.
+    // given): XML or the legacy text versions 1 and 2. A file that is not a regular one, is
+    // larger than a session file can be, or holds damaged XML is explained to the user and
+    // gives -1 with no sets loaded.
     int Load(SessionUi& ui, std::optional<std::string> path = std::nullopt);
     // Writes FileName (asking for one when empty). The file is written under a temporary name
     // and renamed; the session counts as saved and "LastSession" is written only after that.

@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "session/XmlDocument.h"
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -234,6 +235,20 @@ std::string SaveFailedMessage(const std::string& fileName) {
     return "Failed to save session '" + fileName + "'.";
 }
 
+std::string DamagedMessage(const std::string& path, const SessionDamage& damage) {
+    return "The session file '" + path + "' is damaged (line " + std::to_string(damage.Line) +
+           ": " + damage.Reason + ").";
+}
+
+std::string TooLargeMessage(const std::string& path) {
+    return "'" + path + "' is too large to be a session file (more than " +
+           std::to_string(MaxSessionFileSize >> 20) + " MiB).";
+}
+
+std::string NotAFileMessage(const std::string& path) {
+    return "'" + path + "' is not a regular file, so it cannot be a session file.";
+}
+
 std::int32_t AsciiToLong(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && IsCSpace(text[pos]))
@@ -327,8 +342,21 @@ std::string BuildSessionDocument(const CSession& session) {
     return doc.GetText();
 }
 
-long ReadXmlSession(std::string_view text, CSession& session) {
-    CXmlDocument doc(text);
+long ReadXmlSession(std::string_view text, CSession& session, SessionDamage* damage) {
+    SessionDamage found;
+    CXmlDocument doc;
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        found.Line =
+            1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + nul, '\n'));
+        found.Reason = "binary data";
+    } else if (!doc.SetText(text)) {
+        found.Line = std::max<std::size_t>(doc.ErrorLine(), 1);
+        found.Reason = doc.ErrorText().empty() ? "no element" : doc.ErrorText();
+    }
+    if (damage)
+        *damage = found;
+    if (found)
+        return 0;
     doc.FindElement("SESSION");
     const long version = AsciiToLong(doc.GetAttribute("version"));
     if (version > SessionVersion)

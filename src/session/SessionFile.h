@@ -28,15 +28,35 @@ std::string ReplaceQuestion(const std::string& path);       // "%s already exist
 std::string OpenFailedMessage(const std::string& fileName); // "Failed to open session '%s'."
 std::string SaveFailedMessage(const std::string& fileName); // "Failed to save session '%s'."
 
+// Session files are read whole; no session comes near this size, and a file above it is
+// refused before it is read.
+inline constexpr std::size_t MaxSessionFileSize = std::size_t{64} << 20;
+
+// Why an XML session text could not be read: the line where reading stopped and the reason.
+struct SessionDamage {
+    std::size_t Line = 0;
+    std::string Reason; // empty when the text was read
+
+    explicit operator bool() const { return !Reason.empty(); }
+};
+
+// "The session file '%s' is damaged (line %d: %s)."
+std::string DamagedMessage(const std::string& path, const SessionDamage& damage);
+// "'%s' is too large to be a session file (more than 64 MiB)."
+std::string TooLargeMessage(const std::string& path);
+// "'%s' is not a regular file, so it cannot be a session file."
+std::string NotAFileMessage(const std::string& path);
+
 // The XML document of `session` (without the declaration line): one element per line, CR LF
 // line ends, empty texts as empty-element tags.
 std::string BuildSessionDocument(const CSession& session);
 
 // Reads an XML session text into `session`, appending its sets, unless the root's version
-// attribute is above 3; returns that version (0 when absent). A text that does not parse
-// reads as containing nothing. Texts are taken as the engine returns them, and a missing
-// single-valued element yields the text of the child found before it.
-long ReadXmlSession(std::string_view text, CSession& session);
+// attribute is above 3; returns that version (0 when absent). A text that does not parse, or
+// holds a NUL character (binary data), reads as containing nothing and is described in
+// `damage`. Texts are taken as the engine returns them, and a missing single-valued element
+// yields the text of the child found before it.
+long ReadXmlSession(std::string_view text, CSession& session, SessionDamage* damage = nullptr);
 
 // 1 or 2 when `firstLine` is a legacy first line "SettingsVersion:\t%d" of that version, else 0.
 int LegacyVersion(std::string_view firstLine);

@@ -1,6 +1,7 @@
 // The XML engine: parsing into an element index, cursor navigation and element insertion.
 #include "session/XmlDocument.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -159,14 +160,24 @@ std::int32_t CXmlDocument::NewRecord() {
     return static_cast<std::int32_t>(Elements.size() - 1);
 }
 
-bool CXmlDocument::Fail(std::string message) {
+bool CXmlDocument::Fail(std::string message, std::size_t offset) {
     Error = std::move(message);
+    ErrorOffset = std::min(offset, Text.size());
     return false;
+}
+
+std::size_t CXmlDocument::ErrorLine() const {
+    if (Error.empty())
+        return 0;
+    const auto end = Text.begin() + static_cast<std::ptrdiff_t>(ErrorOffset);
+    return 1 + static_cast<std::size_t>(std::count(Text.begin(), end, '\n'));
 }
 
 bool CXmlDocument::SetText(std::string_view text) {
     Text = std::string(text); // a copy first: `text` may view this document's own text
     Error.clear();
+    ErrorOffset = 0;
+    InDocumentOrder = true;
     ClearIndex();
     Elements.reserve(Text.size() / 64 + 8);
     if (Text.empty() || Text.size() > MaxTextSize)
@@ -201,6 +212,9 @@ bool CXmlDocument::Parse() {
                 return true;
             continue;
         }
+        if (open.size() > MaxDepth)
+            return Fail("Elements nested deeper than " + std::to_string(MaxDepth) + " levels",
+                        static_cast<std::size_t>(Elements[index].StartLeft));
         Frame& parent = open.back();
         Elements[index].ParentIndex = parent.Index;
         if (parent.LastChild)
@@ -223,16 +237,16 @@ CXmlDocument::StartResult CXmlDocument::ParseStartTag(std::size_t& scan, std::in
     for (;;) {
         const std::size_t left = Text.find('<', scan);
         if (left == std::string::npos)
-            return Fail("Element tag not found"), StartResult::Failed;
+            return Fail("Element tag not found", Text.size()), StartResult::Failed;
         const Token token = ReadToken(left + 1);
         if (!token.Found)
-            return Fail("Abrupt end within tag"), StartResult::Failed;
+            return Fail("Abrupt end within tag", left), StartResult::Failed;
         if (token.Quoted)
-            return Fail("Tag starts with quote"), StartResult::Failed;
+            return Fail("Tag starts with quote", left), StartResult::Failed;
         if (IsSymbol(token, '!') || IsSymbol(token, '?')) {
             const std::size_t end = SkipSpecialNode(left, token);
             if (end == std::string::npos)
-                return Fail("Invalid node"), StartResult::Failed;
+                return Fail("Invalid node", left), StartResult::Failed;
             scan = end;
             continue;
         }
@@ -242,7 +256,7 @@ CXmlDocument::StartResult CXmlDocument::ParseStartTag(std::size_t& scan, std::in
         }
         const std::size_t right = Text.find('>', token.Start);
         if (right == std::string::npos)
-            return Fail("End of tag not found"), StartResult::Failed;
+            return Fail("End of tag not found", left), StartResult::Failed;
         index = NewRecord();
         ElementPosition& element = Elements[index];
         element.StartLeft = static_cast<std::int32_t>(left);
@@ -298,22 +312,22 @@ bool CXmlDocument::ParseEndTag(std::int32_t index, std::size_t scan) {
     const std::string name(TokenText(nameToken));
     const std::size_t left = Text.find('<', scan);
     if (left == std::string::npos)
-        return Fail("End tag of " + name + " element not found");
+        return Fail("End tag of " + name + " element not found", Text.size());
     const Token slash = ReadToken(left + 1);
     if (!slash.Found)
-        return Fail("End tag not completed for element " + name);
+        return Fail("End tag not completed for element " + name, left);
     if (!IsSymbol(slash, '/'))
-        return Fail("Expecting end tag of element " + name);
+        return Fail("Expecting end tag of element " + name, left);
     const Token closing = ReadToken(slash.Next);
     if (!closing.Found || IsSymbol(closing, '>'))
-        return Fail("End tag not completed for element " + name);
+        return Fail("End tag not completed for element " + name, left);
     if (!NameMatches(TokenText(closing), name))
-        return Fail("End tag does not correspond to " + name);
+        return Fail("End tag does not correspond to " + name, left);
     std::size_t pos = closing.Next;
     for (;;) {
         const Token token = ReadToken(pos);
         if (!token.Found)
-            return Fail("End tag not completed for element " + name);
+            return Fail("End tag not completed for element " + name, left);
         if (IsSymbol(token, '>')) {
             Elements[index].EndLeft = static_cast<std::int32_t>(left);
             Elements[index].EndRight = static_cast<std::int32_t>(token.Start);
@@ -441,16 +455,33 @@ void CXmlDocument::ShiftOffsets(std::size_t from, std::int64_t delta) {
         if (offset >= 0 && static_cast<std::size_t>(offset) >= from)
             offset = static_cast<std::int32_t>(offset + delta);
     };
-    ElementPosition& root = Elements[0];
-    shift(root.EndLeft);
-    shift(root.EndRight);
-    for (std::size_t i = 1; i < Elements.size(); ++i) {
-        ElementPosition& element = Elements[i];
+    const auto shiftElement = [&](ElementPosition& element) {
         shift(element.StartLeft);
         shift(element.StartRight);
         shift(element.EndLeft);
         shift(element.EndRight);
+    };
+    ElementPosition& root = Elements[0];
+    shift(root.EndLeft);
+    shift(root.EndRight);
+    if (!InDocumentOrder) {
+        for (std::size_t i = 1; i < Elements.size(); ++i)
+            shiftElement(Elements[i]);
+        return;
     }
+    // In document order the elements that start at or behind `from` are the tail of the
+    // index; of those before it only the last one and its ancestors can reach past `from`.
+    // Writing a session appends at its end, so this touches the enclosing end tags alone
+    // instead of every element once per element added.
+    const auto first = std::partition_point(
+        Elements.begin() + 1, Elements.end(), [&](const ElementPosition& element) {
+            return static_cast<std::size_t>(element.StartLeft) < from;
+        });
+    for (auto it = first; it != Elements.end(); ++it)
+        shiftElement(*it);
+    for (auto i = static_cast<std::int32_t>(first - Elements.begin()) - 1; i > 0;
+         i = Elements[i].ParentIndex)
+        shiftElement(Elements[i]);
 }
 
 bool CXmlDocument::SetAttribute(std::string_view name, std::string_view value) {
@@ -608,6 +639,8 @@ bool CXmlDocument::AddElementAt(std::int32_t parent, std::int32_t reference, std
     const std::int32_t added = NewRecord();
     ElementPosition& record = Elements[added];
     const auto start = static_cast<std::int32_t>(elementStart);
+    if (added > 1 && Elements[added - 1].StartLeft >= start)
+        InDocumentOrder = false; // written before an element that already stands behind it
     record.StartLeft = start + tags.StartLeft;
     record.StartRight = start + tags.StartRight;
     record.EndLeft = start + tags.EndLeft;

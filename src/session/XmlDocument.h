@@ -2,6 +2,7 @@
 // moving a cursor over the index and written by inserting element text at the cursor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,11 +30,17 @@ class CXmlDocument {
     CXmlDocument() { SetText({}); }
     explicit CXmlDocument(std::string_view text) { SetText(text); }
 
+    // Elements nested deeper than this make the parse fail: no session file comes near it,
+    // and a text of nothing but start tags would otherwise grow the parse without need.
+    static constexpr std::size_t MaxDepth = 256;
+
     // Replaces the text and parses it; true when a document element was found. On failure
-    // the index holds the virtual root alone and ErrorText() tells why.
+    // the index holds the virtual root alone, ErrorText() tells why and ErrorLine() where.
     bool SetText(std::string_view text = {});
     const std::string& GetText() const { return Text; }
     const std::string& ErrorText() const { return Error; }
+    // The line (from 1) of the offset where the last parse failed; 0 when it did not fail.
+    std::size_t ErrorLine() const;
 
     // Moves CurrentPos to the next sibling with the name (any name when empty).
     bool FindElement(std::string_view name = {});
@@ -95,7 +102,7 @@ class CXmlDocument {
     StartResult ParseStartTag(std::size_t& scan, std::int32_t& index);
     std::size_t SkipSpecialNode(std::size_t left, const Token& token) const;
     bool ParseEndTag(std::int32_t index, std::size_t scan);
-    bool Fail(std::string message);
+    bool Fail(std::string message, std::size_t offset);
     bool FindAttributeValue(std::int32_t index, std::string_view name, Token& value) const;
 
     bool AddElementAt(std::int32_t parent, std::int32_t reference, std::string_view name,
@@ -118,7 +125,12 @@ class CXmlDocument {
 
     std::string Text;
     std::string Error;
+    std::size_t ErrorOffset = 0;
     std::vector<ElementPosition> Elements; // [0] is the virtual root; size() is NextFree
+    // The records stand in the order of their start tags, as a parse and appending writes
+    // leave them; then a change of the text only needs to shift the records behind it and
+    // the ones enclosing it.
+    bool InDocumentOrder = true;
     std::int32_t ParentIndex = 0;
     std::int32_t CurrentIndex = 0;
     std::int32_t ChildIndex = 0;

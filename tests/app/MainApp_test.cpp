@@ -167,6 +167,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   "error: Action name 'restor' is neither backup nor restore."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A damaged session named by /f is said to be damaged, not taken for a set name typed wrong.
+TEST_F(MainAppTest, DamagedSessionFileIsSaidToBeDamaged) {
+    test::WriteFile(SessionFile, SavedText.substr(0, SavedText.size() / 2));
+    EXPECT_EQ(Start({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}),
+              StartupResult::Refused);
+    EXPECT_THAT(Ui.Shown, IsEmpty());
+    EXPECT_NE(Console.str().find("The session file '" + SessionFile + "' is damaged (line "),
+              std::string::npos)
+        << Console.str();
+    EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
+}
+
 TEST_F(MainAppTest, MakeDefaultWithoutExecuteSavesAndEnds) {
     ASSERT_EQ(Start({"/f", SessionFile, "/s", "home", "/a", "backup", "/d"}), StartupResult::End);
     EXPECT_THAT(Ui.Shown, IsEmpty());

@@ -300,9 +300,12 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     QTRY_COMPARE(List().RowCount(), 0);
     EXPECT_TRUE(Window->ControlAs<QPushButton>(kAddButton)->isEnabled());
 
-    // A damaged file that leaves no set behind: still a set to work in.
+    // A damaged file that leaves no set behind: said so, and still a set to work in.
     Prompts.OpenFileNames = {S("damaged.cvn")};
     Window->OnOpen();
+    ASSERT_FALSE(Prompts.Texts.empty());
+    EXPECT_EQ(Prompts.Texts.back(), "The session file '" + S("damaged.cvn") +
+                                        "' is damaged (line 3: End of tag not found).");
     EXPECT_EQ(App->Session.SetCount(), 1);
 
     // Save As that works, then Open of that file.

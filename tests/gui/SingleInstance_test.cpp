@@ -128,3 +128,32 @@ TEST_F(SingleInstanceTest, AForeignMessageIsDroppedAndTheNextStartStillArrives) 
 
 } // namespace
 } // namespace corvane::gui
+
+namespace corvane::gui {
+namespace {
+
+// Without a private runtime folder a start runs alone: no lock or socket is made anywhere,
+// least of all in the current folder, where another user could listen first.
+TEST_F(SingleInstanceTest, WithoutAPrivateFolderEveryStartRunsAlone) {
+    std::filesystem::create_directories(P("tmp/corvane-" + std::to_string(::geteuid())));
+    std::filesystem::permissions(P("tmp/corvane-" + std::to_string(::geteuid())),
+                                 std::filesystem::perms::all); // open to others: refused
+    std::filesystem::create_directories(P("work"));
+    test::ScopedEnvironment env;
+    env.Set("XDG_RUNTIME_DIR", nullptr);
+    env.Set("TMPDIR", S("tmp").c_str());
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(P("work"));
+
+    CSingleInstance first;
+    EXPECT_TRUE(first.ServerPath().isEmpty());
+    EXPECT_EQ(first.Start({"/home/ann/a.cvn"}), Result::First);
+    EXPECT_FALSE(first.Publish());
+    CSingleInstance second;
+    EXPECT_EQ(second.Start({"/home/ann/b.cvn"}), Result::First);
+    EXPECT_TRUE(std::filesystem::is_empty(P("work")));
+    std::filesystem::current_path(before);
+}
+
+} // namespace
+} // namespace corvane::gui

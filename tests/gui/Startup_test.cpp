@@ -4,6 +4,7 @@
 #include "app/MainApp.h"
 #include "gui/GuiRunner.h"
 #include "gui/main/MainDlg.h"
+#include "platform/RegistryStore.h"
 #include "session/Session.h"
 #include "settings/RegistryKey.h"
 #include "support/ModalSteps.h"
@@ -114,6 +115,47 @@ TEST_F(StartupTest, TheFileTypeQuestionComesOncePerVersion) {
         QStringList{"Do you want files of type .CVN to be assigned to Corvane (recommended)?"});
     // The next start of the same version asks nothing before its window.
     EXPECT_EQ(StartAndClose({S("home.cvn")}), S("home.cvn"));
+}
+
+// A damaged settings line is told in a window once: the store is repaired by then, so the
+// next start says nothing.
+TEST_F(StartupTest, DamagedSettingsAreToldOnceInAWindow) {
+    const std::filesystem::path store = RegistryStore::UserStorePath();
+    test::WriteFile(store, test::ReadFile(store) +
+                               "\n[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings"
+                               "\\General]\n\"TooltipDelay\"=dword:5OO\n");
+    QStringList captions, texts;
+    int windows = 0;
+    const auto start = [&] {
+        ModalSteps steps;
+        // Whichever comes first; a main window ends the start.
+        const auto act = [&](QWidget* shown) {
+            if (auto* box = qobject_cast<QMessageBox*>(shown)) {
+                captions << box->windowTitle();
+                texts << box->text();
+                ClickButton(box, "OK");
+            } else if (auto* window = qobject_cast<CMainDlg*>(shown)) {
+                ++windows;
+                window->RequestClose();
+            }
+        };
+        const auto either = [](QWidget* shown) {
+            return qobject_cast<QMessageBox*>(shown) || qobject_cast<CMainDlg*>(shown);
+        };
+        steps.Then(either, act).Then(either, act);
+        EXPECT_EQ(RunStart({S("home.cvn")}, Services, Sounds), 0);
+    };
+    start();
+    EXPECT_EQ(windows, 1);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(captions, QStringList{"Corvane"});
+    EXPECT_TRUE(texts[0].contains("1 damaged line (line ")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(".bad")) << texts[0].toStdString();
+
+    start();
+    EXPECT_EQ(windows, 2);
+    EXPECT_EQ(texts.size(), 1); // nothing told again
+    std::filesystem::remove(store.string() + ".bad");
 }
 
 TEST_F(StartupTest, ACommandLineWithoutExecuteEndsWithoutAWindow) {

@@ -74,20 +74,67 @@ TEST_F(RegistryStoreTest, ChangesAreWrittenPrivatelyAndReadBack) {
     EXPECT_EQ(ReadFile(store.Path()), before);
 }
 
-TEST_F(RegistryStoreTest, DamagedStoreIsKeptAsideAndAFreshOneStarts) {
+// One damaged line costs only itself: the other values stay, the line is kept in a ".bad"
+// copy under its key, the store is rewritten, and the damage is told once.
+TEST_F(RegistryStoreTest, DamagedLinesAreKeptAsideAndTheRestStays) {
     RegistryStore store = Store();
+    RegistryStore::TakeRepairNotices();
+    const std::string damaged = "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Test]\n"
+                                "\"Count\"=dword:00000007\n"
+                                "\"Broken\"=dword:nonsense\n"
+                                "\"Name\"=\"kept\"\n";
+    WriteFile(store.Path(), damaged);
+    EXPECT_EQ(Count(store), 7u);
+    const RegistryTree tree = store.Read();
+    ASSERT_TRUE(tree.FindKey(kKey));
+    EXPECT_TRUE(RegistryTree::FindValue(*tree.FindKey(kKey), "Name"));
+    EXPECT_EQ(ReadFile(store.Path().string() + ".bad"), "Windows Registry Editor Version 5.00\n\n"
+                                                        "[HKEY_CURRENT_USER\\Software\\Test]\n"
+                                                        "\"Broken\"=dword:nonsense\n");
+    EXPECT_EQ(ReadFile(store.Path()).find("Broken"), std::string::npos); // rewritten
+    struct stat copy {};
+    ASSERT_EQ(::stat((store.Path().string() + ".bad").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 07777, 0600u);
+
+    std::vector<std::string> notices = RegistryStore::TakeRepairNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("1 damaged line (line 5: bad dword)"), std::string::npos)
+        << notices[0];
+    EXPECT_NE(notices[0].find(store.Path().string() + ".bad"), std::string::npos);
+    Increment(store);
+    EXPECT_EQ(Count(store), 8u);
+    EXPECT_TRUE(RegistryTree::FindValue(*store.Read().FindKey(kKey), "Name"));
+    EXPECT_TRUE(RegistryStore::TakeRepairNotices().empty());
+
+    // A later damage does not replace the first copy kept aside.
     WriteFile(store.Path(), "not a registry file\n");
     EXPECT_TRUE(store.Read().Keys().empty());
-    EXPECT_EQ(ReadFile(store.Path().string() + ".bad"), "not a registry file\n");
-    EXPECT_FALSE(std::filesystem::exists(store.Path()));
-
-    // A second damaged store does not replace the first one kept aside.
-    WriteFile(store.Path(), "Windows Registry Editor Version 5.00\n\"v\"=dword:1\n");
-    Increment(store);
-    EXPECT_EQ(Count(store), 1u);
-    EXPECT_EQ(ReadFile(store.Path().string() + ".bad"), "not a registry file\n");
     EXPECT_EQ(ReadFile(store.Path().string() + ".2.bad"),
-              "Windows Registry Editor Version 5.00\n\"v\"=dword:1\n");
+              "Windows Registry Editor Version 5.00\n\nnot a registry file\n");
+    EXPECT_EQ(RegistryStore::TakeRepairNotices().size(), 1u);
+}
+
+// Where no copy can be written the store is not rewritten: readers get what it holds, and
+// changes are refused rather than losing the damaged lines.
+TEST_F(RegistryStoreTest, ADamagedStoreThatCannotBeRepairedIsKeptWhole) {
+    RegistryStore store = Store();
+    RegistryStore::TakeRepairNotices();
+    const std::string damaged = "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Test]\n"
+                                "\"Count\"=dword:00000002\n"
+                                "\"Broken\"=\n";
+    WriteFile(store.Path(), damaged);
+    std::filesystem::create_directories(store.Path().string() + ".bad"); // in the way
+    for (int n = 2; n < 1000; ++n)
+        std::filesystem::create_directories(store.Path().string() + "." + std::to_string(n) +
+                                            ".bad");
+    EXPECT_EQ(Count(store), 2u);
+    EXPECT_TRUE(store.Change([](RegistryTree&) { return true; }));
+    EXPECT_EQ(ReadFile(store.Path()), damaged);
+    // Told once, however often it is read.
+    EXPECT_EQ(Count(store), 2u);
+    EXPECT_EQ(RegistryStore::TakeRepairNotices().size(), 1u);
 }
 
 TEST_F(RegistryStoreTest, StoreThatCannotBeReadIsNotReplaced) {

@@ -147,3 +147,49 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Reading what can be read: a damaged line loses itself alone; the values under a damaged key
+// line are lost with it, since their key is unknown.
+TEST(RegistryTreeTest, DamagedLinesAreLeftOutAndTheRestKept) {
+    const char* text = HEADER "[HKEY_CURRENT_USER\\A]\n"
+                              "\"Good\"=dword:00000001\n"
+                              "\"Bad\"=dword:xyz\n"
+                              "\"Bytes\"=hex:01,\\\n"
+                              "  zz\n"
+                              "\"After\"=\"kept\"\n"
+                              "[HKEY_NOWHERE\\B]\n"
+                              "\"Lost\"=dword:2\n"
+                              "[HKEY_CURRENT_USER\\C]\n"
+                              "\"Back\"=dword:3\n";
+    std::vector<DamagedRegistryLine> damaged;
+    RegistryTree tree = RegistryTree::ParseReadable(text, damaged);
+    const RegistryKeyNode* a = tree.FindKey("HKEY_CURRENT_USER\\A");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(RegistryTree::FindValue(*a, "Good"));
+    EXPECT_TRUE(RegistryTree::FindValue(*a, "After"));
+    EXPECT_FALSE(RegistryTree::FindValue(*a, "Bad"));
+    EXPECT_FALSE(RegistryTree::FindValue(*a, "Bytes"));
+    ASSERT_TRUE(tree.FindKey("HKEY_CURRENT_USER\\C"));
+    EXPECT_TRUE(RegistryTree::FindValue(*tree.FindKey("HKEY_CURRENT_USER\\C"), "Back"));
+
+    ASSERT_EQ(damaged.size(), 4u);
+    EXPECT_EQ(damaged[0].Number, 5u);
+    EXPECT_EQ(damaged[0].Section, "[HKEY_CURRENT_USER\\A]");
+    EXPECT_EQ(damaged[0].Text, "\"Bad\"=dword:xyz");
+    EXPECT_EQ(damaged[1].Number, 6u);
+    EXPECT_EQ(damaged[1].Text, "\"Bytes\"=hex:01,\\\n  zz"); // with its continuation
+    EXPECT_EQ(damaged[2].Text, "[HKEY_NOWHERE\\B]");
+    EXPECT_EQ(damaged[3].Why, "below the damaged key line 9");
+    EXPECT_EQ(damaged[3].Section, "[HKEY_NOWHERE\\B]");
+
+    // The strict parse names the first of them.
+    std::string error;
+    EXPECT_FALSE(RegistryTree::Parse(text, &error));
+    EXPECT_EQ(error, "line 5: bad dword");
+}
+
+} // namespace
+} // namespace corvane

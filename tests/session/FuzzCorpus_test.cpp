@@ -61,7 +61,7 @@ TEST(FuzzCorpusTest, LegacyInputs) {
     }
 }
 
-TEST(FuzzCorpusTest, DeepNestingNeedsNoDeepStack) {
+TEST(FuzzCorpusTest, DeepNestingIsRefusedAtItsLimit) {
     std::string text;
     const int depth = 200000;
     for (int i = 0; i < depth; ++i)
@@ -69,10 +69,13 @@ TEST(FuzzCorpusTest, DeepNestingNeedsNoDeepStack) {
     for (int i = 0; i < depth; ++i)
         text += "</a>";
     CXmlDocument doc(text);
-    EXPECT_EQ(doc.NextFree(), depth + 1);
+    EXPECT_EQ(doc.NextFree(), 1);
+    EXPECT_EQ(doc.ErrorText(), "Elements nested deeper than 256 levels");
     CSession read;
-    ReadXmlSession(text, read);
+    SessionDamage damage;
+    ReadXmlSession(text, read, &damage);
     EXPECT_EQ(read.SetCount(), 0);
+    EXPECT_EQ(damage.Line, 1u);
 }
 
 } // namespace

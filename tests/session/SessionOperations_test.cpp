@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -301,8 +302,72 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SessionLoadFailureTest,
     ::testing::Values(LoadFailureCase{"missing", nullptr, -2}, LoadFailureCase{"empty", "", -3},
                       LoadFailureCase{"newer", "<SESSION version=\"004\"><SET/></SESSION>", -1},
-                      LoadFailureCase{"not_xml", "plain text\r\n", 0}),
+                      LoadFailureCase{"not_xml", "plain text\r\n", -1}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A damaged file is said to be damaged, with the line where reading stopped, instead of
+// loading as a session without sets.
+TEST_F(SessionOperationsTest, DamagedFilesAreRefusedWithTheLineAtFault) {
+    Modify("Home");
+    Ui.SaveFileNames.push_back(S("whole.cvn"));
+    ASSERT_EQ(Live.SaveAs(Ui), 0);
+    const std::string whole = test::ReadFile(P("whole.cvn"));
+    std::string nested = "<?xml version=\"1.0\"?>\r\n";
+    for (int i = 0; i < 100000; ++i)
+        nested += "<SESSION>";
+    struct Case {
+        const char* Name;
+        std::string Content;
+        std::string Damage;
+    };
+    const Case cases[] = {
+        {"truncated", whole.substr(0, whole.size() / 2),
+         "(line " +
+             std::to_string(std::count(whole.begin(), whole.begin() + whole.size() / 2, '\n') + 1) +
+             ": "},
+        {"binary", "<?xml version=\"1.0\"?>\r\n<SESSION>\x7f" + std::string("\0\x01\xfe", 3),
+         "(line 2: binary data)"},
+        {"nested", nested, "(line 2: Elements nested deeper than 256 levels)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::WriteFile(P("bad.cvn"), c.Content);
+        Ui.Texts.clear();
+        EXPECT_EQ(Live.Load(Ui, S("bad.cvn")), SessionCancelled);
+        EXPECT_EQ(Live.SetCount(), 0);
+        ASSERT_EQ(Ui.Texts.size(), 1u);
+        EXPECT_EQ(
+            Ui.Texts[0].rfind("The session file '" + S("bad.cvn") + "' is damaged " + c.Damage, 0),
+            0u)
+            << Ui.Texts[0];
+    }
+}
+
+// Only regular files are read, and only up to the size a session can have: nothing blocks
+// and nothing fills the memory.
+TEST_F(SessionOperationsTest, FifosDevicesAndHugeFilesAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(S("fifo.cvn").c_str(), 0600), 0);
+    test::WriteFile(P("huge.cvn"), "<SESSION>");
+    ASSERT_EQ(::truncate(S("huge.cvn").c_str(), static_cast<off_t>(MaxSessionFileSize) + 1), 0);
+    struct Case {
+        std::string Path;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {S("fifo.cvn"),
+         "'" + S("fifo.cvn") + "' is not a regular file, so it cannot be a session file."},
+        {"/dev/zero", "'/dev/zero' is not a regular file, so it cannot be a session file."},
+        {S("huge.cvn"),
+         "'" + S("huge.cvn") + "' is too large to be a session file (more than 64 MiB)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Ui.Texts.clear();
+        EXPECT_EQ(Live.Load(Ui, c.Path), SessionCancelled);
+        EXPECT_EQ(Live.SetCount(), 0);
+        EXPECT_EQ(Ui.Texts, std::vector<std::string>{c.Message});
+    }
+}
 
 TEST_F(SessionOperationsTest, FolderNamedLikeASessionIsRefusedNotThrown) {
     fs::create_directories(P("folder.cvn"));

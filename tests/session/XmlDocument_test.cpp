@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -154,6 +157,72 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"<A></", "End tag not completed for element A"},
                       ErrorCase{"<A></>", "End tag not completed for element A"},
                       ErrorCase{"<A></A", "End tag not completed for element A"}));
+
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<A>\n";
+    for (int i = 0; i < depth; ++i)
+        text += "</A>";
+    return text;
+}
+
+TEST(XmlDocumentTest, NestingIsLimitedAndFailuresTellTheirLine) {
+    constexpr int limit = static_cast<int>(CXmlDocument::MaxDepth);
+    CXmlDocument deepest(Nested(limit));
+    EXPECT_TRUE(deepest.FindElement("A")) << deepest.ErrorText();
+    EXPECT_EQ(deepest.ErrorLine(), 0u);
+
+    CXmlDocument tooDeep(Nested(limit + 1));
+    EXPECT_EQ(tooDeep.NextFree(), 1);
+    EXPECT_EQ(tooDeep.ErrorText(), "Elements nested deeper than 256 levels");
+    EXPECT_EQ(tooDeep.ErrorLine(), static_cast<std::size_t>(limit + 1));
+
+    // A cut-off document fails where the text ends; a wrong end tag on its own line.
+    EXPECT_EQ(CXmlDocument("<A>\r\n<B>x</B>\r\n").ErrorLine(), 3u);
+    EXPECT_EQ(CXmlDocument("<A>\n<B>x\n</C></A>").ErrorLine(), 3u);
+}
+
+// The offsets kept while writing are the ones a parse of the written text finds, whether the
+// elements were appended in document order or inserted before others.
+TEST(XmlDocumentTest, WrittenIndexMatchesAParseOfTheText) {
+    const auto offsets = [](const CXmlDocument& doc) {
+        std::vector<std::array<std::int32_t, 4>> all;
+        for (std::int32_t i = 1; i < doc.NextFree(); ++i) {
+            const auto& p = doc.Position(i);
+            all.push_back({p.StartLeft, p.StartRight, p.EndLeft, p.EndRight});
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    CXmlDocument appended;
+    appended.AddElement("SESSION");
+    appended.SetAttribute("version", "003");
+    for (int set = 0; set < 3; ++set) {
+        appended.AddChildElement("SET");
+        appended.IntoElement();
+        appended.AddChildElement("NAME", "n & <m>");
+        appended.AddChildElement("EMPTY");
+        appended.AddChildElement("BACKUP");
+        appended.IntoElement();
+        appended.AddChildElement("SOURCEFOLDER", "/s");
+        appended.OutOfElement();
+        appended.OutOfElement();
+    }
+    CXmlDocument mixed(appended.GetText());
+    ASSERT_TRUE(mixed.FindElement("SESSION"));
+    ASSERT_TRUE(mixed.FindChildElement("SET"));
+    ASSERT_TRUE(mixed.FindChildElement("SET"));
+    ASSERT_TRUE(mixed.AddChildElement("FIRST", "1", /*insertBefore=*/true));
+    ASSERT_TRUE(mixed.SetAttribute("version", "0004"));
+    ASSERT_TRUE(mixed.AddChildElement("LAST", "2"));
+
+    for (const CXmlDocument* written : {&appended, &mixed}) {
+        CXmlDocument parsed(written->GetText());
+        ASSERT_EQ(parsed.NextFree(), written->NextFree()) << parsed.ErrorText();
+        EXPECT_EQ(offsets(parsed), offsets(*written)) << written->GetText();
+    }
+}
 
 // Inputs the fuzzer once found to break the engine.
 TEST(XmlDocumentTest, FuzzRegressions) {

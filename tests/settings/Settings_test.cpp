@@ -346,6 +346,26 @@ INSTANTIATE_TEST_SUITE_P(
                                "own.example.org", 587}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A damaged line in the store must not switch the log off or turn deletions back on: the
+// values around it load as stored.
+TEST_F(SettingsTest, ADamagedLineLosesOnlyItself) {
+    Seed("[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\n"
+         "\"LogActivate\"=dword:00000001\n"
+         "\"TooltipDelay\"=dword:5OO\n"
+         "\"LogFileName\"=\"/var/log/corvane.log\"\n"
+         "[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\Actions]\n"
+         "\"BackupDelete\"=dword:00000001\n");
+    CSettings settings = Make();
+    EXPECT_FALSE(settings.Load());
+    EXPECT_TRUE(settings.LogActivate.Get());
+    EXPECT_EQ(settings.LogFileName.Get(), "/var/log/corvane.log");
+    EXPECT_TRUE(settings.BackupDelete.Get());
+    EXPECT_EQ(settings.TooltipDelay.Get(), 500u); // the damaged one takes its default
+    EXPECT_NE(test::ReadFile(StorePath().string() + ".bad").find("\"TooltipDelay\"=dword:5OO"),
+              std::string::npos);
+    RegistryStore::TakeRepairNotices();
+}
+
 TEST_F(SettingsTest, StoredClusterSizeIndexGivesBytes) {
     Seed("[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\n"
          "\"ClusterSize\"=dword:00000008\n\"TooltipDelay\"=dword:000003e8\n\"AlphaBlending\"=dword:"

@@ -1,13 +1,16 @@
 #include "gui/main/SingleInstance.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace corvane::gui {
 
@@ -55,18 +58,33 @@ bool Decode(const QByteArray& buffer, QStringList& arguments, bool& bad) {
     return !bad;
 }
 
+// The private runtime folder, or empty (said on stderr) when there is none to be had: a
+// socket in a folder others can reach would hand this user's session paths to them.
+QString RuntimeFolder() {
+    std::string why;
+    const std::string folder = PrivateRuntimeFolder(why);
+    if (folder.empty())
+        std::fprintf(stderr,
+                     "Corvane: no private runtime folder (%s); running without handing later "
+                     "starts over to this one.\n",
+                     why.c_str());
+    return QString::fromStdString(folder);
+}
+
 } // namespace
 
 CSingleInstance::CSingleInstance(QObject* parent)
-    : CSingleInstance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
-                      QStringLiteral("corvane"), parent) {}
+    : CSingleInstance(RuntimeFolder(), QStringLiteral("corvane"), parent) {}
 
 CSingleInstance::CSingleInstance(const QString& folder, const QString& name, QObject* parent)
-    : QObject(parent), SocketPath(QDir(folder).absoluteFilePath(name)) {}
+    : QObject(parent),
+      SocketPath(QDir::isAbsolutePath(folder) ? QDir(folder).absoluteFilePath(name) : QString()) {}
 
 CSingleInstance::~CSingleInstance() = default;
 
 CSingleInstance::StartResult CSingleInstance::Start(const QStringList& arguments, int waitMs) {
+    if (SocketPath.isEmpty())
+        return StartResult::First; // no place that is ours alone: this start runs alone
     Lock = std::make_unique<QLockFile>(SocketPath + QStringLiteral(".lock"));
     // Only a lock whose process has gone is stale: a first start may keep it for as long as a
     // question at start-up waits for its answer.
@@ -92,6 +110,8 @@ CSingleInstance::StartResult CSingleInstance::Start(const QStringList& arguments
 }
 
 bool CSingleInstance::Publish() {
+    if (SocketPath.isEmpty())
+        return false;
     if (!Server) {
         Server = new QLocalServer(this);
         Server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -24,15 +24,16 @@ class CSingleInstance final : public QObject {
     };
 
     // The lock file and the socket are `folder`/`name`.lock and `folder`/`name`. The default
-    // is the user's private runtime folder (XDG_RUNTIME_DIR) and "corvane"; tests give their
-    // own so they never meet a real running program.
+    // is the user's private runtime folder (PrivateRuntimeFolder) and "corvane"; tests give
+    // their own so they never meet a real running program. Without an absolute folder there
+    // is no hand-over: every start runs alone, and nothing is made in the current folder.
     explicit CSingleInstance(QObject* parent = nullptr);
     CSingleInstance(const QString& folder, const QString& name, QObject* parent = nullptr);
     ~CSingleInstance() override;
 
     // Takes the instance lock, waiting while another start holds it (waitMs < 0: as long as
     // it takes), then offers `arguments` to a running instance. A lock that cannot be made at
-    // all (no runtime folder) counts as no other instance.
+    // all, or no folder, counts as no other instance.
     StartResult Start(const QStringList& arguments, int waitMs = -1);
 
     // Listens for later starts and releases the lock. A socket left behind by a crashed
