@@ -49,6 +49,7 @@ Snapshot Take(const CSettings& s) {
             {"RestoreOverwrite", n(s.RestoreOverwrite)},
             {"RestoreSecurity", n(s.RestoreSecurity)},
             {"RestoreCompression", n(s.RestoreCompression)},
+            {"KeepOwnership", n(s.KeepOwnership)},
             {"SchedulerActive", n(s.SchedulerActive)},
             {"SMTPServer", s.GetSMTPServer()},
             {"SMTPPort", n(s.SMTPPort)},
@@ -88,6 +89,7 @@ const Snapshot kDefaults = {{"GridlinesList", "0"},
                             {"RestoreOverwrite", "0"},
                             {"RestoreSecurity", "0"},
                             {"RestoreCompression", "0"},
+                            {"KeepOwnership", "1"},
                             {"SchedulerActive", "0"},
                             {"SMTPServer", "localhost"},
                             {"SMTPPort", "25"},
@@ -128,6 +130,7 @@ void SetOthers(CSettings& s) {
     s.RestoreOverwrite = true;
     s.RestoreSecurity = true;
     s.RestoreCompression = true;
+    s.KeepOwnership = false;
     s.SchedulerActive = true;
     s.SMTPServer = "smtp.example.org";
     s.SMTPPort = 465;
@@ -236,10 +239,11 @@ TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldInTheStatedLayout) {
                                         "AutomaticScan", "ClusterSize", "TooltipDelay",
                                         "CompareType", "LogActivate", "LogFileName"}));
     EXPECT_EQ(ValueNames(tree, "Actions"),
-              (std::vector<std::string>{
-                  "NoInteract", "DisplaySummary", "PlaySound", "PostShutdown", "DisplayError",
-                  "BackupDelete", "BackupSecurity", "BackupCompression", "BackupOverwrite",
-                  "BackupTrash", "RestoreOverwrite", "RestoreSecurity", "RestoreCompression"}));
+              (std::vector<std::string>{"NoInteract", "DisplaySummary", "PlaySound", "PostShutdown",
+                                        "DisplayError", "BackupDelete", "BackupSecurity",
+                                        "BackupCompression", "BackupOverwrite", "BackupTrash",
+                                        "RestoreOverwrite", "RestoreSecurity", "RestoreCompression",
+                                        "KeepOwnership"}));
     EXPECT_EQ(ValueNames(tree, "Scheduler"),
               (std::vector<std::string>{
                   "SMTPServer", "SMTPPort", "SMTPLoginRequired", "SMTPLogin", "SMTPPassword",
