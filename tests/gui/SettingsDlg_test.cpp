@@ -237,7 +237,7 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
                 << id;
         }
     }
-    EXPECT_EQ(tips, 43);
+    EXPECT_EQ(tips, 44);
 }
 
 TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {
