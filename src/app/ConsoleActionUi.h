@@ -22,15 +22,8 @@ class ConsoleActionUi final : public ActionPrompts, public ActionWindows, public
 
     void SetIgnoreErrors(bool ignoreErrors) { IgnoreErrors = ignoreErrors; }
 
-    int AskAbortRetryIgnore(const std::string& text) override;
-    void ShowError(const std::string& text) override;
-    void ShowInformation(const std::string& text) override;
-    void ShowMessage(const std::string& text) override;
-    void ShowCommandLineHelp(const std::string& caption, const std::string& text) override;
-    bool AskMediaAvailable(const std::string& text) override;
-    bool AskContinueWithoutSecurity(const std::string& text) override;
-    bool AskRunAction(const std::string& text) override;
-    bool AskAssociateFileType(const std::string& text) override;
+    // Every prompt of the seam; a row added to its table is declared here with it.
+    CORVANE_ACTION_PROMPTS(CORVANE_ACTION_UI_OVERRIDE)
     void ShowSummary(const CActionSummary& summary) override;
 
   private:

@@ -4,6 +4,7 @@
 #include "engine/ActionUi.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace corvane {
 
@@ -11,42 +12,42 @@ namespace corvane {
 // from that thread itself it runs the callable at once.
 using UiExecutor = std::function<void(const std::function<void()>& call)>;
 
+// A row of a seam table as an override that runs the same call of `Target.Part` through the
+// executor and hands its result back.
+#define CORVANE_ACTION_UI_RELAY(Part, Result, Name, Params, Args)                                  \
+    Result Name Params override {                                                                  \
+        return Relay([&] { return Target.Part.Name Args; });                                       \
+    }
+#define CORVANE_ACTION_UI_RELAY_PROMPT(Result, Name, Params, Args, Default)                        \
+    CORVANE_ACTION_UI_RELAY(Prompts, Result, Name, Params, Args)
+#define CORVANE_ACTION_UI_RELAY_WINDOW(Result, Name, Params, Args, Default)                        \
+    CORVANE_ACTION_UI_RELAY(Windows, Result, Name, Params, Args)
+#define CORVANE_ACTION_UI_RELAY_SIGNAL(Result, Name, Params, Args, Default)                        \
+    CORVANE_ACTION_UI_RELAY(Signals, Result, Name, Params, Args)
+
 // Forwards every call to `target` through the executor, so the target's windows, tray and
-// sounds are only ever touched on their own thread and need no locks of their own.
+// sounds are only ever touched on their own thread and need no locks of their own. The
+// forwarders are expanded from the seam's tables: a call added there is relayed with no edit
+// here.
 class ActionUiRelay final : public ActionPrompts, public ActionWindows, public ActionSignals {
   public:
     ActionUiRelay(ActionUi target, UiExecutor executor);
 
-    int AskAbortRetryIgnore(const std::string& text) override;
-    void ShowError(const std::string& text) override;
-    void ShowInformation(const std::string& text) override;
-    void ShowMessage(const std::string& text) override;
-    void ShowCommandLineHelp(const std::string& caption, const std::string& text) override;
-    bool AskMediaAvailable(const std::string& text) override;
-    bool AskContinueWithoutSecurity(const std::string& text) override;
-    bool AskRunAction(const std::string& text) override;
-    bool AskAssociateFileType(const std::string& text) override;
-
-    void ShowFileInformation(CFileInfoJob& job, bool autoContinue) override;
-    void ShowProgress(CActionRun& run, const CFileInfoCounts& counts, bool deletionWait) override;
-    void ShowSummary(const CActionSummary& summary) override;
-    void RunShutdown() override;
-    void WaitUntil(CRunSignal& signal, const std::function<bool()>& done) override;
-
-    void SendNotificationEmail(const CNotificationMail& mail) override;
-    void PlaySound(int soundId) override;
-    void TrayShow() override;
-    void TrayHide() override;
-    bool TrayIsHidden() override;
-    void TraySetTooltip(const std::string& text) override;
-    void TrayBalloon(const std::string& text, const std::string& title, int seconds) override;
-    void TraySetMenu(int menu) override;
-    void TrayAnimate(int frameMilliseconds, int duration) override;
-    void TrayStopAnimation() override;
-    void SummaryScansStopped() override;
+    CORVANE_ACTION_PROMPTS(CORVANE_ACTION_UI_RELAY_PROMPT)
+    CORVANE_ACTION_WINDOWS(CORVANE_ACTION_UI_RELAY_WINDOW)
+    CORVANE_ACTION_SIGNALS(CORVANE_ACTION_UI_RELAY_SIGNAL)
 
   private:
-    template <class Call> auto Relay(Call call);
+    template <class Call> std::invoke_result_t<Call> Relay(Call call) {
+        using Result = std::invoke_result_t<Call>;
+        if constexpr (std::is_void_v<Result>) {
+            Executor([&] { call(); });
+        } else {
+            Result result{};
+            Executor([&] { result = call(); });
+            return result;
+        }
+    }
 
     ActionUi Target;
     UiExecutor Executor;

@@ -2,11 +2,13 @@
 #include "session/SessionFile.h"
 
 #include "session/Session.h"
+#include "session/SessionFields.h"
 #include "session/XmlDocument.h"
 
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -45,98 +47,58 @@ std::string Number(std::int32_t value) {
     return std::to_string(value);
 }
 
-void AddScheduleElements(CXmlDocument& doc, const CSchedule& schedule) {
-    doc.AddChildElement("ACTIVE", Number(schedule.Active));
-    doc.AddChildElement("ACTION", Number(schedule.Action));
-    doc.AddChildElement("CONDITION", Number(schedule.Condition));
-    doc.AddChildElement("HOURLYMINUTES", Number(schedule.HourlyMinutes));
-    doc.AddChildElement("DAILYHOUR", Number(schedule.DailyHour));
-    doc.AddChildElement("DAILYMINUTE", Number(schedule.DailyMinute));
-    doc.AddChildElement("WEEKLYHOUR", Number(schedule.WeeklyHour));
-    doc.AddChildElement("WEEKLYMINUTE", Number(schedule.WeeklyMinute));
-    doc.AddChildElement("MONTHLYHOUR", Number(schedule.MonthlyHour));
-    doc.AddChildElement("MONTHLYMINUTE", Number(schedule.MonthlyMinute));
-    doc.AddChildElement("WEEKDAY", Number(schedule.Weekday));
-    doc.AddChildElement("MONTHDAY", Number(schedule.Monthday));
-    doc.AddChildElement("SENDEMAIL", Number(schedule.SendEmail));
-    doc.AddChildElement("EMAIL", schedule.Email);
-}
+using session_fields::Field;
 
-void AddBackupElements(CXmlDocument& doc, const CBackup& entry) {
-    doc.AddChildElement("SOURCEFOLDER", entry.SourceFolder);
-    doc.AddChildElement("DESTINATIONFOLDER", entry.DestinationFolder);
-    doc.AddChildElement("EXCLUDEFOLDERS", entry.ExcludeFolders);
-    doc.AddChildElement("INCLUDEFILES", entry.IncludeFiles);
-    doc.AddChildElement("EXCLUDEFILES", entry.ExcludeFiles);
-    doc.AddChildElement("RECURSIVE", Number(entry.Recursive));
+template <class Record, std::size_t Count>
+void AddFieldElements(CXmlDocument& doc, const Field<Record> (&fields)[Count],
+                      const Record& record) {
+    for (const Field<Record>& field : fields) {
+        if (field.Number)
+            doc.AddChildElement(field.Element, Number(record.*field.Number));
+        else
+            doc.AddChildElement(field.Element, record.*field.Text);
+    }
 }
 
 void AddSetElements(CXmlDocument& doc, const CSet& set) {
-    doc.AddChildElement("NAME", set.Name);
-    doc.AddChildElement("ACTIVEACTION", Number(set.ActiveAction));
-    doc.AddChildElement("LASTDESTINATIONFOLDER", set.LastDestinationFolder);
+    AddFieldElements(doc, session_fields::SetFields, set);
     for (const CBackup& entry : set.Backups) {
         doc.AddChildElement("BACKUP");
         doc.IntoElement();
-        AddBackupElements(doc, entry);
+        AddFieldElements(doc, session_fields::BackupFields, entry);
         doc.OutOfElement();
     }
     doc.AddChildElement("SCHEDULER");
     doc.IntoElement();
-    AddScheduleElements(doc, set.Scheduler);
+    AddFieldElements(doc, session_fields::ScheduleFields, set.Scheduler);
     doc.OutOfElement();
 }
 
-// The reading helpers keep the engine's forward-only searches: a missing element leaves the
+// The reading keeps the engine's forward-only searches: a missing element leaves the
 // previously found child in place, and its text is read instead.
-std::string ChildText(CXmlDocument& doc, std::string_view name) {
-    doc.FindChildElement(name);
-    return doc.GetChildData();
-}
-
-std::int32_t ChildNumber(CXmlDocument& doc, std::string_view name) {
-    return AsciiToLong(ChildText(doc, name));
-}
-
-void ReadXmlBackup(CXmlDocument& doc, CBackup& entry) {
-    entry.SourceFolder = ChildText(doc, "SOURCEFOLDER");
-    entry.DestinationFolder = ChildText(doc, "DESTINATIONFOLDER");
-    entry.ExcludeFolders = ChildText(doc, "EXCLUDEFOLDERS");
-    entry.IncludeFiles = ChildText(doc, "INCLUDEFILES");
-    entry.ExcludeFiles = ChildText(doc, "EXCLUDEFILES");
-    entry.Recursive = ChildNumber(doc, "RECURSIVE");
-}
-
-void ReadXmlSchedule(CXmlDocument& doc, CSchedule& schedule) {
-    schedule.Active = ChildNumber(doc, "ACTIVE");
-    schedule.Action = ChildNumber(doc, "ACTION");
-    schedule.Condition = ChildNumber(doc, "CONDITION");
-    schedule.HourlyMinutes = ChildNumber(doc, "HOURLYMINUTES");
-    schedule.DailyHour = ChildNumber(doc, "DAILYHOUR");
-    schedule.DailyMinute = ChildNumber(doc, "DAILYMINUTE");
-    schedule.WeeklyHour = ChildNumber(doc, "WEEKLYHOUR");
-    schedule.WeeklyMinute = ChildNumber(doc, "WEEKLYMINUTE");
-    schedule.MonthlyHour = ChildNumber(doc, "MONTHLYHOUR");
-    schedule.MonthlyMinute = ChildNumber(doc, "MONTHLYMINUTE");
-    schedule.Weekday = ChildNumber(doc, "WEEKDAY");
-    schedule.Monthday = ChildNumber(doc, "MONTHDAY");
-    schedule.SendEmail = ChildNumber(doc, "SENDEMAIL");
-    schedule.Email = ChildText(doc, "EMAIL");
+template <class Record, std::size_t Count>
+void ReadXmlFields(CXmlDocument& doc, const Field<Record> (&fields)[Count], Record& record) {
+    for (const Field<Record>& field : fields) {
+        doc.FindChildElement(field.Element);
+        std::string text = doc.GetChildData();
+        if (field.Number)
+            record.*field.Number = AsciiToLong(text);
+        else
+            record.*field.Text = std::move(text);
+    }
 }
 
 void ReadXmlSet(CXmlDocument& doc, CSet& set) {
-    set.Name = ChildText(doc, "NAME");
-    set.ActiveAction = ChildNumber(doc, "ACTIVEACTION");
-    set.LastDestinationFolder = ChildText(doc, "LASTDESTINATIONFOLDER");
+    ReadXmlFields(doc, session_fields::SetFields, set);
     while (doc.FindChildElement("BACKUP")) {
         set.Backups.emplace_back();
         doc.IntoElement();
-        ReadXmlBackup(doc, set.Backups.back());
+        ReadXmlFields(doc, session_fields::BackupFields, set.Backups.back());
         doc.OutOfElement();
     }
     doc.FindChildElement("SCHEDULER");
     doc.IntoElement();
-    ReadXmlSchedule(doc, set.Scheduler);
+    ReadXmlFields(doc, session_fields::ScheduleFields, set.Scheduler);
     doc.OutOfElement();
     doc.OutOfElement();
 }
@@ -183,38 +145,25 @@ class LegacyLines {
     std::size_t Next = 0;
 };
 
-void ReadLegacySchedule(LegacyLines& lines, int version, CSchedule& schedule) {
-    lines.Number("SetSchedulerActive:", schedule.Active);
-    lines.Number("SetSchedulerAction:", schedule.Action);
-    lines.Number("SetSchedulerCondition:", schedule.Condition);
-    if (version == 2)
-        lines.Number("SetSchedulerHourlyMinutes:", schedule.HourlyMinutes);
-    lines.Number("SetSchedulerDailyHour:", schedule.DailyHour);
-    lines.Number("SetSchedulerDailyMinute:", schedule.DailyMinute);
-    lines.Number("SetSchedulerWeeklyHour:", schedule.WeeklyHour);
-    lines.Number("SetSchedulerWeeklyMinute:", schedule.WeeklyMinute);
-    lines.Number("SetSchedulerMonthlyHour:", schedule.MonthlyHour);
-    lines.Number("SetSchedulerMonthlyMinute:", schedule.MonthlyMinute);
-    lines.Number("SetSchedulerWeekday:", schedule.Weekday);
-    lines.Number("SetSchedulerMonthday:", schedule.Monthday);
-    lines.Number("SetSchedulerSendEmail:", schedule.SendEmail);
-    lines.Text(19, schedule.Email);
+template <class Record, std::size_t Count>
+void ReadLegacyFields(LegacyLines& lines, int version, const Field<Record> (&fields)[Count],
+                      Record& record) {
+    for (const Field<Record>& field : fields) {
+        if (version < field.LegacySince)
+            continue;
+        if (field.Number)
+            lines.Number(field.LegacyKey, record.*field.Number);
+        else
+            lines.Text(field.LegacyKeyLength, record.*field.Text);
+    }
 }
 
 void ReadLegacySet(LegacyLines& lines, int version, CSet& set) {
-    lines.Text(9, set.Name);
-    lines.Number("SetActiveAction:", set.ActiveAction);
-    lines.Text(26, set.LastDestinationFolder);
-    ReadLegacySchedule(lines, version, set.Scheduler);
+    ReadLegacyFields(lines, version, session_fields::SetFields, set);
+    ReadLegacyFields(lines, version, session_fields::ScheduleFields, set.Scheduler);
     lines.Skip();
-    for (CBackup& entry : set.Backups) {
-        lines.Text(20, entry.SourceFolder);
-        lines.Text(25, entry.DestinationFolder);
-        lines.Text(22, entry.ExcludeFolders);
-        lines.Text(20, entry.IncludeFiles);
-        lines.Text(20, entry.ExcludeFiles);
-        lines.Number("BackupRecursive:", entry.Recursive);
-    }
+    for (CBackup& entry : set.Backups)
+        ReadLegacyFields(lines, version, session_fields::BackupFields, entry);
 }
 
 } // namespace
@@ -295,7 +244,7 @@ int LegacyVersion(std::string_view firstLine) {
 void ReadLegacySession(std::istream& in, int version, CSession& session) {
     LegacyLines lines(in);
     std::int32_t setCount = 0;
-    lines.Number("SessionActiveSet:", session.ActiveSet);
+    ReadLegacyFields(lines, version, session_fields::SessionFields, session);
     lines.Number("SessionCSetSize:", setCount);
     // A set needs at least its count line and an entry six lines: larger counts are cut so a
     // damaged file cannot make the reader allocate without bound.
@@ -332,7 +281,7 @@ std::string BuildSessionDocument(const CSession& session) {
     CXmlDocument doc;
     doc.AddElement("SESSION");
     doc.SetAttribute("version", SessionVersionText);
-    doc.AddChildElement("ACTIVESET", Number(session.ActiveSet));
+    AddFieldElements(doc, session_fields::SessionFields, session);
     for (const CSet& set : session.Sets) {
         doc.AddChildElement("SET");
         doc.IntoElement();
@@ -362,8 +311,7 @@ long ReadXmlSession(std::string_view text, CSession& session, SessionDamage* dam
     if (version > SessionVersion)
         return version;
     std::lock_guard lock(session.Lock);
-    doc.FindChildElement("ACTIVESET");
-    session.ActiveSet = AsciiToLong(doc.GetChildData());
+    ReadXmlFields(doc, session_fields::SessionFields, session);
     while (doc.FindChildElement("SET")) {
         session.Sets.emplace_back();
         doc.IntoElement();

@@ -31,21 +31,9 @@ class QtActionUi final : public ActionPrompts, public ActionWindows, public Acti
     // /g: error prompts are answered Ignore without being shown.
     void SetIgnoreErrors(bool ignoreErrors) { IgnoreErrors = ignoreErrors; }
 
-    int AskAbortRetryIgnore(const std::string& text) override;
-    void ShowError(const std::string& text) override;
-    void ShowInformation(const std::string& text) override;
-    void ShowMessage(const std::string& text) override;
-    void ShowCommandLineHelp(const std::string& caption, const std::string& text) override;
-    bool AskMediaAvailable(const std::string& text) override;
-    bool AskContinueWithoutSecurity(const std::string& text) override;
-    bool AskRunAction(const std::string& text) override;
-    bool AskAssociateFileType(const std::string& text) override;
-
-    void ShowFileInformation(CFileInfoJob& job, bool autoContinue) override;
-    void ShowProgress(CActionRun& run, const CFileInfoCounts& counts, bool deletionWait) override;
-    void ShowSummary(const CActionSummary& summary) override;
-    void RunShutdown() override;
-    void WaitUntil(CRunSignal& signal, const std::function<bool()>& done) override;
+    // Every prompt and window of the seam; a row added to its tables is declared here with it.
+    CORVANE_ACTION_PROMPTS(CORVANE_ACTION_UI_OVERRIDE)
+    CORVANE_ACTION_WINDOWS(CORVANE_ACTION_UI_OVERRIDE)
 
     void SendNotificationEmail(const CNotificationMail& mail) override;
     void PlaySound(int soundId) override;
