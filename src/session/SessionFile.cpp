@@ -126,6 +126,10 @@ class LegacyLines {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         value = line.size() > keyLength ? std::string(line.substr(keyLength)) : std::string();
+        // The texts were C strings: a NUL ends one (and a session holding one could not be
+        // saved and read back).
+        if (const std::size_t nul = value.find('\0'); nul != std::string::npos)
+            value.resize(nul);
     }
 
     // A numeric line "<key>\t%d"; a missing or unmatched line leaves `value` as it is.
