@@ -7,16 +7,14 @@
 #include "app/ConsoleSessionUi.h"
 #include "app/MainApp.h"
 #include "platform/StopSignals.h"
-
-#include <cstdlib>
+#include "platform/SystemInfo.h"
 
 namespace corvane {
 
 namespace {
 
 bool IsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
+    return !EnvironmentValue(name).empty();
 }
 
 void ExplainNeedsWindow(std::ostream& err, bool hasDisplay) {
