@@ -2,8 +2,8 @@
 // run.
 #include "app/CommandLine.h"
 
-#include "app/Version.h"
 #include "platform/TextCase.h"
+#include "platform/Version.h"
 
 namespace corvane {
 

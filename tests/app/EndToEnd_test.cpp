@@ -1,8 +1,8 @@
 // The real program as a child process without a display: a command-line backup and restore of
 // a session file, checked in the trees and the log, and the starts it refuses.
-#include "app/Version.h"
 #include "platform/FileCopy.h"
 #include "platform/RunLock.h"
+#include "platform/Version.h"
 #include "support/TestEnv.h"
 
 #include <gmock/gmock.h>
