@@ -209,4 +209,16 @@ std::string CommandLineHelpText() {
            "/v\t\t\tVerbose mode (display progress dialogs during action)\n";
 }
 
+std::string_view ProgramName(std::string_view argv0) {
+    const std::string_view name = argv0.substr(argv0.rfind('/') + 1);
+    return name.empty() ? std::string_view("corvane") : name;
+}
+
+std::string CommandLineUsage(std::string_view programName) {
+    static constexpr std::string_view placeholder = "<program>";
+    std::string text = CommandLineHelpText();
+    text.replace(0, placeholder.size(), programName);
+    return "Usage: " + text;
+}
+
 } // namespace corvane
