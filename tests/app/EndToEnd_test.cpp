@@ -468,6 +468,11 @@ struct RefusedStart {
     std::string Err;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const RefusedStart& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class RefusedStartTest : public EndToEndTest, public ::testing::WithParamInterface<RefusedStart> {};
 
 TEST_P(RefusedStartTest, ExplainsAndChangesNothing) {
