@@ -21,7 +21,7 @@ install(FILES ${PACKAGING_OUT}/example.marrowfield.corvane.metainfo.xml
 set(CORVANE_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(CORVANE_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/icons/corvane.svg)
 add_executable(corvane_render_icon ${PACKAGING_DIR}/RenderIcon.cpp)
-target_link_libraries(corvane_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+target_link_libraries(corvane_render_icon PRIVATE Qt6::Gui Qt6::Svg corvane_warnings)
 set(icon_pngs)
 foreach(size IN LISTS CORVANE_ICON_SIZES)
   list(APPEND icon_pngs ${PACKAGING_OUT}/icons/${size}x${size}/corvane.png)

@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
         services.ProgramPath = std::move(console);
     if (corvane::HasDisplay())
         return corvane::gui::RunWithWindows(argc, argv, args, services);
-    return corvane::RunWithoutWindows(args, std::cerr, false, services);
+    return corvane::RunWithoutWindows(args, std::cout, std::cerr, false, services,
+                                      corvane::ProgramName(argv[0]));
 }

@@ -29,5 +29,6 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
     const corvane::CServices services = corvane::SystemServices();
-    return corvane::RunWithoutWindows(args, std::cerr, hasDisplay, services);
+    return corvane::RunWithoutWindows(args, std::cout, std::cerr, hasDisplay, services,
+                                      corvane::ProgramName(argv[0]));
 }

@@ -2,8 +2,8 @@
 // run.
 #include "app/CommandLine.h"
 
-#include "app/Version.h"
 #include "platform/TextCase.h"
+#include "platform/Version.h"
 
 namespace corvane {
 
@@ -207,6 +207,18 @@ std::string CommandLineHelpText() {
            "/d\t\t\tSet specified set and action as default for session file\n"
            "/g\t\t\tIgnore all errors that occur during action\n"
            "/v\t\t\tVerbose mode (display progress dialogs during action)\n";
+}
+
+std::string_view ProgramName(std::string_view argv0) {
+    const std::string_view name = argv0.substr(argv0.rfind('/') + 1);
+    return name.empty() ? std::string_view("corvane") : name;
+}
+
+std::string CommandLineUsage(std::string_view programName) {
+    static constexpr std::string_view placeholder = "<program>";
+    std::string text = CommandLineHelpText();
+    text.replace(0, placeholder.size(), programName);
+    return "Usage: " + text;
 }
 
 } // namespace corvane

@@ -85,6 +85,11 @@ bool ChooseRunSet(CommandLineOptions& options, const SessionFacts& session, std:
 
 // The lines of the "Commandline Help" window, joined with "\n", ending in "\n".
 std::string CommandLineHelpText();
+// The same lines for a terminal, named by the program as it was started (`programName`, e.g.
+// "corvane") in place of "<program>": "Usage: corvane /f <file name> ...".
+std::string CommandLineUsage(std::string_view programName);
+// The program's name as started: the last part of `argv0`, "corvane" when that is empty.
+std::string_view ProgramName(std::string_view argv0);
 inline constexpr const char* CommandLineHelpCaption = "Commandline Help";
 
 } // namespace corvane

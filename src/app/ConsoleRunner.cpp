@@ -7,16 +7,14 @@
 #include "app/ConsoleSessionUi.h"
 #include "app/MainApp.h"
 #include "platform/StopSignals.h"
-
-#include <cstdlib>
+#include "platform/SystemInfo.h"
 
 namespace corvane {
 
 namespace {
 
 bool IsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
+    return !EnvironmentValue(name).empty();
 }
 
 void ExplainNeedsWindow(std::ostream& err, bool hasDisplay) {
@@ -35,9 +33,13 @@ bool HasDisplay() {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
-int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, bool hasDisplay,
-                      const CServices& services) {
+int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      bool hasDisplay, const CServices& services, std::string_view programName) {
     const StartKind kind = ClassifyStart(args);
+    if (kind == StartKind::Help) {
+        out << CommandLineUsage(programName);
+        return ExitOk;
+    }
     if (kind != StartKind::CommandLine && kind != StartKind::Help) {
         ExplainNeedsWindow(err, hasDisplay);
         return ExitNeedsWindow;

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -21,8 +22,9 @@ bool HasDisplay();
 // Runs start-up with `args` (the arguments after the program name) without any window:
 // every message and question goes to `err`, each question answered at once. A command-line
 // run (/e) runs its action here. Any start that needs the main window prints why and gives
-// ExitNeedsWindow; `hasDisplay` only chooses the explanation.
-int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& err, bool hasDisplay,
-                      const CServices& services);
+// ExitNeedsWindow; `hasDisplay` only chooses the explanation. "-h" or "--help" first prints
+// the usage lines, named `programName`, to `out` and gives ExitOk.
+int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      bool hasDisplay, const CServices& services, std::string_view programName);
 
 } // namespace corvane

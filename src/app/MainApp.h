@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/Version.h"
 #include "engine/ActionUi.h"
 #include "platform/Services.h"
+#include "platform/Version.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 

@@ -14,6 +14,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/Sound.h"
 #include "platform/StopSignals.h"
+#include "platform/SystemInfo.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,8 +22,6 @@
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
-
-#include <cstdlib>
 
 namespace corvane::gui {
 
@@ -42,8 +41,7 @@ QStringList HandedArguments(const std::vector<std::string>& args) {
 // For the tests that start two real programs: the first closes itself, by the ordinary close
 // request, once it has opened what a later start handed over.
 bool CloseAfterHandOver() {
-    const char* value = std::getenv("CORVANE_TEST_CLOSE_AFTER_HANDOVER");
-    return value && *value;
+    return !EnvironmentValue("CORVANE_TEST_CLOSE_AFTER_HANDOVER").empty();
 }
 
 // After SIGTERM or SIGINT, once no run is active (a running one was cancelled by the signal

@@ -1,11 +1,11 @@
 // Feedback request and its sending.
 #include "online/Feedback.h"
 
-#include "app/Version.h"
 #include "online/FormEncoding.h"
 #include "online/ServiceAddress.h"
 #include "platform/HttpClient.h"
 #include "platform/SystemDescription.h"
+#include "platform/Version.h"
 
 namespace corvane {
 

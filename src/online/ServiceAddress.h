@@ -3,6 +3,8 @@
 // "https://corvane.marrowfield.example" or "http://127.0.0.1:8080").
 #pragma once
 
+#include "settings/ServiceAddressCheck.h"
+
 #include <string>
 #include <string_view>
 
@@ -13,10 +15,6 @@ inline constexpr const char* kServicePath = "/cgi-bin/pwxp.cgi";
 inline constexpr const char* kServiceProtocol = "1.0";
 inline constexpr const char* kServiceApplication = "Corvane";
 inline constexpr const char* kFormContentType = "Content-Type: application/x-www-form-urlencoded";
-
-// True for "http://" or "https://" followed by a host (and perhaps ":port"), nothing after
-// it but an optional "/".
-bool IsServiceAddress(std::string_view address);
 
 // The address of the service program: the service address without a trailing "/", then the
 // path.

@@ -1,10 +1,10 @@
 // The update check: request, answer, weekly rule and worker.
 #include "online/UpdateCheck.h"
 
-#include "app/Version.h"
 #include "online/FormEncoding.h"
 #include "online/ServiceAddress.h"
 #include "platform/NetworkState.h"
+#include "platform/Version.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 

@@ -1,6 +1,7 @@
 // Display formatting: sizes, shortened texts, error texts, folder names, times, durations.
 #include "paths/Format.h"
 
+#include "platform/CalendarTime.h"
 #include "platform/SystemInfo.h"
 #include "platform/Volume.h"
 
@@ -8,7 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <optional>
 #include <stdexcept>
 
 namespace corvane {
@@ -95,14 +96,8 @@ std::string FolderDisplayName(std::string_view path) {
 }
 
 std::string FormatTime(std::int64_t time, std::string_view pattern) {
-    const std::time_t t = static_cast<std::time_t>(time);
-    std::tm local{};
-    if (!localtime_r(&t, &local))
-        return {};
-    const std::string format(pattern);
-    char buffer[128];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, format.c_str(), &local);
-    return std::string(buffer, length);
+    const std::optional<std::tm> local = LocalFields(time);
+    return local ? FormatFields(*local, pattern) : std::string();
 }
 
 std::string FormatDateTime(std::int64_t time) {

@@ -1,33 +1,53 @@
-// System facts on Linux: uname, passwd, the environment, /proc/self/exe, CLOCK_MONOTONIC.
+// System facts on Linux: uname, /etc/passwd, the environment, /proc/self/exe, CLOCK_MONOTONIC.
 #include "platform/SystemInfo.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include <limits.h>
-#include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 namespace corvane {
 namespace {
 
-// The passwd entry of the effective user, copied out of the reentrant call.
+// The effective user's line of /etc/passwd ("name:password:uid:gid:comment:home:shell"), read
+// directly rather than through getpwuid_r: the console program is linked statically, where the
+// C library's name services would need its shared modules of the same version at run time.
 bool PasswdEntry(std::string& name, std::string& home) {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-    passwd entry{};
-    passwd* result = nullptr;
-    while (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &result) == ERANGE)
-        buffer.resize(buffer.size() * 2);
-    if (!result)
+    std::FILE* file = std::fopen("/etc/passwd", "re");
+    if (!file)
         return false;
-    name = entry.pw_name ? entry.pw_name : "";
-    home = entry.pw_dir ? entry.pw_dir : "";
-    return true;
+    const std::string uid = std::to_string(geteuid());
+    char* line = nullptr;
+    size_t capacity = 0;
+    bool found = false;
+    while (!found && getline(&line, &capacity, file) > 0) {
+        std::string_view fields[7];
+        std::string_view rest(line);
+        if (rest.ends_with('\n'))
+            rest.remove_suffix(1);
+        size_t count = 0;
+        while (count < 7) {
+            const size_t colon = rest.find(':');
+            fields[count++] = rest.substr(0, colon);
+            if (colon == std::string_view::npos)
+                break;
+            rest.remove_prefix(colon + 1);
+        }
+        if (count >= 6 && fields[2] == uid) {
+            name = fields[0];
+            home = fields[5];
+            found = true;
+        }
+    }
+    std::free(line);
+    std::fclose(file);
+    return found;
 }
 
 std::string EnvOr(const char* name, std::string fallback) {
@@ -73,6 +93,11 @@ std::string UserProfileFolder() {
 
 std::string CommonProfileFolder() {
     return "/etc/skel";
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 std::string ExpandEnvironment(std::string_view text) {

@@ -12,17 +12,21 @@ namespace corvane {
 // The host name up to its first ".", or "" when the system gives none.
 std::string HostName();
 
-// The account name of the effective user (passwd entry, else $USER / $LOGNAME, else "").
+// The account name of the effective user (its line in /etc/passwd, else $USER / $LOGNAME, else
+// "").
 std::string UserName();
 
 // The folder that holds the users' home folders: "/home".
 std::string ProfilesFolder();
 
-// The current user's home folder: $HOME, else the passwd entry's folder.
+// The current user's home folder: $HOME, else the folder of its line in /etc/passwd.
 std::string UserProfileFolder();
 
 // The folder new home folders are copied from: "/etc/skel".
 std::string CommonProfileFolder();
+
+// The value of the environment variable `name`; "" when it is not set.
+std::string EnvironmentValue(const char* name);
 
 // Replaces each %NAME% by the value of the environment variable NAME. A name that is not
 // defined (and the empty name of "%%") stays as typed, both percent signs included, and the

@@ -1,11 +1,11 @@
 // Due times of hourly, daily, weekly and monthly schedules, in local time.
 #include "scheduler/EventTimes.h"
 
+#include "platform/CalendarTime.h"
 #include "platform/SystemInfo.h"
 #include "session/Schedule.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace corvane {
 namespace {
@@ -15,10 +15,7 @@ enum Condition { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3 };
 constexpr std::int64_t Hour = 3600;
 
 std::tm ToLocal(std::int64_t time) {
-    const std::time_t t = static_cast<std::time_t>(time);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local;
+    return LocalFields(time).value_or(std::tm{});
 }
 
 // Orders local calendar fields by their wall-clock reading.
@@ -33,7 +30,7 @@ int CompareWallClock(const std::tm& a, const std::tm& b) {
 
 std::int64_t MakeTime(std::tm fields, int dst) {
     fields.tm_isdst = dst;
-    return static_cast<std::int64_t>(std::mktime(&fields));
+    return LocalInstant(fields);
 }
 
 // The instant the local wall clock first reads `fields` (out-of-range days and months are
@@ -48,7 +45,7 @@ std::int64_t ToTime(std::tm fields) {
     date.tm_hour = 12;
     date.tm_min = date.tm_sec = 0;
     date.tm_isdst = -1;
-    std::mktime(&date);
+    LocalInstant(date);
     std::tm wanted = date;
     wanted.tm_hour = fields.tm_hour;
     wanted.tm_min = fields.tm_min;
@@ -152,7 +149,7 @@ void ComputeEventTimes(CSchedule& schedule, std::int64_t now) {
         // Whole hours of elapsed time: every hour has its event, the repeated one included.
         std::tm fields = CandidateFields(schedule, today);
         fields.tm_isdst = -1;
-        std::int64_t next = static_cast<std::int64_t>(std::mktime(&fields));
+        std::int64_t next = LocalInstant(fields);
         // The current hour's reading may resolve to the other instance of a repeated hour.
         while (next <= now)
             next += Hour;

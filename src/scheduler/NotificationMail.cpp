@@ -1,12 +1,12 @@
 // The notification e-mail as text.
 #include "scheduler/NotificationMail.h"
 
-#include "app/Version.h"
 #include "engine/PerformAction.h"
+#include "platform/CalendarTime.h"
+#include "platform/Version.h"
 #include "settings/Settings.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace corvane {
 namespace {
@@ -40,9 +40,7 @@ std::string MailDate(int64_t now) {
     static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::time_t time = static_cast<std::time_t>(now);
-    std::tm parts{};
-    gmtime_r(&time, &parts);
+    const std::tm parts = UtcFields(now).value_or(std::tm{});
     char text[64];
     std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000",
                   days[parts.tm_wday % 7], parts.tm_mday, months[parts.tm_mon % 12],

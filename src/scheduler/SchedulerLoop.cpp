@@ -3,13 +3,13 @@
 #include "scheduler/SchedulerLoop.h"
 
 #include "paths/Format.h"
+#include "platform/CalendarTime.h"
 #include "scheduler/EventTimes.h"
 #include "scheduler/LastEvent.h"
 #include "scheduler/UiHandOver.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,10 +23,7 @@ constexpr std::uint32_t MissedEventsAsk = 1;
 using DueTest = std::function<bool(const CSchedule&)>;
 
 int LocalSecond(std::int64_t time) {
-    const std::time_t t = static_cast<std::time_t>(time);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local.tm_sec;
+    return LocalFields(time).value_or(std::tm{}).tm_sec;
 }
 
 // Clears ScheduledRun however the run ends.

@@ -1,7 +1,7 @@
 // The schedule of one backup set.
 #include "session/Schedule.h"
 
-#include <ctime>
+#include "platform/CalendarTime.h"
 
 namespace corvane {
 
@@ -11,7 +11,7 @@ std::int64_t DefaultEventTime() {
     local.tm_mon = 0;
     local.tm_mday = 1;
     local.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&local));
+    return LocalInstant(local);
 }
 
 CSchedule::CSchedule() : NextEvent(DefaultEventTime()), PreviousEvent(NextEvent.load()) {}

@@ -2,11 +2,11 @@
 // association and the stored form of the SMTP password.
 #include "settings/Settings.h"
 
-#include "online/ServiceAddress.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/SystemInfo.h"
 #include "settings/DesktopEntries.h"
 #include "settings/RegistryKey.h"
+#include "settings/ServiceAddressCheck.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,12 @@
 // Command-line rules: the kind of start, the option scan, and the choice of set and action.
 #include "app/CommandLine.h"
 
+#include "app/ConsoleRunner.h"
+#include "support/TestServices.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace corvane {
 namespace {
@@ -12,6 +17,11 @@ struct StartCase {
     Args Arguments;
     StartKind Expected;
 };
+
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Arguments);
+}
 
 class StartKindTest : public ::testing::TestWithParam<StartCase> {};
 
@@ -41,6 +51,11 @@ struct ParseCase {
     std::string SessionFile, SetName, ActionName;
     std::string Flags; // letters of the boolean options that end up set
 };
+
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -163,6 +178,11 @@ struct ChooseCase {
     std::string Message;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const ChooseCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class ChooseTest : public ::testing::TestWithParam<ChooseCase> {};
 
 TEST_P(ChooseTest, PicksSetAndAction) {
@@ -222,6 +242,23 @@ TEST(CommandLineTest, HelpTextLines) {
     EXPECT_NE(text.find("/v\t\t\tVerbose mode (display progress dialogs during action)\n"),
               std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
+}
+
+// On a terminal the usage goes to stdout, named as the program was started, and is no failure.
+TEST(CommandLineTest, HelpOnTerminalGoesToStdoutWithTheProgramName) {
+    EXPECT_EQ(ProgramName("/usr/bin/corvane-gui"), "corvane-gui");
+    EXPECT_EQ(ProgramName("corvane"), "corvane");
+    EXPECT_EQ(ProgramName(""), "corvane");
+    for (const char* request : {"--help", "-h"}) {
+        std::ostringstream out, err;
+        const CServices services = test::TestServices();
+        EXPECT_EQ(RunWithoutWindows({request}, out, err, false, services, "corvane"), ExitOk);
+        EXPECT_EQ(
+            out.str().rfind("Usage: corvane /f <file name> /s <set name> /a <action name>", 0), 0u);
+        EXPECT_NE(out.str().find("/g\t\t\tIgnore all errors"), std::string::npos);
+        EXPECT_EQ(out.str().find("<program>"), std::string::npos);
+        EXPECT_EQ(err.str(), "");
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The real program as a child process without a display: a command-line backup and restore of
 // a session file, checked in the trees and the log, and the starts it refuses.
-#include "app/Version.h"
 #include "platform/FileCopy.h"
 #include "platform/RunLock.h"
+#include "platform/Version.h"
 #include "support/TestEnv.h"
 
 #include <gmock/gmock.h>
@@ -467,6 +467,11 @@ struct RefusedStart {
     int Status;
     std::string Err;
 };
+
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const RefusedStart& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class RefusedStartTest : public EndToEndTest, public ::testing::WithParamInterface<RefusedStart> {};
 

@@ -119,6 +119,11 @@ struct RefusalCase {
     std::string Shown;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class RefusalTest : public MainAppTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {

@@ -139,6 +139,37 @@ def exit_statuses(source):
         return set(re.findall(r"constexpr int Exit\w+\s*=\s*(\d+);", f.read()))
 
 
+def numbered_pages(list_html, start=1):
+    """{page: number} of the links that open the items of one <ol>."""
+    pages = re.findall(r'<li>\s*<a href="([^"#]+)"', list_html)
+    return {page: start + i for i, page in enumerate(pages)}
+
+
+def check_numbering(pages, problems):
+    """Every page has the same side bar, and the contents of index.html number each page as
+    the side bar does."""
+    bars = {}
+    for name, page in pages.items():
+        m = re.search(r"<nav[^>]*>\s*<ol>(.*?)</ol>", page.text, re.S)
+        if m:
+            bars[name] = numbered_pages(m.group(1))
+    index_bar = bars.get("index.html")
+    if index_bar is None:
+        return
+    for name, bar in sorted(bars.items()):
+        if bar != index_bar:
+            problems.append(f"{name}: its side bar differs from the one of index.html")
+    m = re.search(r'<h2>Contents</h2>.*?<ol(?:\s+start="(\d+)")?>(.*?)</ol>',
+                  pages["index.html"].text, re.S)
+    if not m:
+        return
+    contents = numbered_pages(m.group(2), int(m.group(1) or 1))
+    for page, number in sorted(contents.items()):
+        if index_bar.get(page) != number:
+            problems.append(f"index.html: the contents number {page} {number}, the side bar "
+                            f"{index_bar.get(page)}")
+
+
 def check_command_line(guide, options, statuses, problems):
     path = os.path.join(guide, "command-line.html")
     if not os.path.isfile(path):
@@ -169,6 +200,7 @@ def check(source, program=None):
     used = check_links(guide, pages, problems)
     check_images(guide, used, rendered_images(os.path.join(source, "scripts", "guide-images.sh")),
                  problems)
+    check_numbering(pages, problems)
     check_command_line(guide, program_options(source, program), exit_statuses(source), problems)
     return problems
 
@@ -197,7 +229,10 @@ def self_test():
               '<img src="images/missing.png"> <script>1</script>'
               '<link rel="stylesheet" href="https://example.org/s.css">'
               '<a href="../README.md">x</a> <a href="https://example.org/">fine</a>'
-              '<p id="here"><a href="#here">fine</a> <a href="#there">x</a>')
+              '<p id="here"><a href="#here">fine</a> <a href="#there">x</a>'
+              '<nav><ol><li><a href="index.html">I</a></li>'
+              '<li><a href="command-line.html">C</a></li></ol></nav>'
+              '<h2>Contents</h2><ol><li><a href="command-line.html">C</a></li></ol>')
         write(root, "docs/guide/command-line.html",
               '<table id="options"><tr><td><code>/f <var>f</var></code></td></tr>'
               "<tr><td><code>/e</code></td></tr><tr><td><code>/i</code></td></tr>"
@@ -215,6 +250,7 @@ def self_test():
         "images/stray.png is used by no page",
         "images/missing.png is not rendered by scripts/guide-images.sh",
         "scripts/guide-images.sh renders unused.png, which no page uses",
+        "index.html: the contents number command-line.html 1, the side bar 2",
         "command-line.html does not name the option /q",
         "command-line.html does not explain exit status 1",
     ]

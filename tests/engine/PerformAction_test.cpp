@@ -35,6 +35,12 @@ struct WindowRuleCase {
     bool Shown;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const WindowRuleCase& c, std::ostream* os) {
+    *os << "Scheduled=" << c.Scheduled << " CommandLine=" << c.CommandLine
+        << " Verbose=" << c.Verbose << " Setting=" << c.Setting << " Shown=" << c.Shown;
+}
+
 class WindowRuleTest : public ::testing::TestWithParam<WindowRuleCase> {};
 
 TEST_P(WindowRuleTest, FileInformationAndProgress) {
@@ -60,6 +66,13 @@ struct SummaryRuleCase {
     bool Scheduled, CommandLine, Verbose, DisplaySummary, ScheduledDisplaySummary;
     bool Shown;
 };
+
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const SummaryRuleCase& c, std::ostream* os) {
+    *os << "Scheduled=" << c.Scheduled << " CommandLine=" << c.CommandLine
+        << " Verbose=" << c.Verbose << " DisplaySummary=" << c.DisplaySummary
+        << " ScheduledDisplaySummary=" << c.ScheduledDisplaySummary << " Shown=" << c.Shown;
+}
 
 class SummaryRuleTest : public ::testing::TestWithParam<SummaryRuleCase> {};
 

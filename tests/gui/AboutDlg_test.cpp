@@ -1,7 +1,7 @@
 // The About window: the version the program reports, and its link handed to the desktop.
 #include "gui/main/AboutDlg.h"
 
-#include "app/Version.h"
+#include "platform/Version.h"
 #include "settings/Settings.h"
 
 #include <QDesktopServices>

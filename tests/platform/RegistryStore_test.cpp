@@ -189,6 +189,11 @@ struct ConfigHomeCase {
     const char* Expected; // below the test's folder, or "" for no store
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const ConfigHomeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class UserStorePathTest : public RegistryStoreTest,
                           public ::testing::WithParamInterface<ConfigHomeCase> {};
 

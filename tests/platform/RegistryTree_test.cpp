@@ -119,6 +119,11 @@ struct BadCase {
     const char* Line; // expected start of the error
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Text);
+}
+
 class RegistryTreeBadTextTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(RegistryTreeBadTextTest, IsRejectedWithItsLine) {

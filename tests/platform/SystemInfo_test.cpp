@@ -16,6 +16,11 @@ struct ExpandCase {
     const char* Expected;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const ExpandCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Text);
+}
+
 class ExpandEnvironmentTest : public ::testing::TestWithParam<ExpandCase> {
   protected:
     static void SetUpTestSuite() {

@@ -133,6 +133,11 @@ struct VersionCase {
     std::ptrdiff_t Sets;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Root);
+}
+
 class XmlVersionTest : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(XmlVersionTest, NewerVersionsAreNotRead) {

@@ -69,6 +69,11 @@ struct ChangeCase {
     bool Modifies;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.What;
+}
+
 class SessionChangeTest : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(SessionChangeTest, ModifiedOnlyByPersistentChanges) {

@@ -280,6 +280,11 @@ struct LoadFailureCase {
     int Result;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const LoadFailureCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class SessionLoadFailureTest : public SessionOperationsTest,
                                public ::testing::WithParamInterface<LoadFailureCase> {};
 

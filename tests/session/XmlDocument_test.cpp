@@ -60,6 +60,11 @@ struct DataCase {
     const char* Data;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const DataCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Text);
+}
+
 class XmlDataTest : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(XmlDataTest, DocumentElementText) {
@@ -125,6 +130,11 @@ struct ErrorCase {
     const char* Text;
     const char* Error;
 };
+
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.Text);
+}
 
 class XmlErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 

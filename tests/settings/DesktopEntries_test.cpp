@@ -42,6 +42,11 @@ struct MimeAppsCase {
     const char* AfterClear;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const MimeAppsCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class MimeAppsListTest : public ::testing::TestWithParam<MimeAppsCase> {};
 
 TEST_P(MimeAppsListTest, SetAndClearKeepOthersLines) {

@@ -322,6 +322,11 @@ struct MailCase {
     uint32_t Port;
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const MailCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class MailDefaultsTest : public SettingsTest, public ::testing::WithParamInterface<MailCase> {};
 
 // There is no system mail account to fall back on: without stored values the server is

@@ -6,6 +6,7 @@
 #include "gui/main/WindowMessage.h"
 #include "gui/run/WaitDlg.h"
 #include "paths/Format.h"
+#include "platform/SystemInfo.h"
 #include "platform/ThreadPriority.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
@@ -20,8 +21,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-#include <ctime>
 
 namespace corvane::gui {
 
@@ -41,7 +40,7 @@ std::string FilterKey() {
 }
 
 std::int64_t SystemSeconds() {
-    return static_cast<std::int64_t>(std::time(nullptr));
+    return Now();
 }
 
 CLogRow MakeRow(const CLogEntry& entry) {

@@ -1,6 +1,6 @@
 #include "gui/main/AboutDlg.h"
 
-#include "app/Version.h"
+#include "platform/Version.h"
 
 #include <QApplication>
 #include <QDesktopServices>

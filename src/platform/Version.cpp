@@ -1,5 +1,5 @@
 // The program's version text.
-#include "app/Version.h"
+#include "platform/Version.h"
 
 namespace corvane {
 

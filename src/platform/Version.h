@@ -1,7 +1,8 @@
-// The program's version text, release date and web site.
+// The program's version text, release date and web site; in the lowest library, so that every
+// layer can name it.
 #pragma once
 
-#include "app/VersionNumber.h"
+#include "platform/VersionNumber.h"
 
 namespace corvane {
 
