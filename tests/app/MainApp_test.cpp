@@ -1,6 +1,7 @@
 // Start-up of the application object without windows: the kinds of start, the command-line
 // parse with its session file and set, /d, and the command-line run with /q and /c.
 #include "app/MainApp.h"
+#include "platform/VersionNumber.h"
 
 #include "app/ConsoleSessionUi.h"
 #include "settings/RegistryKey.h"
@@ -298,7 +299,7 @@ TEST_F(MainAppTest, FileTypeQuestionOncePerVersion) {
     std::string version;
     key.Open(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
     key.ReadString("Version", version, "0");
-    EXPECT_EQ(version, "1.3.1");
+    EXPECT_EQ(version, VersionNumber);
 }
 
 } // namespace

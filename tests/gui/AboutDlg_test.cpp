@@ -1,5 +1,6 @@
 // The About window: the version the program reports, and its link handed to the desktop.
 #include "gui/main/AboutDlg.h"
+#include "platform/VersionNumber.h"
 
 #include "platform/Version.h"
 #include "settings/Settings.h"
@@ -37,7 +38,7 @@ TEST(AboutDlg, ShowsTheVersionAndOpensTheWebsiteLink) {
     const auto* version = about.findChild<QLabel*>("versionText");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), QString("Corvane %1").arg(ReleaseVersion));
-    EXPECT_EQ(version->text(), "Corvane 1.3.1");
+    EXPECT_EQ(version->text(), QString("Corvane ") + VersionNumber);
 
     auto* link = about.findChild<QLabel*>("companyWebsite");
     ASSERT_NE(link, nullptr);

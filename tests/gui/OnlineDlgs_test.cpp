@@ -6,6 +6,7 @@
 #include "gui/online/FeedbackDlg.h"
 #include "gui/online/PageBrowser.h"
 #include "gui/online/StartupUpdateCheck.h"
+#include "platform/VersionNumber.h"
 
 #include "online/ServiceAddress.h"
 #include "online/UpdateCheck.h"
@@ -542,8 +543,9 @@ TEST_F(HelpCommandsTest, OnlineSupportAsksBeforeOpeningTheBrowser) {
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened[0].toString().toStdString(), OnlineSupportUrl("http://127.0.0.1:9"));
     EXPECT_EQ(Opened[0].toString(),
-              "http://127.0.0.1:9/cgi-bin/pwxp.cgi?Action=OnlineSupport&Protocol=1.0"
-              "&Application=Corvane&Version=1.3.1");
+              QString("http://127.0.0.1:9/cgi-bin/pwxp.cgi?Action=OnlineSupport&Protocol=1.0"
+                      "&Application=Corvane&Version=") +
+                  VersionNumber);
 }
 
 TEST_F(HelpCommandsTest, DocumentationOpensTheGuideOrSaysItIsMissing) {

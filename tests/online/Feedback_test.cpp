@@ -1,5 +1,6 @@
 // The feedback request: its fields in order, every value encoded, the texts trimmed.
 #include "online/Feedback.h"
+#include "platform/VersionNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,13 @@ TEST(FeedbackTest, BodyHasTheFieldsInOrder) {
     const FeedbackForm form{"A bug", "Annoying", "At home", " ann@example.org\t",
                             "\n  It crashed.\r\n  Twice.  \n"};
     EXPECT_EQ(FeedbackBody(form, System()),
-              "Action=Feedback&Protocol=1.0&app_name=Corvane&app_version=1.3.1&ostype=Linux"
-              "&version=6.1&build=55&langid=de_CH"
-              "&additional=%231%20SMP%20PREEMPT_DYNAMIC%20Debian%206.1.55-1%20%282023-09-29%29"
-              "&about=A%20bug&problem=Annoying&used=At%20home&email=ann%40example.org"
-              "&comment=It%20crashed.%0D%0A%20%20Twice.");
+              std::string("Action=Feedback&Protocol=1.0&app_name=Corvane&app_version=") +
+                  VersionNumber +
+                  "&ostype=Linux"
+                  "&version=6.1&build=55&langid=de_CH"
+                  "&additional=%231%20SMP%20PREEMPT_DYNAMIC%20Debian%206.1.55-1%20%282023-09-29%29"
+                  "&about=A%20bug&problem=Annoying&used=At%20home&email=ann%40example.org"
+                  "&comment=It%20crashed.%0D%0A%20%20Twice.");
 }
 
 TEST(FeedbackTest, NoTextCanAddOrChangeAField) {

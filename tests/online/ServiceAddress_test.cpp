@@ -1,5 +1,6 @@
 // The service address setting and the addresses built from it.
 #include "online/ServiceAddress.h"
+#include "platform/VersionNumber.h"
 
 #include "settings/Settings.h"
 #include "support/TestEnv.h"
@@ -33,8 +34,9 @@ TEST(ServiceAddressTest, AcceptsSchemeHostAndPortOnly) {
 TEST(ServiceAddressTest, BuildsTheServiceAndSupportAddresses) {
     EXPECT_EQ(ServiceUrl("http://127.0.0.1:8080/"), "http://127.0.0.1:8080/cgi-bin/pwxp.cgi");
     EXPECT_EQ(OnlineSupportUrl("https://corvane.marrowfield.example"),
-              "https://corvane.marrowfield.example/cgi-bin/pwxp.cgi"
-              "?Action=OnlineSupport&Protocol=1.0&Application=Corvane&Version=1.3.1");
+              std::string("https://corvane.marrowfield.example/cgi-bin/pwxp.cgi"
+                          "?Action=OnlineSupport&Protocol=1.0&Application=Corvane&Version=") +
+                  VersionNumber);
 }
 
 class ServiceAddressSettingTest : public test::TempDirTest {};

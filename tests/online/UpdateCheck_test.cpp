@@ -1,5 +1,6 @@
 // The update check's request, how its answer is read, and the weekly rule.
 #include "online/UpdateCheck.h"
+#include "platform/VersionNumber.h"
 
 #include "settings/Settings.h"
 #include "support/TestEnv.h"
@@ -12,7 +13,8 @@ namespace {
 
 TEST(UpdateCheckTest, RequestBodyCarriesTheFourFields) {
     EXPECT_EQ(UpdateCheckBody(),
-              "Action=CheckForUpdates&Protocol=1.0&Application=Corvane&Version=1.3.1");
+              std::string("Action=CheckForUpdates&Protocol=1.0&Application=Corvane&Version=") +
+                  VersionNumber);
 }
 
 HttpResponse Answer(long status, std::string body) {
@@ -34,16 +36,17 @@ struct AnswerCase {
 TEST(UpdateCheckTest, ReadsTheVersionFromTheFirstTenLines) {
     const std::string nineLines = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";
     const AnswerCase cases[] = {
-        {"same version, tags in lower case", 200, "<latest>1.3.1</latest>",
-         UpdateCheckOutcome::UpToDate, ""},
+        {"same version, tags in lower case", 200,
+         std::string("<latest>") + VersionNumber + "</latest>", UpdateCheckOutcome::UpToDate, ""},
         {"older version is announced", 200, "<html>\n<LATEST>1.3.0</LATEST>\n",
          UpdateCheckOutcome::DifferentVersion, "1.3.0"},
         {"version is upper-cased", 200, "<Latest>1.4.0-beta</Latest>",
          UpdateCheckOutcome::DifferentVersion, "1.4.0-BETA"},
-        {"same version in another case", 204, "<LATEST>1.3.1</LATEST>",
+        {"same version in another case", 204, std::string("<LATEST>") + VersionNumber + "</LATEST>",
          UpdateCheckOutcome::UpToDate, ""},
-        {"closing tag first gives an empty version", 200, "</LATEST>x<LATEST>1.3.1",
-         UpdateCheckOutcome::DifferentVersion, ""},
+        {"closing tag first gives an empty version", 200,
+         std::string("</LATEST>x<LATEST>") + VersionNumber, UpdateCheckOutcome::DifferentVersion,
+         ""},
         {"tags on the tenth line", 200, nineLines + "<LATEST>2.0</LATEST>\n",
          UpdateCheckOutcome::DifferentVersion, "2.0"},
         {"tags after the tenth line", 200, nineLines + "10\n<LATEST>2.0</LATEST>\n",

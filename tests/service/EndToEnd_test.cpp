@@ -3,6 +3,7 @@
 #include "online/Feedback.h"
 #include "online/UpdateCheck.h"
 #include "platform/HttpClient.h"
+#include "platform/VersionNumber.h"
 #include "service/FeedbackRows.h"
 #include "service/ServiceProcess.h"
 #include "settings/Settings.h"
@@ -111,7 +112,7 @@ TEST_F(ServiceEndToEndTest, FeedbackArrivesByteForByte) {
     const FeedbackRow expected = {
         {"Protocol", "1.0"},
         {"app_name", "Corvane"},
-        {"app_version", "1.3.1"},
+        {"app_version", VersionNumber},
         {"ostype", "Linux"},
         {"version", "6.1"},
         {"build", "55"},
