@@ -215,6 +215,9 @@ class CMainDlg final : public CMyDialog {
     void KeepOneSet();
     // Loads the session a later start handed over, once no action runs.
     void LoadHandedOver();
+    // Closes the windows opened over this one: they show entries of the session that New,
+    // Open, a hand-over or closing is about to replace.
+    void CloseChildWindows();
     // The last close steps: placement, then the window closes.
     void FinishClose();
     bool TrayAvailable() const;
