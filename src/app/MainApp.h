@@ -6,6 +6,7 @@
 #include "app/Version.h"
 #include "engine/ActionUi.h"
 #include "platform/Services.h"
+#include "engine/SummaryScans.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 
@@ -53,6 +54,8 @@ class CMainApp {
 
     CommandLineOptions CommandLine;
     CSession Session;    // the live session
+    // The summary scans of the session's entries.
+    CSummaryScans Scans{Services.Files};
     CSession SavedState; // the live session as last loaded, created or saved
     CSettings Settings;
 

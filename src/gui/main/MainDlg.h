@@ -200,7 +200,7 @@ class CMainDlg final : public CMyDialog {
     void MarkScansStopped();
     // Stops every scan of the active set and waits for the threads to end.
     void StopAllScans();
-    void StartScan(CBackup& entry);
+    void StartScan(const CBackup& entry);
     void ShowSummaryPrompt();
     void UpdateSummaryLine();
     void OnSelectionChanged();
