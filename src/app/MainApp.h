@@ -5,8 +5,8 @@
 #include "app/CommandLine.h"
 #include "app/Version.h"
 #include "engine/ActionUi.h"
-#include "platform/Services.h"
 #include "engine/SummaryScans.h"
+#include "platform/Services.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 

@@ -1,6 +1,6 @@
 // CWaitDlg: the small window that waits until one or two of a run's flags drop, or until a
-// question says the wait is over, counting the seconds in its caption. Its Cancel only says that the user stopped waiting; the opener
-// decides what that means.
+// question says the wait is over, counting the seconds in its caption. Its Cancel only says that
+// the user stopped waiting; the opener decides what that means.
 #pragma once
 
 #include "gui/base/MyDialog.h"
