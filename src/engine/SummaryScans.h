@@ -25,9 +25,9 @@ struct CScanNumbers {
 };
 
 // Owns every scan thread. Scans keep what they found under the entry's id, so no scan and no
-// window watching one holds a reference into the session. Start, Retain and the destructor
-// join threads; they are for one thread (the window's). The questions and the stop requests
-// may come from any thread.
+// window watching one holds a reference into the session. Start, StopAndWait, Retain, Present
+// and the destructor handle the threads and are for one thread (the window's); the questions,
+// RequestStop and WaitUntilEnded may come from any thread.
 class CSummaryScans final : public EntryWork {
   public:
     // `files` must outlive the service.
