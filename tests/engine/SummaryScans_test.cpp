@@ -115,10 +115,11 @@ TEST_F(SummaryScanTest, StoppedScanLeavesZerosAndThePreviousList) {
 class EndlessScanTest : public TempDirTest {
   protected:
     CFaultyFileSystem Files;
-    CSummaryScans Scans{Files};
     std::mutex Guard;
     std::map<std::string, EntryId> Owners; // source folder -> entry
     std::atomic<int> Ended{0};
+    // Last: its scans, which read the members above, end before those go.
+    CSummaryScans Scans{Files};
 
     void SetUp() override {
         TempDirTest::SetUp();
