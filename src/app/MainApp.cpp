@@ -40,6 +40,7 @@ CMainApp::CMainApp(const CServices& services)
 CMainApp::CMainApp(const CServices& services, CSettings settings)
     : Services(services), Settings(std::move(settings)) {
     Session.SavedState = &SavedState;
+    Session.Scans = &Scans;
 }
 
 StartupResult CMainApp::Startup(const std::vector<std::string>& args, ActionPrompts& prompts,
@@ -163,6 +164,7 @@ bool CMainApp::PerformAction(ActionUi ui, int singleEntry, int singleAction,
     context.ScheduledSet = scheduledSet;
     context.ScheduledAction = scheduledAction;
     context.StopRequested = &StopRequested;
+    context.Scans = &Scans;
     return corvane::PerformAction(context);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/ActionUi.h"
+#include "engine/SummaryScans.h"
 #include "platform/Services.h"
 #include "platform/Version.h"
 #include "session/Session.h"
@@ -53,6 +54,8 @@ class CMainApp {
 
     CommandLineOptions CommandLine;
     CSession Session;    // the live session
+    // The summary scans of the session's entries.
+    CSummaryScans Scans{Services.Files};
     CSession SavedState; // the live session as last loaded, created or saved
     CSettings Settings;
 

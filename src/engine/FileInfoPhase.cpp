@@ -1,4 +1,4 @@
-// The two listing threads of an action run and the summary scan of one entry.
+// The two listing threads of an action run.
 #include "engine/FileInfoPhase.h"
 
 #include "engine/ActionPrompts.h"
@@ -6,7 +6,6 @@
 #include "log/LogFile.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
-#include "platform/ThreadPriority.h"
 #include "platform/Volume.h"
 #include "session/Backup.h"
 #include "settings/Settings.h"
@@ -36,18 +35,6 @@ std::uint32_t VolumeFlagsOf(std::string path) {
             return 0;
         path.resize(slash + 1);
     }
-}
-
-// The source side is listed with the entry's masks; folders only when it is recursive.
-CScanOptions SourceScanOptions(const CBackup& entry, int mode) {
-    CScanOptions options;
-    options.ExcludeFolders = entry.ExcludeFolders;
-    options.IncludeFiles = entry.IncludeFiles;
-    options.ExcludeFiles = entry.ExcludeFiles;
-    options.Recurse = entry.Recursive != 0;
-    options.Mode = mode;
-    options.ListFolders = entry.Recursive != 0;
-    return options;
 }
 
 void ListSourceSide(CFileInfoJob& job, std::size_t index) {
@@ -119,13 +106,6 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     ScanFolder(job.Files, entry.BackupFiles, path, options, progress);
 }
 
-// Clears Scanning and wakes whoever waits for it; the entry outlives this, since it joins its
-// scan thread before it moves or goes.
-void EndScan(CBackup& entry) {
-    entry.Scanning.store(0);
-    entry.Scanning.notify_all();
-}
-
 // "Source folder <path> could not be read", with what it means for removal in a backup that
 // removes.
 std::string UnreadFolderText(bool sourceSide, const std::string& folder, bool removing) {
@@ -188,64 +168,15 @@ void BackupInfoThread(CFileInfoJob& job) {
     job.Changed.Notify();
 }
 
-void PrepareSummaryScan(CBackup& entry) {
-    entry.Scanning.store(1);
-    entry.ScanComplete.store(0);
-    entry.StopScan.store(0);
-    entry.FileCount.store(0);
-    entry.FolderCount.store(0);
-    entry.TotalSize.store(0);
-    entry.SizeOnDisk.store(0);
-}
-
-void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes, FileSystem& files) {
-    RunSummaryScan(entry, entry.SourceFolder, SourceScanOptions(entry, InsertAppend), clusterBytes,
-                   files);
-}
-
-void RunSummaryScan(CBackup& entry, const std::string& sourceFolder, const CScanOptions& options,
-                    std::uint64_t clusterBytes, FileSystem& files) {
-    const std::string expanded = ExpandPathTags(sourceFolder);
-    if (expanded.empty()) {
-        entry.ScanComplete.store(1);
-        EndScan(entry);
-        return;
-    }
-    const std::string path = StripTrailingSlashes(expanded) + "/";
-    CScanProgress progress;
-    progress.Stop = &entry.StopScan;
-    progress.FileCount = &entry.FileCount;
-    progress.FolderCount = &entry.FolderCount;
-    progress.ByteTotal = &entry.TotalSize;
-    progress.ClusterSize = clusterBytes;
-    progress.SizeOnDisk = &entry.SizeOnDisk;
-
-    CFileInfoList found;
-    ScanFolder(files, found, path, options, progress);
-    if (entry.StopScan.load() != 0) {
-        entry.FileCount.store(0);
-        entry.FolderCount.store(0);
-        entry.TotalSize.store(0);
-        entry.SizeOnDisk.store(0);
-    } else {
-        // Under the entry's guard: the window thread may be copying the entry meanwhile.
-        entry.PublishSourceFiles(std::move(found));
-        entry.ScanComplete.store(1);
-    }
-    EndScan(entry);
-}
-
-void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes, FileSystem& files) {
-    // The previous scan ends before the flags are reset, or its stop would reach the new one.
-    entry.StopScanThread();
-    PrepareSummaryScan(entry);
-    // What the scan reads of the entry is copied here, on the thread that edits the entry.
-    entry.StartScanThread([&entry, source = entry.SourceFolder,
-                           options = SourceScanOptions(entry, InsertAppend), clusterBytes,
-                           &files](std::stop_token) {
-        SetThreadBelowNormalPriority();
-        RunSummaryScan(entry, source, options, clusterBytes, files);
-    });
+CScanOptions SourceScanOptions(const CBackup& entry, int mode) {
+    CScanOptions options;
+    options.ExcludeFolders = entry.ExcludeFolders;
+    options.IncludeFiles = entry.IncludeFiles;
+    options.ExcludeFiles = entry.ExcludeFiles;
+    options.Recurse = entry.Recursive != 0;
+    options.Mode = mode;
+    options.ListFolders = entry.Recursive != 0;
+    return options;
 }
 
 } // namespace corvane

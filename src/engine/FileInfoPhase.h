@@ -1,5 +1,4 @@
-// The file-information phase: the two threads that list an action's source and backup trees,
-// and the background summary scan of one entry.
+// The file-information phase: the two threads that list an action's source and backup trees.
 #pragma once
 
 #include "engine/RunRecords.h"
@@ -31,20 +30,7 @@ void BackupInfoThread(CFileInfoJob& job);
 // "/Root [Fixed Drive]" style for a root (see FolderDisplayName).
 std::string BackupName(const std::string& expandedSourceFolder);
 
-// Starts the summary scan of `entry` on the entry's own thread at below-normal priority and
-// returns at once; a scan still running is stopped first. The scan works on the source folder
-// and masks as they are now, listed in `files`, which must outlive the scan. `clusterBytes` is
-// CSettings::ClusterBytes() (2^ClusterSize x 512).
-void StartSummaryScan(CBackup& entry, std::uint64_t clusterBytes, FileSystem& files);
-
-// The scan itself on the calling thread, after the flags and numbers were reset (what the
-// entry's scan thread runs). Clears Scanning last. The first form reads the folder and masks
-// from the entry; the second takes them as copied when the scan was started.
-void RunSummaryScan(CBackup& entry, std::uint64_t clusterBytes, FileSystem& files);
-void RunSummaryScan(CBackup& entry, const std::string& sourceFolder, const CScanOptions& options,
-                    std::uint64_t clusterBytes, FileSystem& files);
-
-// Resets the scan flags and numbers of `entry` for a new summary scan (Scanning = 1).
-void PrepareSummaryScan(CBackup& entry);
+// The source side is listed with the entry's masks; folders only when it is recursive.
+CScanOptions SourceScanOptions(const CBackup& entry, int mode);
 
 } // namespace corvane

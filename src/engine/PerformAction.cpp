@@ -7,6 +7,7 @@
 #include "engine/FileOperations.h"
 #include "engine/RestorePass.h"
 #include "engine/RunRecords.h"
+#include "engine/SummaryScans.h"
 #include "log/LogFile.h"
 #include "paths/FolderNesting.h"
 #include "paths/Format.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace corvane {
 
@@ -48,21 +50,22 @@ const char* ActionName(int action) {
 // Tells the summary scans of the active set's entries to stop and waits for them.
 void StopSummaryScans(CActionContext& c) {
     CSession& session = c.Session;
-    if (session.ActiveSet < 0 || session.ActiveSet >= session.SetCount())
-        return;
-    CSet& active = session.SetAt(session.ActiveSet);
-    for (CBackup& entry : active.Backups) {
-        entry.SetFoldersText("-");
-        entry.SetFilesText("-");
-        entry.SetSizeText("-");
-        entry.RequestScanStop();
+    std::vector<EntryId> entries;
+    {
+        std::lock_guard lock(session.Lock);
+        if (session.ActiveSet < 0 || session.ActiveSet >= session.SetCount())
+            return;
+        for (const CBackup& entry : session.SetAt(session.ActiveSet).Backups)
+            entries.push_back(entry.Id);
     }
+    if (c.Scans)
+        for (const EntryId entry : entries)
+            c.Scans->RequestStop(entry);
     c.Ui.Signals.SummaryScansStopped();
     // A scan sees its stop request between two items, so this wait is short.
-    for (CBackup& entry : active.Backups) {
-        for (int scanning = entry.Scanning.load(); scanning != 0; scanning = entry.Scanning.load())
-            entry.Scanning.wait(scanning);
-    }
+    if (c.Scans)
+        for (const EntryId entry : entries)
+            c.Scans->WaitUntilEnded(entry);
 }
 
 // A copy of the set to run, with the run's action in its ActiveAction.

@@ -15,6 +15,7 @@
 namespace corvane {
 
 class CSession;
+class CSummaryScans;
 class CSettings;
 
 // What the Action Summary window receives: the run's set, time and lists, handed over at the
@@ -111,6 +112,9 @@ struct CActionContext {
     // Where the media check looks; empty: IsMediaPresent on the services' file system. Tests
     // replace it.
     std::function<bool(const std::string& root)> MediaPresent{};
+
+    // The summary scans a run stops for the entries of the active set first; null: none run.
+    CSummaryScans* Scans = nullptr;
 };
 
 // Runs the action on the calling thread, which only waits meanwhile (see ActionUi::WaitUntil).

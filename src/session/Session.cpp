@@ -129,8 +129,9 @@ std::ptrdiff_t CSession::StoreEntry(std::ptrdiff_t setIndex, std::ptrdiff_t entr
         entryIndex = set.BackupCount() - 1;
     }
     CBackup& entry = set.BackupAt(entryIndex);
-    // The scan thread never takes the session's lock, so waiting for it here cannot block.
-    entry.StopScanThread();
+    // A scan thread never takes the session's lock, so waiting for it here cannot block.
+    if (Scans)
+        Scans->StopAndWait(entry.Id);
     entry.SourceFolder = values.SourceFolder;
     entry.DestinationFolder = values.DestinationFolder;
     entry.IncludeFiles = values.IncludeFiles;

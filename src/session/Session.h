@@ -1,6 +1,7 @@
 // A session: the ordered backup sets of one session file, with its load, save and reset.
 #pragma once
 
+#include "session/EntryId.h"
 #include "session/Set.h"
 
 #include <cstddef>
@@ -91,6 +92,9 @@ class CSession {
     std::vector<CSet> Sets;
     // The saved-state session, set once on the live session; not owned.
     CSession* SavedState = nullptr;
+    // The background work on entries (summary scans) that StoreEntry stops first; not owned,
+    // may be null.
+    EntryWork* Scans = nullptr;
 
     // FileName, read under Lock.
     std::string CurrentFileName() const;

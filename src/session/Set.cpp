@@ -70,6 +70,11 @@ void CSet::AddBackup(const CBackup& entry) {
     Backups.push_back(entry);
 }
 
+void CSet::RenewEntryIds() {
+    for (CBackup& entry : Backups)
+        entry.Id = NewEntryId();
+}
+
 CBackup& CSet::BackupAt(std::ptrdiff_t index) {
     CheckIndex(index, Backups.size());
     return Backups[static_cast<std::size_t>(index)];

@@ -41,8 +41,10 @@ class CSet {
     std::int32_t ActiveAction = 0; // 0 Backup, 1 Restore
     std::string LastDestinationFolder;
     CSchedule Scheduler;
-    // Appending never moves the entries already there, so their summary scans go on; a move
-    // of an entry (removing one before it) stops its scan.
+    // Gives every entry a new id: the set is a duplicate, whose entries are others than the
+    // ones it was copied from.
+    void RenewEntryIds();
+
     std::deque<CBackup> Backups;
 
   private:

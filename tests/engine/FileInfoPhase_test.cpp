@@ -1,4 +1,4 @@
-// Tests of the listing threads and the summary scan.
+// Tests of the listing threads.
 #include "engine/FileInfoPhase.h"
 
 #include "PassFixture.h"
@@ -91,68 +91,6 @@ TEST(BackupNameTest, LastComponentOrTheRootName) {
     EXPECT_EQ("/Docs", BackupName("/home/ann/Docs"));
     EXPECT_EQ("/Docs", BackupName("/home/ann/Docs//"));
     EXPECT_EQ("/Root [Fixed Drive]", BackupName("/"));
-}
-
-class SummaryScanTest : public TempDirTest {
-  protected:
-    CLocalFileSystem Fs;
-};
-
-TEST_F(SummaryScanTest, CountsTheSourceAndKeepsItsList) {
-    WriteFile(P("src/a.txt"), "1");
-    WriteFile(P("src/sub/b.txt"), std::string(4097, 'b'));
-    WriteFile(P("src/skip.tmp"), "skip");
-    CBackup entry;
-    entry.SourceFolder = S("src");
-    entry.IncludeFiles = "*.*";
-    entry.ExcludeFiles = "*.tmp";
-    StartSummaryScan(entry, 4096, Fs);
-    while (entry.Scanning.load() != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(1, entry.ScanComplete.load());
-    EXPECT_EQ(2, entry.FileCount.load());
-    EXPECT_EQ(1, entry.FolderCount.load());
-    EXPECT_EQ(4098u, entry.TotalSize.load());
-    EXPECT_EQ(4096u + 8192u, entry.SizeOnDisk.load());
-    EXPECT_EQ(3u, entry.SourceFiles()->size());
-}
-
-// The window thread copies entries (a save, the scheduler's set copy) while scans run: each
-// copy sees the previous list or the scan's whole list, never one half-replaced.
-TEST_F(SummaryScanTest, EntryCopiedWhileTheScanHandsOverItsList) {
-    for (int i = 0; i < 20; ++i)
-        WriteFile(P("src/f" + std::to_string(i)), "x");
-    CBackup entry;
-    entry.SourceFolder = S("src");
-    entry.IncludeFiles = "*";
-    for (int round = 0; round < 20; ++round) {
-        StartSummaryScan(entry, 4096, Fs);
-        do {
-            const CBackup copy(entry);
-            const std::size_t size = copy.SourceFiles()->size();
-            EXPECT_TRUE(size == 0 || size == 20) << size;
-        } while (entry.Scanning.load() != 0);
-    }
-    EXPECT_EQ(20u, entry.SourceFiles()->size());
-}
-
-TEST_F(SummaryScanTest, StoppedScanLeavesZeros) {
-    WriteFile(P("src/a.txt"), "1");
-    CBackup entry;
-    entry.SourceFolder = S("src");
-    entry.IncludeFiles = "*.*";
-    CFileInfoList previous;
-    previous.Insert(CFileInfo{}, InsertAppend);
-    entry.PublishSourceFiles(std::move(previous));
-    PrepareSummaryScan(entry);
-    entry.StopScan = 1;
-    RunSummaryScan(entry, 4096, Fs);
-    EXPECT_EQ(0, entry.Scanning.load());
-    EXPECT_EQ(0, entry.ScanComplete.load());
-    EXPECT_EQ(0, entry.FileCount.load());
-    EXPECT_EQ(0u, entry.TotalSize.load());
-    EXPECT_EQ(0u, entry.SizeOnDisk.load());
-    EXPECT_EQ(1u, entry.SourceFiles()->size()); // the previous list stays
 }
 
 } // namespace

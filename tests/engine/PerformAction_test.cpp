@@ -3,11 +3,13 @@
 #include "engine/PerformAction.h"
 
 #include "engine/RunRecords.h"
+#include "engine/SummaryScans.h"
 #include "log/LogFile.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/RunLock.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ScriptedActionUi.h"
 #include "support/TestEnv.h"
 #include "support/TestServices.h"
@@ -16,10 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace corvane {
 namespace {
@@ -716,19 +721,25 @@ TEST_F(ActionRunTest, ItemsTheTrashRefusesStayAndAreReported) {
 }
 
 TEST_F(ActionRunTest, SummaryScansAreStoppedBeforeTheRun) {
-    CBackup& entry = Session.SetAt(0).BackupAt(0);
-    entry.SetFilesText("12");
-    entry.Scanning = 1;
-    std::thread scan([&entry] {
-        while (entry.StopScan.load() == 0)
+    const CBackup& entry = Session.SetAt(0).BackupAt(0);
+    // A scan that reads its folder until it is asked to stop.
+    test::CFaultyFileSystem held;
+    CSummaryScans scans(held);
+    std::atomic<bool> reading{false};
+    held.ReadFolderFault = [&](const std::string&) {
+        reading = true;
+        while (!scans.StopRequested(entry.Id))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        entry.Scanning = 0;
-        entry.Scanning.notify_all();
-    });
-    Run();
-    scan.join();
-    EXPECT_EQ(entry.StopScan.load(), 1);
-    EXPECT_EQ(entry.FilesText(), "-");
+        return std::error_code();
+    };
+    scans.Start(entry, 4096);
+    while (!reading.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CActionContext context = Context();
+    context.Scans = &scans;
+    Run(context);
+    EXPECT_TRUE(scans.StopRequested(entry.Id)); // its numbers are not shown
+    EXPECT_FALSE(scans.Scanning(entry.Id));
     EXPECT_EQ(Messages().size(), 3u);
 }
 

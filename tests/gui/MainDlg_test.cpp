@@ -16,6 +16,7 @@
 #include "session/Session.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
+#include "support/FaultyFileSystem.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalSteps.h"
 #include "support/ScriptedActionUi.h"
@@ -36,7 +37,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace corvane::gui {
 namespace {
@@ -60,7 +64,22 @@ template <class W> W* WaitForWindow(const QWidget& parent, int timeoutMs = 3000)
     return found;
 }
 
-struct MainDlgTest : test::MainWindowFixture {
+// Folder reads that wait while Held is set: a scan that runs as long as a test wants.
+struct HeldFolders {
+    test::CFaultyFileSystem Files;
+    std::atomic<bool> Held{false};
+    HeldFolders() {
+        Files.ReadFolderFault = [this](const std::string&) {
+            while (Held.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return std::error_code();
+        };
+    }
+};
+
+struct MainDlgTest : HeldFolders, test::MainWindowFixture {
+    MainDlgTest() : MainWindowFixture(nullptr, &Files) {}
+
     CSet& Active() { return App->Session.SetAt(App->Session.ActiveSet); }
 
     void AddEntry(const std::string& source, int recursive = 1) {
@@ -219,9 +238,13 @@ TEST_F(MainDlgTest, ContextMenuGreying) {
             Select(0);
         else
             List().clearSelection();
-        // A scan that runs as far as the window can tell.
-        Active().BackupAt(0).Scanning = c.Scanning ? 1 : 0;
+        if (c.Scanning) {
+            Held = true;
+            App->Scans.Start(Active().BackupAt(0), 4096);
+        }
         std::unique_ptr<QMenu> menu(Window->MakeContextMenu());
+        Held = false;
+        App->Scans.StopAndWait(Active().BackupAt(0).Id);
         std::map<int, bool> enabled;
         for (QAction* action : menu->actions()) {
             if (action->menu())
@@ -235,7 +258,6 @@ TEST_F(MainDlgTest, ContextMenuGreying) {
         EXPECT_EQ(enabled[kCommandView], c.View);
         EXPECT_EQ(enabled[-1], c.Action);
     }
-    Active().BackupAt(0).Scanning = 0;
 }
 
 TEST_F(MainDlgTest, RemoveAsksAndRemovesOnlyOnOk) {

@@ -31,9 +31,7 @@ CSet SampleSet() {
 TEST(SessionModelTest, Defaults) {
     const CBackup entry;
     EXPECT_EQ(entry.Recursive, 1);
-    EXPECT_EQ(entry.FoldersText(), "-");
-    EXPECT_EQ(entry.FilesText(), "-");
-    EXPECT_EQ(entry.SizeText(), "-");
+    EXPECT_NE(entry.Id, 0u);
     EXPECT_TRUE(entry.SourceFiles()->empty());
 
     const CSet set;
@@ -97,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"active set", [](CSession& s) { s.ActiveSet = 1; }, false},
         ChangeCase{"file name", [](CSession& s) { s.FileName = "/a.cvn"; }, false},
         ChangeCase{"event times", [](CSession& s) { s.SetAt(0).Scheduler.NextEvent = 5; }, false},
-        ChangeCase{"scan results",
+        ChangeCase{"run-time state",
                    [](CSession& s) {
-                       s.SetAt(0).BackupAt(0).FileCount = 9;
-                       s.SetAt(0).BackupAt(0).SetSizeText("1 KB");
+                       s.SetAt(0).BackupAt(0).BackupVolumeFlags = 9;
+                       s.SetAt(0).BackupAt(0).Id = NewEntryId();
                    },
                    false},
         ChangeCase{"rename", [](CSession& s) { s.SetAt(0).Name = "Home"; }, true},
@@ -193,13 +191,8 @@ TEST(SessionModelTest, AssignFromKeepsEventTimesOfExistingPositions) {
     EXPECT_EQ(live.SetAt(1).Scheduler.NextEvent.load(), 2000);
 }
 
-TEST(SessionModelTest, EntryCopyTakesRunTimeMembersAndFileLists) {
+TEST(SessionModelTest, EntryCopyTakesItsIdRunTimeMembersAndFileLists) {
     CBackup entry = Entry("/src");
-    entry.SetFoldersText("3");
-    entry.SetFilesText("12");
-    entry.FileCount = 12;
-    entry.TotalSize = 4096;
-    entry.ScanComplete = 1;
     entry.BackupVolumeFlags = 0x10;
     CFileInfo info;
     info.Path = "/src/a";
@@ -208,27 +201,20 @@ TEST(SessionModelTest, EntryCopyTakesRunTimeMembersAndFileLists) {
     entry.PublishSourceFiles(std::move(list));
     const CBackup copy(entry);
     EXPECT_TRUE(copy.Equals(entry));
-    EXPECT_EQ(copy.FoldersText(), "3");
-    EXPECT_EQ(copy.FilesText(), "12");
-    EXPECT_EQ(copy.SizeText(), "-");
-    EXPECT_EQ(copy.FileCount.load(), 12);
-    EXPECT_EQ(copy.TotalSize.load(), 4096u);
-    EXPECT_EQ(copy.ScanComplete.load(), 1);
+    EXPECT_EQ(copy.Id, entry.Id); // the same entry in another snapshot
     EXPECT_EQ(copy.BackupVolumeFlags.load(), 0x10u);
     ASSERT_EQ(copy.SourceFiles()->size(), 1u);
     EXPECT_EQ((*copy.SourceFiles())[0].Path, "/src/a");
 }
 
-// A scan thread writes an entry's results while the window thread copies the set (as when
-// the session is saved or a working copy is made); the copies must see whole values.
-TEST(SessionModelTest, EntryCopiesWhileAScanWritesResults) {
+// A listing thread hands an entry new lists while another thread copies the set (as when
+// the session is saved or a working copy is made); the copies must see whole lists.
+TEST(SessionModelTest, EntryCopiesWhileAListIsHandedOver) {
     CSet set = SampleSet();
     CBackup& entry = set.BackupAt(0);
     std::atomic<bool> done{false};
     std::thread scan([&] {
         for (int i = 0; i < 2000; ++i) {
-            entry.FileCount = i;
-            entry.SetFilesText(std::to_string(i));
             CFileInfoList list;
             CFileInfo info;
             info.Path = "/home/a/" + std::to_string(i);
@@ -244,10 +230,9 @@ TEST(SessionModelTest, EntryCopiesWhileAScanWritesResults) {
         if (!files->empty()) {
             EXPECT_EQ((*files)[0].Path.rfind("/home/a/", 0), 0u);
         }
-        EXPECT_FALSE(seen.FilesText().empty());
     }
     scan.join();
-    EXPECT_EQ(CSet(set).BackupAt(0).FilesText(), "1999");
+    EXPECT_EQ((*CSet(set).BackupAt(0).SourceFiles())[0].Path, "/home/a/1999");
 }
 
 TEST(SessionModelTest, AssignFromCopiesNameAndActiveSetButNotSavedState) {

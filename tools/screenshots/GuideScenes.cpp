@@ -57,13 +57,11 @@ QWidget* GuideMainWindow(CSceneContext& scene) {
     const CCounts counts[] = {{42, 1377, 488'112'640ull}, {0, 23, 1'204'224ull},
                               {311, 9024, 6'871'300'096ull}};
     for (int i = 0; i < 3; ++i) {
-        CBackup& entry = home.BackupAt(i);
-        entry.FolderCount = counts[i].Folders;
-        entry.FileCount = counts[i].Files;
-        entry.TotalSize = counts[i].Bytes;
-        entry.SizeOnDisk = counts[i].Bytes + counts[i].Files * 2048ull;
         // The window's timer shows these numbers as a finished scan would.
-        entry.ScanComplete = 1;
+        current->App->Scans.Present(home.BackupAt(i).Id,
+                                    {counts[i].Files, counts[i].Folders, counts[i].Bytes,
+                                     counts[i].Bytes + counts[i].Files * 2048ull},
+                                    false);
     }
     // Last: adding a set may move the sets, and with them `home`.
     CSet photos;

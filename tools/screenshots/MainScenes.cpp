@@ -116,14 +116,11 @@ QWidget* MainScanning(CSceneContext& scene) {
                               {0, 23, 1'204'224ull, false},
                               {311, 9024, 6'871'300'096ull, true}};
     for (int i = 0; i < 3; ++i) {
-        CBackup& entry = session.SetAt(0).BackupAt(i);
-        entry.FolderCount = counts[i].Folders;
-        entry.FileCount = counts[i].Files;
-        entry.TotalSize = counts[i].Bytes;
-        entry.SizeOnDisk = counts[i].Bytes + counts[i].Files * 2048ull;
         // The window's timer shows these numbers as a running or a finished scan would.
-        entry.Scanning = counts[i].Running ? 1 : 0;
-        entry.ScanComplete = counts[i].Running ? 0 : 1;
+        main.App->Scans.Present(session.SetAt(0).BackupAt(i).Id,
+                                {counts[i].Files, counts[i].Folders, counts[i].Bytes,
+                                 counts[i].Bytes + counts[i].Files * 2048ull},
+                                counts[i].Running);
     }
     auto* window = MakeMainWindow(scene, main);
     auto* list = window->ControlAs<gui::CSortListCtrl>(gui::kFolderList);

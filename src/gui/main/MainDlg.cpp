@@ -131,11 +131,16 @@ void CMainDlg::Refresh() {
     List->DeleteAllRows();
     SetCombo->clear();
 
+    std::vector<EntryId> entries;
     for (std::ptrdiff_t i = 0; i < session.SetCount(); ++i) {
         const CSet& each = session.SetAt(i);
         const int image = each.Scheduler.Active ? kImageScheduledSet : kImageSet;
         SetCombo->AddItem(QString::fromStdString(each.Name), image, image);
+        for (const CBackup& entry : each.Backups)
+            entries.push_back(entry.Id);
     }
+    // The scans of entries that are gone (removed, or of a session replaced) end here.
+    Deps.App.Scans.Retain(entries);
 
     for (std::ptrdiff_t n = 0; n < set->BackupCount(); ++n) {
         const CBackup& entry = set->BackupAt(n);
@@ -183,29 +188,31 @@ void CMainDlg::ShowSummaryPrompt() {
 }
 
 void CMainDlg::UpdateRow(int row, bool stopScan) {
-    CBackup* entry = RowEntry(row);
+    const CBackup* entry = RowEntry(row);
     if (!entry)
         return;
-    entry->SetFoldersText("-");
-    entry->SetFilesText("-");
-    entry->SetSizeText("-");
-    if (stopScan) {
-        entry->RequestScanStop();
-    } else if (!entry->StopScan) {
-        if (const auto folders = entry->FolderCount.load())
-            entry->SetFoldersText(std::to_string(folders));
-        if (const auto filesCount = entry->FileCount.load())
-            entry->SetFilesText(std::to_string(filesCount));
-        entry->SetSizeText(FormatSize(entry->TotalSize));
+    CSummaryScans& scans = Deps.App.Scans;
+    if (stopScan)
+        scans.RequestStop(entry->Id);
+    // The numbers of a stopped scan are not shown; they still sort the row.
+    const bool hidden = scans.StopRequested(entry->Id);
+    const CScanNumbers numbers = scans.Numbers(entry->Id);
+    std::string folders = "-", files = "-", size = "-";
+    if (!hidden) {
+        if (numbers.Folders)
+            folders = std::to_string(numbers.Folders);
+        if (numbers.Files)
+            files = std::to_string(numbers.Files);
+        size = FormatSize(numbers.Total);
     }
     QTreeWidgetItem* item = List->Row(row);
-    item->setText(1, QString::fromStdString(entry->FoldersText()));
-    item->setText(2, QString::fromStdString(entry->FilesText()));
-    item->setText(3, QString::fromStdString(entry->SizeText()));
-    List->SetNumber(row, 1, entry->FolderCount);
-    List->SetNumber(row, 2, entry->FileCount);
-    List->SetNumber(row, 3, static_cast<std::int64_t>(entry->TotalSize.load()));
-    if (stopScan || entry->StopScan)
+    item->setText(1, QString::fromStdString(folders));
+    item->setText(2, QString::fromStdString(files));
+    item->setText(3, QString::fromStdString(size));
+    List->SetNumber(row, 1, numbers.Folders);
+    List->SetNumber(row, 2, numbers.Files);
+    List->SetNumber(row, 3, static_cast<std::int64_t>(numbers.Total));
+    if (hidden)
         return;
     UpdateSummaryLine();
 }
@@ -217,10 +224,11 @@ void CMainDlg::UpdateSummaryLine() {
     std::int64_t files = 0, folders = 0;
     std::uint64_t total = 0, onDisk = 0;
     for (const CBackup& entry : set->Backups) {
-        files += entry.FileCount;
-        folders += entry.FolderCount;
-        total += entry.TotalSize;
-        onDisk += entry.SizeOnDisk;
+        const CScanNumbers numbers = Deps.App.Scans.Numbers(entry.Id);
+        files += numbers.Files;
+        folders += numbers.Folders;
+        total += numbers.Total;
+        onDisk += numbers.OnDisk;
     }
     SummaryText->setText(QString::fromStdString(
         SummaryLineText(files, folders, total, onDisk, Deps.Context.Settings.ClusterBytes())));
@@ -230,14 +238,11 @@ void CMainDlg::OnTimer() {
     if (HandedOverSession)
         LoadHandedOver();
     for (int row = 0; row < List->RowCount(); ++row) {
-        CBackup* entry = RowEntry(row);
+        const CBackup* entry = RowEntry(row);
         if (!entry)
             continue;
-        if (entry->Scanning) {
+        if (Deps.App.Scans.Scanning(entry->Id) || Deps.App.Scans.TakeComplete(entry->Id))
             UpdateRow(row, false);
-        } else if (entry->ScanComplete.exchange(0)) {
-            UpdateRow(row, false);
-        }
     }
 }
 

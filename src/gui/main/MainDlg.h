@@ -200,7 +200,7 @@ class CMainDlg final : public CMyDialog {
     void MarkScansStopped();
     // Stops every scan of the active set and waits for the threads to end.
     void StopAllScans();
-    void StartScan(CBackup& entry);
+    void StartScan(const CBackup& entry);
     void ShowSummaryPrompt();
     void UpdateSummaryLine();
     void OnSelectionChanged();
@@ -215,6 +215,9 @@ class CMainDlg final : public CMyDialog {
     void KeepOneSet();
     // Loads the session a later start handed over, once no action runs.
     void LoadHandedOver();
+    // Closes the windows opened over this one: they show entries of the session that New,
+    // Open, a hand-over or closing is about to replace.
+    void CloseChildWindows();
     // The last close steps: placement, then the window closes.
     void FinishClose();
     bool TrayAvailable() const;

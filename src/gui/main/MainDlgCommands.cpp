@@ -3,7 +3,7 @@
 #include "gui/main/MainDlg.h"
 
 #include "app/MainApp.h"
-#include "engine/FileInfoPhase.h"
+#include "engine/SummaryScans.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/entry/AddFolderDlg.h"
 #include "gui/entry/FolderEntryInput.h"
@@ -51,7 +51,7 @@ bool CMainDlg::AnyScanning() const {
     if (!set)
         return false;
     for (const CBackup& entry : set->Backups)
-        if (entry.Scanning)
+        if (Deps.App.Scans.Scanning(entry.Id))
             return true;
     return false;
 }
@@ -68,12 +68,12 @@ void CMainDlg::StopAllScans() {
         return;
     // Every entry has been asked to stop; a scan sees that between two items, so each join is
     // short.
-    for (CBackup& entry : set->Backups)
-        entry.StopScanThread();
+    for (const CBackup& entry : set->Backups)
+        Deps.App.Scans.StopAndWait(entry.Id);
 }
 
-void CMainDlg::StartScan(CBackup& entry) {
-    StartSummaryScan(entry, Deps.Context.Settings.ClusterBytes(), Deps.App.Services.Files);
+void CMainDlg::StartScan(const CBackup& entry) {
+    Deps.App.Scans.Start(entry, Deps.Context.Settings.ClusterBytes());
 }
 
 void CMainDlg::OnExecute() {
@@ -202,20 +202,22 @@ void CMainDlg::OnView() {
     const int index = SelectedEntry();
     if (index < 0)
         return;
-    CBackup& entry = ActiveSet()->BackupAt(index);
-    entry.StopScanThread();
+    const CBackup& entry = ActiveSet()->BackupAt(index);
+    const EntryId id = entry.Id;
+    CSummaryScans& scans = Deps.App.Scans;
     StartScan(entry);
-    auto* wait =
-        new CWaitDlg(Deps.Context, QString::fromUtf8(kScanningTree), entry.Scanning, nullptr, this);
+    // The waiting window and its handler ask the scans by id: the entry may be gone when they
+    // run.
+    auto* wait = new CWaitDlg(
+        Deps.Context, QString::fromUtf8(kScanningTree), [&scans, id] { return scans.Scanning(id); },
+        this);
     const QString caption = QString::fromStdString(ExpandPathTags(entry.SourceFolder));
-    connect(wait, &QDialog::finished, this, [this, &entry, caption](int result) {
+    connect(wait, &QDialog::finished, this, [this, &scans, id, caption](int result) {
         if (result != QDialog::Accepted) {
-            entry.RequestScanStop();
+            scans.RequestStop(id);
             return;
         }
-        CFileInfoList records;
-        if (const auto found = entry.SourceFiles())
-            records = *found;
+        CFileInfoList records = *scans.Found(id);
         OpenWindowModal(new CViewFoldersDlg(Deps.Context, caption, std::move(records), this));
     });
     OpenWindowModal(wait);

@@ -23,7 +23,14 @@ void CMainDlg::ShowSessionFailure(const char* format, const std::string& name) {
     Deps.SessionPrompts.ShowMessage(FormatText(format, name.c_str()));
 }
 
+void CMainDlg::CloseChildWindows() {
+    for (QDialog* child : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            child->reject();
+}
+
 void CMainDlg::OnNew() {
+    CloseChildWindows();
     CSession& session = Deps.App.Session;
     if (session.Reset(Deps.SessionPrompts) < SessionCancelled)
         ShowSessionFailure(kSaveFailed, session.SavePath());
@@ -32,6 +39,7 @@ void CMainDlg::OnNew() {
 }
 
 void CMainDlg::OnOpen() {
+    CloseChildWindows();
     CSession& session = Deps.App.Session;
     if (session.Load(Deps.SessionPrompts) < SessionCancelled)
         ShowSessionFailure(kOpenFailed, session.CurrentFileName());
@@ -66,6 +74,7 @@ void CMainDlg::OnSaveAs() {
 bool CMainDlg::RequestClose() {
     if (Closing)
         return true;
+    CloseChildWindows();
     CSession& session = Deps.App.Session;
     WriteLastSession(session.CurrentFileName());
     if (session.Reset(Deps.SessionPrompts) != SessionOk)
@@ -90,6 +99,7 @@ void CMainDlg::StartCommandLineRun() {
         return;
     CommandLineRunDone = true;
     Deps.App.RunCommandLineAction(Deps.RunUi);
+    CloseChildWindows();
     Closing = true;
     ScanTimer.stop();
     QDialog::done(QDialog::Accepted);
@@ -110,10 +120,7 @@ void CMainDlg::LoadHandedOver() {
     // A run works on the session until it ends; the scan timer tries again.
     if (Deps.App.ActionRunning)
         return;
-    // The windows opened here work on the entries the new session replaces.
-    for (QDialog* child : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible())
-            child->reject();
+    CloseChildWindows();
     const std::string path = *std::exchange(HandedOverSession, std::nullopt);
     if (Deps.App.Session.Load(Deps.SessionPrompts, path) < SessionCancelled)
         ShowSessionFailure(kOpenFailed, path);

@@ -158,6 +158,7 @@ void CManageSetsDlg::OnDuplicate() {
             [this, index](const std::string& name) {
                 CSet copy;
                 copy = Working.SetAt(index);
+                copy.RenewEntryIds();
                 copy.Name = name;
                 Working.AddSet(copy);
                 FillList();

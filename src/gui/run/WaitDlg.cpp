@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <utility>
 
 namespace corvane::gui {
 
@@ -29,12 +30,16 @@ QString Caption(std::int64_t seconds) {
 
 } // namespace
 
-const std::atomic<int> CWaitDlg::NoFlag{0};
-
 CWaitDlg::CWaitDlg(CWindowContext& context, const QString& text, const std::atomic<int>& watchA,
                    const std::atomic<int>* watchB, QWidget* parent)
-    : CMyDialog(context, parent), WatchA(watchA), WatchB(watchB ? *watchB : NoFlag),
-      Clock(MonotonicSeconds) {
+    : CWaitDlg(
+          context, text,
+          [&watchA, watchB] { return watchA.load() != 0 || (watchB && watchB->load() != 0); },
+          parent) {}
+
+CWaitDlg::CWaitDlg(CWindowContext& context, const QString& text, std::function<bool()> waiting,
+                   QWidget* parent)
+    : CMyDialog(context, parent), Waiting(std::move(waiting)), Clock(MonotonicSeconds) {
     setWindowTitle(Caption(0));
 
     StatusText = new QLabel(text, this);
@@ -80,7 +85,7 @@ void CWaitDlg::done(int result) {
 void CWaitDlg::Tick() {
     if (!isVisible())
         return;
-    if (WatchA.load() == 0 && WatchB.load() == 0) {
+    if (!Waiting()) {
         accept();
         return;
     }

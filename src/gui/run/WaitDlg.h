@@ -1,6 +1,6 @@
-// CWaitDlg: the small window that waits until one or two of a run's flags drop, counting the
-// seconds in its caption. Its Cancel only says that the user stopped waiting; the opener
-// decides what that means.
+// CWaitDlg: the small window that waits until one or two of a run's flags drop, or until a
+// question says the wait is over, counting the seconds in its caption. Its Cancel only says that
+// the user stopped waiting; the opener decides what that means.
 #pragma once
 
 #include "gui/base/MyDialog.h"
@@ -22,6 +22,10 @@ class CWaitDlg final : public CMyDialog {
     // outlive the window.
     CWaitDlg(CWindowContext& context, const QString& text, const std::atomic<int>& watchA,
              const std::atomic<int>* watchB = nullptr, QWidget* parent = nullptr);
+    // Closes with OK once `waiting` returns false; it is asked on the window's thread and
+    // must hold what it asks by value or by id, never by a reference into a model.
+    CWaitDlg(CWindowContext& context, const QString& text, std::function<bool()> waiting,
+             QWidget* parent = nullptr);
 
     // Seconds for the caption's count; a monotonic clock unless a test sets its own.
     using SecondsClock = std::function<std::int64_t()>;
@@ -36,10 +40,7 @@ class CWaitDlg final : public CMyDialog {
   private:
     void Tick();
 
-    static const std::atomic<int> NoFlag;
-
-    const std::atomic<int>& WatchA;
-    const std::atomic<int>& WatchB;
+    std::function<bool()> Waiting;
     QLabel* StatusText;
     QTimer Timer;
     SecondsClock Clock;

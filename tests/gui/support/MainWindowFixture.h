@@ -18,8 +18,9 @@
 namespace corvane::test {
 
 struct MainWindowFixture : TempDirTest {
-    // `clock` (may be null for the real one) must outlive the fixture.
-    explicit MainWindowFixture(CClock* clock = nullptr) : Services(TestServices(clock)) {}
+    // `clock` and `files` (null for the system's) must outlive the fixture.
+    explicit MainWindowFixture(CClock* clock = nullptr, FileSystem* files = nullptr)
+        : Services(TestServices(clock, nullptr, files)) {}
 
     ScopedEnvironment Environment;
     CServices Services;
