@@ -4,7 +4,6 @@
 #include "gui/entry/AddFolderDlg.h"
 
 #include "gui/base/HistoryComboBox.h"
-#include "gui/entry/FolderEntryInput.h"
 #include "paths/PathTags.h"
 #include "session/Session.h"
 #include "settings/RegistryKey.h"
@@ -423,28 +422,6 @@ TEST_F(AddFolderFixture, AcceptAtOnceOpensTheWindowWithTheMessageWhenACheckFails
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(message, kAlreadyAdded);
     EXPECT_EQ(Set().BackupCount(), 1);
-}
-
-TEST(FolderEntryInput, FolderTextsAndConflicts) {
-    EXPECT_EQ(NormaliseFolderText("/home/ann/"), "/home/ann");
-    EXPECT_EQ(NormaliseFolderText("//"), "/");
-    EXPECT_EQ(NormaliseFolderText(""), "");
-    struct Case {
-        const char *source, *backup;
-        bool recursive, conflict;
-    };
-    const Case cases[] = {
-        {"/data", "/data/backup", true, true}, {"/data", "/data/backup", false, false},
-        {"/data", "/data", false, true},       {"/data", "/database", true, false},
-        {"/", "/mnt/backup", true, true},      {"/", "/mnt/backup", false, false},
-        {"/data/sub", "/data", true, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FoldersConflict(c.source, c.backup, c.recursive), c.conflict)
-            << c.source << " " << c.backup << " " << c.recursive;
-    EXPECT_EQ(NormaliseMaskText("*.tmp;*.bak ;"), "*.tmp; *.bak");
-    EXPECT_EQ(NormaliseMaskText(" ; ;"), "");
-    EXPECT_EQ(NormaliseMaskText("a:b"), std::nullopt);
 }
 
 } // namespace

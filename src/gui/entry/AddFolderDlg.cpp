@@ -1,7 +1,6 @@
 #include "gui/entry/AddFolderDlg.h"
 
 #include "gui/base/HistoryComboBox.h"
-#include "gui/entry/FolderEntryInput.h"
 #include "gui/main/WindowMessage.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
@@ -386,40 +385,44 @@ CAddFolderDlg::CInput CAddFolderDlg::ReadInput() const {
     return input;
 }
 
-std::optional<QString> CAddFolderDlg::CheckFolders(const CInput& input) const {
-    if (!Editing && !input.Source.empty()) {
-        // Entries are backed up into folders named by their last component, so two entries
-        // with the same one would share a backup folder.
-        const std::string name = FolderDisplayName(input.Source);
-        for (const CBackup& entry : ActiveSet().Backups)
-            if (!entry.SourceFolder.empty() && FolderDisplayName(entry.SourceFolder) == name)
-                return QString::fromUtf8(kAlreadyAdded)
-                    .arg(Text(name.front() == '/' ? name.substr(1) : name));
-    }
-    const std::string source = NormaliseFolderText(ExpandPathTags(input.Source));
-    const std::string backup = NormaliseFolderText(ExpandPathTags(input.Backup));
-    if (!IsFullPath(source) || !IsFullPath(backup))
+namespace {
+
+// The message of a problem the entry rules found.
+QString ProblemText(EntryInputProblem problem, const std::string& name) {
+    switch (problem) {
+    case EntryInputProblem::AlreadyAdded:
+        return QString::fromUtf8(kAlreadyAdded).arg(Text(name));
+    case EntryInputProblem::NeedFullPath:
         return QString::fromUtf8(kNeedFullPath);
-    if (FoldersConflict(source, backup, input.Recursive))
+    case EntryInputProblem::Conflict:
         return QString::fromUtf8(kConflict);
-    return std::nullopt;
+    case EntryInputProblem::BadExcludeFolders:
+        return QString::fromUtf8(kBadExcludeFolders);
+    case EntryInputProblem::BadIncludeFiles:
+        return QString::fromUtf8(kBadIncludeFiles);
+    case EntryInputProblem::BadExcludeFiles:
+        return QString::fromUtf8(kBadExcludeFiles);
+    case EntryInputProblem::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<QString> CAddFolderDlg::CheckFolders(const CInput& input) const {
+    std::string name;
+    const EntryInputProblem problem = CheckEntryFolders(input, ActiveSet(), Editing, name);
+    if (problem == EntryInputProblem::None)
+        return std::nullopt;
+    return ProblemText(problem, name);
 }
 
 std::optional<QString> CAddFolderDlg::CheckMasks(CInput& input) const {
-    if (input.IncludeFiles.empty())
-        input.IncludeFiles = "*.*";
-    const std::pair<std::string*, const char*> masks[] = {
-        {&input.ExcludeFolders, kBadExcludeFolders},
-        {&input.IncludeFiles, kBadIncludeFiles},
-        {&input.ExcludeFiles, kBadExcludeFiles},
-    };
-    for (const auto& [text, message] : masks) {
-        std::optional<std::string> tidy = NormaliseMaskText(*text);
-        if (!tidy)
-            return QString::fromUtf8(message);
-        *text = std::move(*tidy);
-    }
-    return std::nullopt;
+    const EntryInputProblem problem = TidyEntryMasks(input);
+    if (problem == EntryInputProblem::None)
+        return std::nullopt;
+    return ProblemText(problem, {});
 }
 
 bool CAddFolderDlg::StoreAtOnce() {

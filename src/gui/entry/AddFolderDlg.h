@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/base/MyDialog.h"
+#include "session/EntryInput.h"
 
 #include <QString>
 #include <QStringList>
@@ -92,9 +93,7 @@ class CAddFolderDlg final : public CMyDialog {
 
   private:
     // The five texts and the two boxes as OK reads them.
-    struct CInput {
-        std::string Source, Backup, IncludeFiles, ExcludeFiles, ExcludeFolders;
-        bool Recursive = true;
+    struct CInput : CEntryInput {
         bool ChangeAll = false;
     };
 

@@ -29,13 +29,13 @@ class CBackup;
 class CMainApp;
 class CSet;
 class SessionUi;
+struct CDropResult;
 } // namespace corvane
 
 namespace corvane::gui {
 
 class CImageComboBox;
 class CSortListCtrl;
-struct CDropResult;
 class CWindowScheduler;
 class CSystemTray;
 

@@ -6,7 +6,7 @@
 #include "engine/SummaryScans.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/entry/AddFolderDlg.h"
-#include "gui/entry/FolderEntryInput.h"
+#include "session/EntryInput.h"
 #include "gui/log/ViewLogDlg.h"
 #include "gui/main/AboutDlg.h"
 #include "gui/main/ManageSetsDlg.h"

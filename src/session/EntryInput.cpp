@@ -1,8 +1,13 @@
-#include "gui/entry/FolderEntryInput.h"
+#include "session/EntryInput.h"
 
+#include "paths/Format.h"
+#include "paths/PathTags.h"
 #include "platform/FileSystem.h"
+#include "session/Set.h"
 
-namespace corvane::gui {
+#include <utility>
+
+namespace corvane {
 
 namespace {
 
@@ -79,4 +84,40 @@ CDropResult ExamineDroppedPaths(FileSystem& files, const std::vector<std::string
     return result;
 }
 
-} // namespace corvane::gui
+EntryInputProblem CheckEntryFolders(const CEntryInput& input, const CSet& set, bool editing,
+                                    std::string& name) {
+    if (!editing && !input.Source.empty()) {
+        const std::string own = FolderDisplayName(input.Source);
+        for (const CBackup& entry : set.Backups)
+            if (!entry.SourceFolder.empty() && FolderDisplayName(entry.SourceFolder) == own) {
+                name = own.front() == '/' ? own.substr(1) : own;
+                return EntryInputProblem::AlreadyAdded;
+            }
+    }
+    const std::string source = NormaliseFolderText(ExpandPathTags(input.Source));
+    const std::string backup = NormaliseFolderText(ExpandPathTags(input.Backup));
+    if (!IsFullPath(source) || !IsFullPath(backup))
+        return EntryInputProblem::NeedFullPath;
+    if (FoldersConflict(source, backup, input.Recursive))
+        return EntryInputProblem::Conflict;
+    return EntryInputProblem::None;
+}
+
+EntryInputProblem TidyEntryMasks(CEntryInput& input) {
+    if (input.IncludeFiles.empty())
+        input.IncludeFiles = "*.*";
+    const std::pair<std::string*, EntryInputProblem> masks[] = {
+        {&input.ExcludeFolders, EntryInputProblem::BadExcludeFolders},
+        {&input.IncludeFiles, EntryInputProblem::BadIncludeFiles},
+        {&input.ExcludeFiles, EntryInputProblem::BadExcludeFiles},
+    };
+    for (const auto& [text, problem] : masks) {
+        std::optional<std::string> tidy = NormaliseMaskText(*text);
+        if (!tidy)
+            return problem;
+        *text = std::move(*tidy);
+    }
+    return EntryInputProblem::None;
+}
+
+} // namespace corvane
