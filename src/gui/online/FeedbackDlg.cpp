@@ -116,13 +116,16 @@ void CFeedbackDlg::OnSubmit() {
     }
     EnableForm(false);
     AwaitingResult = true;
-    Sender.Wait(); // an earlier failed attempt's thread, which has ended or is about to
-    // The window outlives the sender (its last member), and a window that goes away drops
-    // the result still queued for it.
+    // An earlier failed attempt has delivered its result; its thread may still be ending.
+    Sender.Stop();
+    // The request keeps its own copies; the result reaches the window only while it lives.
     const bool started =
-        Sender.Start(ServiceAddress, form, System, [this](const FeedbackResult& result) {
-            QMetaObject::invokeMethod(
-                this, [this, result] { ShowResult(result); }, Qt::QueuedConnection);
+        Sender.Start([this, address = ServiceAddress, form,
+                      system = System](std::stop_token stop, const CBackgroundWork::CPost& post) {
+            std::atomic<bool> stopFlag{false};
+            const std::stop_callback onStop(stop, [&stopFlag] { stopFlag = true; });
+            const FeedbackResult result = SendFeedbackWorker(address, form, system, &stopFlag);
+            post([this, result] { ShowResult(result); });
         });
     if (!started) {
         AwaitingResult = false;

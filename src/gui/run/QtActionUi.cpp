@@ -1,6 +1,7 @@
 #include "gui/run/QtActionUi.h"
 
 #include "engine/RunSignal.h"
+#include "gui/base/BackgroundWork.h"
 #include "gui/run/CommandLineHelpDlg.h"
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
@@ -14,9 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 namespace corvane::gui {
 
@@ -163,16 +162,21 @@ void QtActionUi::WaitUntil(CRunSignal& signal, const std::function<bool()>& done
 
 void QtActionUi::SendNotificationEmail(const CNotificationMail& mail) {
     // Each reply of the server may take up to a minute: the exchange runs on a thread of its
-    // own while the windows stay alive. Its outcome is not shown or logged.
-    CRunSignal finished;
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
+    // own while the windows stay alive. Its outcome is not shown or logged. The work may use
+    // the settings and the mail by reference: this waits until it has posted its end.
+    QEventLoop loop;
+    bool sent = false;
+    CBackgroundWork sender(&loop);
+    sender.Start([this, &mail, &loop, &sent](std::stop_token, const CBackgroundWork::CPost& post) {
         SendNotification(Context.Settings, mail);
-        done.store(true);
-        finished.Notify();
+        post([&loop, &sent] {
+            sent = true;
+            loop.quit();
+        });
     });
-    WaitUntil(finished, [&done] { return done.load(); });
-    sender.join();
+    // exec may also return because the whole application was told to end: test again.
+    while (!sent)
+        loop.exec();
 }
 
 void QtActionUi::PlaySound(int soundId) {

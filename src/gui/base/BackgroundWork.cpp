@@ -1,0 +1,119 @@
+#include "gui/base/BackgroundWork.h"
+
+#include <QMetaObject>
+
+#include <utility>
+#include <vector>
+
+namespace corvane::gui {
+
+struct CBackgroundWork::CPost::CTarget {
+    std::mutex Lock;
+    QObject* Receiver = nullptr; // cleared by the owner before the receiver goes
+};
+
+namespace {
+
+struct CFinishingThread {
+    std::shared_ptr<std::atomic<bool>> Ended;
+    std::jthread Thread;
+};
+
+// Threads whose owners went away while their work was still running: joined once they have
+// ended (looked at whenever another one comes), and at the latest when the program ends.
+class CThreadReaper {
+  public:
+    static CThreadReaper& Instance() {
+        static CThreadReaper reaper;
+        return reaper;
+    }
+
+    void Adopt(std::shared_ptr<std::atomic<bool>> ended, std::jthread thread) {
+        std::vector<CFinishingThread> done;
+        {
+            const std::lock_guard<std::mutex> guard(Lock);
+            for (auto it = Threads.begin(); it != Threads.end();) {
+                if (it->Ended->load()) {
+                    done.push_back(std::move(*it));
+                    it = Threads.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            Threads.push_back({std::move(ended), std::move(thread)});
+        }
+        // `done` joins its threads here; they have returned from their work already.
+    }
+
+  private:
+    std::mutex Lock;
+    std::vector<CFinishingThread> Threads;
+};
+
+} // namespace
+
+void CBackgroundWork::CPost::operator()(std::function<void()> call) const {
+    if (Run.stop_requested())
+        return;
+    const std::lock_guard<std::mutex> guard(Target->Lock);
+    if (!Target->Receiver)
+        return;
+    // Checked again on the receiver's thread: a stop asked meanwhile drops the call.
+    QMetaObject::invokeMethod(
+        Target->Receiver,
+        [run = Run, call = std::move(call)] {
+            if (!run.stop_requested())
+                call();
+        },
+        Qt::QueuedConnection);
+}
+
+CBackgroundWork::CBackgroundWork(QObject* receiver)
+    : Target(std::make_shared<CPost::CTarget>()), Ended(std::make_shared<std::atomic<bool>>(true)) {
+    Target->Receiver = receiver;
+}
+
+CBackgroundWork::~CBackgroundWork() {
+    {
+        const std::lock_guard<std::mutex> guard(Target->Lock);
+        Target->Receiver = nullptr;
+    }
+    Run.request_stop();
+    LetGo();
+}
+
+bool CBackgroundWork::Start(Work work) {
+    if (Running() && !Run.stop_requested())
+        return false;
+    LetGo();
+    // A stop source per run: stopping one run never drops what a later run posts.
+    Run = std::stop_source();
+    Ended = std::make_shared<std::atomic<bool>>(false);
+    CPost post;
+    post.Target = Target;
+    post.Run = Run;
+    Thread = std::jthread([work = std::move(work), post = std::move(post), ended = Ended] {
+        work(post.Run.get_token(), post);
+        ended->store(true);
+    });
+    return true;
+}
+
+void CBackgroundWork::LetGo() {
+    if (!Thread.joinable())
+        return;
+    if (Ended->load())
+        Thread.join();
+    else
+        CThreadReaper::Instance().Adopt(Ended, std::move(Thread));
+}
+
+void CBackgroundWork::Stop() {
+    Run.request_stop();
+}
+
+bool CBackgroundWork::Running() const {
+    return !Ended->load();
+}
+
+} // namespace corvane::gui
