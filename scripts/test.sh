@@ -19,9 +19,11 @@ if [ "${CORVANE_SKIP_TSAN:-0}" != 1 ]; then
   source_dir=$(pwd)
   cmake --preset tsan >/dev/null
   cmake --build --preset tsan --target corvane $(printf '%s_tests ' $tsan_programs)
+  # Some tests fork a child that starts threads before it runs another program; the
+  # suppressions are for what Qt and glibc synchronise out of ThreadSanitizer's sight.
   for program in $tsan_programs; do
     (cd build-tsan &&
-      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$source_dir/tests/tsan-qt.supp" \
+      TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 second_deadlock_stack=1 suppressions=$source_dir/tests/tsan-qt.supp" \
         QT_QPA_PLATFORM=offscreen CORVANE_PROGRAM="$PWD/corvane" \
         CORVANE_SOURCE_DIR="$source_dir" "tests/${program}_tests" --gtest_brief=1)
   done

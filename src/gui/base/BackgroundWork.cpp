@@ -1,6 +1,6 @@
 #include "gui/base/BackgroundWork.h"
 
-#include <QMetaObject>
+#include "gui/base/CallMailbox.h"
 
 #include <utility>
 #include <vector>
@@ -9,7 +9,7 @@ namespace corvane::gui {
 
 struct CBackgroundWork::CPost::CTarget {
     std::mutex Lock;
-    QObject* Receiver = nullptr; // cleared by the owner before the receiver goes
+    CCallMailbox* Mailbox = nullptr; // cleared by the owner before it deletes the mailbox
 };
 
 namespace {
@@ -56,28 +56,27 @@ void CBackgroundWork::CPost::operator()(std::function<void()> call) const {
     if (Run.stop_requested())
         return;
     const std::lock_guard<std::mutex> guard(Target->Lock);
-    if (!Target->Receiver)
+    if (!Target->Mailbox)
         return;
     // Checked again on the receiver's thread: a stop asked meanwhile drops the call.
-    QMetaObject::invokeMethod(
-        Target->Receiver,
-        [run = Run, call = std::move(call)] {
-            if (!run.stop_requested())
-                call();
-        },
-        Qt::QueuedConnection);
+    Target->Mailbox->Post([run = Run, call = std::move(call)] {
+        if (!run.stop_requested())
+            call();
+    });
 }
 
 CBackgroundWork::CBackgroundWork(QObject* receiver)
     : Target(std::make_shared<CPost::CTarget>()), Ended(std::make_shared<std::atomic<bool>>(true)) {
-    Target->Receiver = receiver;
+    Target->Mailbox = new CCallMailbox(receiver);
 }
 
 CBackgroundWork::~CBackgroundWork() {
+    CCallMailbox* mailbox = nullptr;
     {
         const std::lock_guard<std::mutex> guard(Target->Lock);
-        Target->Receiver = nullptr;
+        std::swap(mailbox, Target->Mailbox);
     }
+    delete mailbox; // with the calls still queued in it
     Run.request_stop();
     LetGo();
 }

@@ -32,7 +32,7 @@ class CBackgroundWork {
     };
     using Work = std::function<void(std::stop_token stop, const CPost& post)>;
 
-    // Calls are posted to `receiver`, which owns this object (or outlives it).
+    // Calls run on the thread of `receiver`, which owns this object (or outlives it).
     explicit CBackgroundWork(QObject* receiver);
     CBackgroundWork(const CBackgroundWork&) = delete;
     CBackgroundWork& operator=(const CBackgroundWork&) = delete;
