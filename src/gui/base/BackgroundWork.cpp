@@ -2,6 +2,7 @@
 
 #include "gui/base/CallMailbox.h"
 
+#include <mutex>
 #include <utility>
 #include <vector>
 

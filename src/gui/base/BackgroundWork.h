@@ -6,14 +6,13 @@
 // on its own and is joined later, so the window thread never waits for it.
 #pragma once
 
-#include <QObject>
-
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stop_token>
 #include <thread>
+
+class QObject;
 
 namespace corvane::gui {
 

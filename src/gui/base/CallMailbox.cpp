@@ -1,37 +1,32 @@
 #include "gui/base/CallMailbox.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QMetaObject>
 
 namespace corvane::gui {
-
-namespace {
-
-QEvent::Type CallEventType() {
-    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-class CCallEvent final : public QEvent {
-  public:
-    explicit CCallEvent(std::function<void()> call)
-        : QEvent(CallEventType()), Call(std::move(call)) {}
-    std::function<void()> Call;
-};
-
-} // namespace
 
 CCallMailbox::CCallMailbox(QObject* owner) : QObject(owner) {}
 
 void CCallMailbox::Post(std::function<void()> call) {
-    QCoreApplication::postEvent(this, new CCallEvent(std::move(call)));
+    {
+        const std::lock_guard<std::mutex> guard(Lock);
+        Calls.push_back(std::move(call));
+    }
+    // By name: the queued call is then built and freed inside Qt, never by this thread.
+    QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
 }
 
-bool CCallMailbox::event(QEvent* event) {
-    if (event->type() != CallEventType())
-        return QObject::event(event);
-    static_cast<CCallEvent*>(event)->Call();
-    return true;
+void CCallMailbox::Deliver() {
+    // One call per wake-up, as each was posted: the window handles its input and paints
+    // between two of them.
+    std::function<void()> call;
+    {
+        const std::lock_guard<std::mutex> guard(Lock);
+        if (Calls.empty())
+            return;
+        call = std::move(Calls.front());
+        Calls.pop_front();
+    }
+    call();
 }
 
 } // namespace corvane::gui

@@ -1,17 +1,20 @@
-// CCallMailbox: calls from any thread to run on the thread of the object it belongs to. Each
-// call travels as an event of its own that Qt owns once posted, so the posting thread never
-// touches it again (a queued invokeMethod may still free the call on the posting thread after
-// it has run, which ThreadSanitizer cannot tell from a race). Calls still queued when the
-// mailbox goes are dropped unrun.
+// CCallMailbox: calls from any thread to run on the thread of the object it belongs to. The
+// calls wait in a queue of the mailbox's own under a standard mutex, and only a wake-up that Qt
+// allocates and frees itself crosses threads through Qt. ThreadSanitizer sees that mutex, so
+// what the posting thread wrote is known to happen before the call runs; Qt's own hand-over
+// (a futex) it cannot see. Calls still queued when the mailbox goes are dropped unrun.
 #pragma once
 
 #include <QObject>
 
+#include <deque>
 #include <functional>
+#include <mutex>
 
 namespace corvane::gui {
 
 class CCallMailbox final : public QObject {
+    Q_OBJECT
   public:
     // A child of `owner`, living on its thread.
     explicit CCallMailbox(QObject* owner);
@@ -20,8 +23,11 @@ class CCallMailbox final : public QObject {
     // destroyed unrun when the mailbox goes first.
     void Post(std::function<void()> call);
 
-  protected:
-    bool event(QEvent* event) override;
+  private:
+    Q_INVOKABLE void Deliver();
+
+    std::mutex Lock;
+    std::deque<std::function<void()>> Calls;
 };
 
 } // namespace corvane::gui

@@ -2,6 +2,7 @@
 
 #include "engine/RunSignal.h"
 #include "gui/base/BackgroundWork.h"
+#include "gui/base/CallMailbox.h"
 #include "gui/run/CommandLineHelpDlg.h"
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
@@ -145,14 +146,12 @@ void QtActionUi::WaitUntil(CRunSignal& signal, const std::function<bool()>& done
     // The windows stay alive meanwhile: a local event loop, woken by a queued call from the
     // thread that changed the flag. Quitting it from that thread directly would race with exec.
     QEventLoop loop;
-    const CRunSignal::CListening listening = signal.Listen([&loop, &done] {
-        QMetaObject::invokeMethod(
-            &loop,
-            [&loop, &done] {
-                if (done())
-                    loop.quit();
-            },
-            Qt::QueuedConnection);
+    auto* mailbox = new CCallMailbox(&loop);
+    const CRunSignal::CListening listening = signal.Listen([mailbox, &loop, &done] {
+        mailbox->Post([&loop, &done] {
+            if (done())
+                loop.quit();
+        });
     });
     // Tested after listening: a change before this test is seen here, one after it is posted.
     // exec may also return because the whole application was told to end: test again.
