@@ -48,10 +48,10 @@ void Spin(const std::atomic<bool>& flag) {
 
 TEST(BackgroundWorkTest, PostsReachTheWindowThreadInOrder) {
     Window window;
-    ASSERT_TRUE(window.Work.Start([&window](std::stop_token, const CBackgroundWork::CPost& post) {
+    window.Work.Start([&window](std::stop_token, const CBackgroundWork::CPost& post) {
         for (int i = 0; i < 100; ++i)
             post([&window, i] { window.Receive(i); });
-    }));
+    });
     ASSERT_TRUE(Await([&] { return window.Got.size() == 100 && !window.Work.Running(); }));
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(window.Got[i], i);
@@ -61,27 +61,32 @@ TEST(BackgroundWorkTest, PostsReachTheWindowThreadInOrder) {
 TEST(BackgroundWorkTest, StopEndsTheWorkAndDropsWhatItStillPosts) {
     Window window;
     auto started = std::make_shared<std::atomic<bool>>(false);
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    ASSERT_TRUE(window.Work.Start(
-        [&window, started, ended](std::stop_token stop, const CBackgroundWork::CPost& post) {
-            post([&window] { window.Receive(1); }); // queued, never handled before the stop
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    // Posts `before`, runs until it is stopped, then posts `after`.
+    auto untilStopped = [&window, started, ended](int before, int after) {
+        return [&window, started, ended, before, after](std::stop_token stop,
+                                                        const CBackgroundWork::CPost& post) {
+            post([&window, before] { window.Receive(before); }); // still queued at the stop
             started->store(true);
             while (!stop.stop_requested())
                 std::this_thread::sleep_for(1ms);
-            post([&window] { window.Receive(2); });
-            ended->store(true);
-        }));
+            post([&window, after] { window.Receive(after); });
+            ++*ended;
+        };
+    };
+    window.Work.Start(untilStopped(1, 2));
     Spin(*started);
-    // A second work waits for the first one...
-    EXPECT_FALSE(window.Work.Start([](std::stop_token, const CBackgroundWork::CPost&) {}));
     window.Work.Stop();
-    // ...but not for one that has been stopped.
-    ASSERT_TRUE(window.Work.Start([&window](std::stop_token, const CBackgroundWork::CPost& post) {
-        post([&window] { window.Receive(3); });
-    }));
-    ASSERT_TRUE(Await([&] { return ended->load() && !window.Work.Running(); }));
+    // A stopped work does not hold up the next one, and starting anew stops a running one.
+    started->store(false);
+    window.Work.Start(untilStopped(3, 4));
+    Spin(*started);
+    window.Work.Start([&window](std::stop_token, const CBackgroundWork::CPost& post) {
+        post([&window] { window.Receive(5); });
+    });
+    ASSERT_TRUE(Await([&] { return ended->load() == 2 && !window.Work.Running(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.Got, std::vector<int>{3});
+    EXPECT_EQ(window.Got, std::vector<int>{5});
 }
 
 TEST(BackgroundWorkTest, AWindowThatGoesNeitherWaitsNorReceives) {
@@ -90,7 +95,7 @@ TEST(BackgroundWorkTest, AWindowThatGoesNeitherWaitsNorReceives) {
     auto posted = std::make_shared<std::atomic<bool>>(false);
     auto delivered = std::make_shared<std::atomic<int>>(0);
     // The work neither looks at its stop token nor touches the window but by posting.
-    ASSERT_TRUE(window->Work.Start(
+    window->Work.Start(
         [release, posted, delivered](std::stop_token, const CBackgroundWork::CPost& post) {
             post([delivered] { ++*delivered; }); // in flight when the window goes
             posted->store(true);
@@ -98,7 +103,7 @@ TEST(BackgroundWorkTest, AWindowThatGoesNeitherWaitsNorReceives) {
                 std::this_thread::sleep_for(1ms);
             post([delivered] { ++*delivered; }); // after the window has gone
             posted->store(false);
-        }));
+        });
     Spin(*posted);
     window.reset(); // returns at once: the work is still waiting for `release`
     release->store(true);

@@ -82,9 +82,8 @@ CBackgroundWork::~CBackgroundWork() {
     LetGo();
 }
 
-bool CBackgroundWork::Start(Work work) {
-    if (Running() && !Run.stop_requested())
-        return false;
+void CBackgroundWork::Start(Work work) {
+    Run.request_stop();
     LetGo();
     // A stop source per run: stopping one run never drops what a later run posts.
     Run = std::stop_source();
@@ -96,7 +95,6 @@ bool CBackgroundWork::Start(Work work) {
         work(post.Run.get_token(), post);
         ended->store(true);
     });
-    return true;
 }
 
 void CBackgroundWork::LetGo() {

@@ -39,9 +39,9 @@ class CBackgroundWork {
     // elsewhere (see the top of the file).
     ~CBackgroundWork();
 
-    // Runs `work` on a new thread; false (and nothing runs) while an earlier work is running
-    // and has not been stopped. A stopped one ends on its own and is joined elsewhere.
-    bool Start(Work work);
+    // Runs `work` on a new thread. An earlier work still running is stopped first (what it
+    // still posts is dropped); it ends on its own and is joined elsewhere.
+    void Start(Work work);
     // Asks the running work to stop and drops the calls it has queued or will queue. Does not
     // wait.
     void Stop();

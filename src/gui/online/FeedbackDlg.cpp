@@ -116,21 +116,15 @@ void CFeedbackDlg::OnSubmit() {
     }
     EnableForm(false);
     AwaitingResult = true;
-    // An earlier failed attempt has delivered its result; its thread may still be ending.
-    Sender.Stop();
     // The request keeps its own copies; the result reaches the window only while it lives.
-    const bool started =
-        Sender.Start([this, address = ServiceAddress, form,
-                      system = System](std::stop_token stop, const CBackgroundWork::CPost& post) {
-            std::atomic<bool> stopFlag{false};
-            const std::stop_callback onStop(stop, [&stopFlag] { stopFlag = true; });
-            const FeedbackResult result = SendFeedbackWorker(address, form, system, &stopFlag);
-            post([this, result] { ShowResult(result); });
-        });
-    if (!started) {
-        AwaitingResult = false;
-        EnableForm(true);
-    }
+    // An earlier failed attempt has delivered its result; its thread may still be ending.
+    Sender.Start([this, address = ServiceAddress, form,
+                  system = System](std::stop_token stop, const CBackgroundWork::CPost& post) {
+        std::atomic<bool> stopFlag{false};
+        const std::stop_callback onStop(stop, [&stopFlag] { stopFlag = true; });
+        const FeedbackResult result = SendFeedbackWorker(address, form, system, &stopFlag);
+        post([this, result] { ShowResult(result); });
+    });
 }
 
 void CFeedbackDlg::ShowResult(const FeedbackResult& result) {
