@@ -156,7 +156,8 @@ TEST_F(ViewFoldersFixture, ClosingOrDestroyingTheWindowWhileItFillsStopsTheThrea
     // Closed with Escape while rows arrive, then rows still queued for it are dropped.
     auto escaped = Make(ManyFiles(200'000));
     escaped->show();
-    QTest::qWait(20);
+    // Until the first rows have come: the whole list takes far longer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List(*escaped).RowCount() > 0; }, 5000));
     ASSERT_TRUE(escaped->Filling());
     QTest::keyClick(escaped.get(), Qt::Key_Escape);
     EXPECT_FALSE(escaped->isVisible());

@@ -258,36 +258,33 @@ void CViewLogDlg::Refresh() {
     List->DeleteAllRows();
     ErrorFlag = false;
     ErrorText.clear();
-    StopFlag.store(0);
     ReadingFlag.store(1);
-    const unsigned generation = ++Generation;
     const std::string path = Context().Settings.LogFileName.Get();
     const CLogFilter filter = Values;
     const std::int64_t now = Clock();
-    Reader = std::thread([this, generation, path, filter, now] {
-        SetThreadBelowNormalPriority();
-        auto batch = std::make_shared<std::vector<CLogRow>>();
-        auto post = [&] {
-            QMetaObject::invokeMethod(
-                this, [this, generation, batch] { AppendRows(generation, *batch); },
-                Qt::QueuedConnection);
-            batch = std::make_shared<std::vector<CLogRow>>();
-        };
-        const CLogReadResult result = ReadLogFile(path, now, [&](const CLogEntry& entry) {
-            if (filter.Accepts(entry, now)) {
-                batch->push_back(MakeRow(entry));
-                if (batch->size() == kBatchRows)
-                    post();
-            }
-            return StopFlag.load() == 0;
+    // `this` is only used by the posted calls, which run on the window's thread while the
+    // window lives and this read has not been stopped.
+    Read.Start(
+        [this, path, filter, now](std::stop_token stop, const CBackgroundWork::CPost& postCall) {
+            SetThreadBelowNormalPriority();
+            auto batch = std::make_shared<std::vector<CLogRow>>();
+            auto post = [&] {
+                postCall([this, batch] { AppendRows(*batch); });
+                batch = std::make_shared<std::vector<CLogRow>>();
+            };
+            const CLogReadResult result = ReadLogFile(path, now, [&](const CLogEntry& entry) {
+                if (filter.Accepts(entry, now)) {
+                    batch->push_back(MakeRow(entry));
+                    if (batch->size() == kBatchRows)
+                        post();
+                }
+                return !stop.stop_requested();
+            });
+            if (!batch->empty())
+                post();
+            // Queued after the last rows, so the window sorts a complete list.
+            postCall([this, result] { FinishRead(result); });
         });
-        if (!batch->empty())
-            post();
-        // Queued after the last rows, so the window sorts a complete list.
-        QMetaObject::invokeMethod(
-            this, [this, generation, result] { FinishRead(generation, result); },
-            Qt::QueuedConnection);
-    });
     auto* wait = new CWaitDlg(Context(), LoadText(kCreatingListText), ReadingFlag, nullptr, this);
     wait->setAttribute(Qt::WA_DeleteOnClose);
     wait->setWindowModality(Qt::WindowModal);
@@ -296,9 +293,7 @@ void CViewLogDlg::Refresh() {
     wait->open();
 }
 
-void CViewLogDlg::AppendRows(unsigned generation, const std::vector<CLogRow>& rows) {
-    if (generation != Generation || StopFlag.load() != 0)
-        return;
+void CViewLogDlg::AppendRows(const std::vector<CLogRow>& rows) {
     for (const CLogRow& row : rows) {
         const int index = List->AppendRow({row.Date, row.Message}, row.Image);
         List->SetNumber(index, 0, static_cast<std::int64_t>(row.Key));
@@ -306,11 +301,7 @@ void CViewLogDlg::AppendRows(unsigned generation, const std::vector<CLogRow>& ro
     }
 }
 
-void CViewLogDlg::FinishRead(unsigned generation, const CLogReadResult& result) {
-    if (generation != Generation)
-        return;
-    if (Reader.joinable())
-        Reader.join();
+void CViewLogDlg::FinishRead(const CLogReadResult& result) {
     const LogReadStatus status = result.Status;
     if (status != LogReadStatus::Ok && status != LogReadStatus::Stopped) {
         ErrorFlag = true;
@@ -332,12 +323,8 @@ void CViewLogDlg::ShowStatus(const QString& text) {
 }
 
 void CViewLogDlg::StopRead() {
-    StopFlag.store(1);
-    // The thread only posts to this window and never waits for it, so it ends at its next
-    // line.
-    if (Reader.joinable())
-        Reader.join();
-    ++Generation;
+    // Rows still queued are dropped; the thread ends at its next line.
+    Read.Stop();
     List->SetRedraw(true);
     ReadingFlag.store(0);
 }

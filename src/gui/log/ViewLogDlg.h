@@ -3,6 +3,7 @@
 // are kept in the registry.
 #pragma once
 
+#include "gui/base/BackgroundWork.h"
 #include "gui/base/MyDialog.h"
 #include "log/LogReader.h"
 
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class QCheckBox;
@@ -80,8 +80,8 @@ class CViewLogDlg final : public CMyDialog {
     void SetupList();
     void OnDisplayLast();
     void Refresh();
-    void AppendRows(unsigned generation, const std::vector<CLogRow>& rows);
-    void FinishRead(unsigned generation, const CLogReadResult& result);
+    void AppendRows(const std::vector<CLogRow>& rows);
+    void FinishRead(const CLogReadResult& result);
     void ShowStatus(const QString& text);
     void StopRead();
     void OnWaitFinished(int result);
@@ -99,14 +99,14 @@ class CViewLogDlg final : public CMyDialog {
     CSortListCtrl* List;
     QLabel* StatusText;
     QPointer<QDialog> Waiting;
-    std::thread Reader;
     std::atomic<int> ReadingFlag{0};
-    std::atomic<int> StopFlag{0};
-    unsigned Generation = 0; // rows and ends of an earlier read are dropped
     bool ErrorFlag = false;
     QString ErrorText;
     bool Started = false;
     bool Closing = false;
+    // Last member: nothing it posts runs once the window is being destroyed. A stopped
+    // read posts nothing more, so rows of an earlier read never mix with a later one.
+    CBackgroundWork Read{this};
 };
 
 } // namespace corvane::gui

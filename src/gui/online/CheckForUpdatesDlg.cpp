@@ -62,9 +62,7 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(CWindowContext& context, std::string se
     resize(DialogUnits(370, 202));
 }
 
-CCheckForUpdatesDlg::~CCheckForUpdatesDlg() {
-    Request.Stop();
-}
+CCheckForUpdatesDlg::~CCheckForUpdatesDlg() = default;
 
 bool CCheckForUpdatesDlg::PageShown() const {
     return Pages->currentWidget() == Browser;
@@ -82,15 +80,13 @@ void CCheckForUpdatesDlg::showEvent(QShowEvent* event) {
 }
 
 void CCheckForUpdatesDlg::StartRequest() {
-    // The window outlives the thread (it stops it before going away), and a window that goes
-    // away drops the answer still queued for it.
-    Request.Start([this, address = ServiceAddress, hooks = Hooks](const std::atomic<bool>& stop) {
-        HttpResponse response = hooks.FetchVersionHistory(address, &stop);
-        if (stop)
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, response = std::move(response)] { ShowAnswer(response); },
-            Qt::QueuedConnection);
+    // The request keeps its own copies; the answer reaches the window only while it lives.
+    Request.Start([this, address = ServiceAddress,
+                   hooks = Hooks](std::stop_token stop, const CBackgroundWork::CPost& post) {
+        std::atomic<bool> stopFlag{false};
+        const std::stop_callback onStop(stop, [&stopFlag] { stopFlag = true; });
+        HttpResponse response = hooks.FetchVersionHistory(address, &stopFlag);
+        post([this, response = std::move(response)] { ShowAnswer(response); });
     });
 }
 

@@ -2,9 +2,9 @@
 // history and shows the page it returns; "Retrieving version information..." until then.
 #pragma once
 
+#include "gui/base/BackgroundWork.h"
 #include "gui/base/MyDialog.h"
 #include "gui/online/OnlineHooks.h"
-#include "online/RequestThread.h"
 
 #include <string>
 
@@ -59,8 +59,8 @@ class CCheckForUpdatesDlg final : public CMyDialog {
     CPageBrowser* Browser = nullptr;
     QStackedLayout* Pages = nullptr;
     bool Started = false;
-    // Last member: its thread ends before anything it reaches goes away.
-    CRequestThread Request;
+    // Last member: nothing it posts runs once the window is being destroyed.
+    CBackgroundWork Request{this};
 };
 
 } // namespace corvane::gui

@@ -116,18 +116,15 @@ void CFeedbackDlg::OnSubmit() {
     }
     EnableForm(false);
     AwaitingResult = true;
-    Sender.Wait(); // an earlier failed attempt's thread, which has ended or is about to
-    // The window outlives the sender (its last member), and a window that goes away drops
-    // the result still queued for it.
-    const bool started =
-        Sender.Start(ServiceAddress, form, System, [this](const FeedbackResult& result) {
-            QMetaObject::invokeMethod(
-                this, [this, result] { ShowResult(result); }, Qt::QueuedConnection);
-        });
-    if (!started) {
-        AwaitingResult = false;
-        EnableForm(true);
-    }
+    // The request keeps its own copies; the result reaches the window only while it lives.
+    // An earlier failed attempt has delivered its result; its thread may still be ending.
+    Sender.Start([this, address = ServiceAddress, form,
+                  system = System](std::stop_token stop, const CBackgroundWork::CPost& post) {
+        std::atomic<bool> stopFlag{false};
+        const std::stop_callback onStop(stop, [&stopFlag] { stopFlag = true; });
+        const FeedbackResult result = SendFeedbackWorker(address, form, system, &stopFlag);
+        post([this, result] { ShowResult(result); });
+    });
 }
 
 void CFeedbackDlg::ShowResult(const FeedbackResult& result) {

@@ -2,6 +2,7 @@
 // a thread of its own; the form stays disabled until the service has answered or failed.
 #pragma once
 
+#include "gui/base/BackgroundWork.h"
 #include "gui/base/MyDialog.h"
 #include "online/Feedback.h"
 
@@ -54,8 +55,9 @@ class CFeedbackDlg final : public CMyDialog {
     QPushButton* Submit = nullptr;
     QList<QLabel*> Labels;
     bool AwaitingResult = false;
-    // Last member: destroying it stops a request still under way before anything else goes.
-    CFeedbackSender Sender;
+    // Last member: destroying it stops a request still under way, and nothing it posts runs
+    // once the window is being destroyed.
+    CBackgroundWork Sender{this};
 };
 
 } // namespace corvane::gui

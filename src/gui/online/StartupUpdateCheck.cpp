@@ -1,5 +1,6 @@
 #include "gui/online/StartupUpdateCheck.h"
 
+#include "gui/base/CallMailbox.h"
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
 #include "gui/online/OnlineTexts.h"
@@ -18,9 +19,7 @@ bool CStartupUpdateCheck::Start(const CSettings& settings, const CClock& clock, 
     MoreInformation = std::move(moreInformation);
     // The worker must not wait for this thread: it hands the version over and goes on.
     auto announce = [this](const std::string& version) {
-        QMetaObject::invokeMethod(
-            this, [this, text = QString::fromStdString(version)] { Announce(text); },
-            Qt::QueuedConnection);
+        Mailbox->Post([this, text = QString::fromStdString(version)] { Announce(text); });
     };
     return Check.Start(settings, settings.Store(), clock, std::move(announce),
                        std::move(connected));

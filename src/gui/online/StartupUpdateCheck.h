@@ -3,6 +3,7 @@
 // the Check For Updates window. Silent when the check fails.
 #pragma once
 
+#include "gui/base/CallMailbox.h"
 #include "online/UpdateCheck.h"
 
 #include <QObject>
@@ -35,6 +36,7 @@ class CStartupUpdateCheck final : public QObject {
     void Announce(const QString& version);
 
     QPointer<QWidget> Owner;
+    CCallMailbox* Mailbox = new CCallMailbox(this); // a child: goes with this object
     std::function<void()> MoreInformation;
     // Last member: its thread ends before anything it reaches goes away.
     CWeeklyUpdateCheck Check;

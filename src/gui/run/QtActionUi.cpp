@@ -1,6 +1,8 @@
 #include "gui/run/QtActionUi.h"
 
 #include "engine/RunSignal.h"
+#include "gui/base/BackgroundWork.h"
+#include "gui/base/CallMailbox.h"
 #include "gui/run/CommandLineHelpDlg.h"
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
@@ -14,9 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 namespace corvane::gui {
 
@@ -146,14 +146,12 @@ void QtActionUi::WaitUntil(CRunSignal& signal, const std::function<bool()>& done
     // The windows stay alive meanwhile: a local event loop, woken by a queued call from the
     // thread that changed the flag. Quitting it from that thread directly would race with exec.
     QEventLoop loop;
-    const CRunSignal::CListening listening = signal.Listen([&loop, &done] {
-        QMetaObject::invokeMethod(
-            &loop,
-            [&loop, &done] {
-                if (done())
-                    loop.quit();
-            },
-            Qt::QueuedConnection);
+    auto* mailbox = new CCallMailbox(&loop);
+    const CRunSignal::CListening listening = signal.Listen([mailbox, &loop, &done] {
+        mailbox->Post([&loop, &done] {
+            if (done())
+                loop.quit();
+        });
     });
     // Tested after listening: a change before this test is seen here, one after it is posted.
     // exec may also return because the whole application was told to end: test again.
@@ -163,16 +161,21 @@ void QtActionUi::WaitUntil(CRunSignal& signal, const std::function<bool()>& done
 
 void QtActionUi::SendNotificationEmail(const CNotificationMail& mail) {
     // Each reply of the server may take up to a minute: the exchange runs on a thread of its
-    // own while the windows stay alive. Its outcome is not shown or logged.
-    CRunSignal finished;
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
+    // own while the windows stay alive. Its outcome is not shown or logged. The work may use
+    // the settings and the mail by reference: this waits until it has posted its end.
+    QEventLoop loop;
+    bool sent = false;
+    CBackgroundWork sender(&loop);
+    sender.Start([this, &mail, &loop, &sent](std::stop_token, const CBackgroundWork::CPost& post) {
         SendNotification(Context.Settings, mail);
-        done.store(true);
-        finished.Notify();
+        post([&loop, &sent] {
+            sent = true;
+            loop.quit();
+        });
     });
-    WaitUntil(finished, [&done] { return done.load(); });
-    sender.join();
+    // exec may also return because the whole application was told to end: test again.
+    while (!sent)
+        loop.exec();
 }
 
 void QtActionUi::PlaySound(int soundId) {

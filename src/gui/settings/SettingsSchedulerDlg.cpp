@@ -6,17 +6,13 @@
 #include "scheduler/MailDelivery.h"
 #include "settings/Settings.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <thread>
 
 namespace corvane::gui {
 
@@ -64,8 +60,8 @@ CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget*
 
 void CSettingsSchedulerDlg::ApplyEnabling() {
     const bool on = LoginRequired->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{Login, Password, LoginLabel,
-                                                             PasswordLabel})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Login, Password, LoginLabel, PasswordLabel})
         control->setEnabled(on);
 }
 
@@ -102,21 +98,14 @@ void CSettingsSchedulerDlg::OnCheck() {
     const std::string login = Login->text().toStdString();
     const std::string password = Password->text().toStdString();
     // A slow or silent server must not freeze the window; the answer is shown on the window's
-    // thread, and dropped if the page has gone meanwhile.
-    QPointer<CSettingsSchedulerDlg> page(this);
-    std::thread([page, server, port, loginRequired, login, password] {
-        const CSmtpCheck check =
-            CheckSmtpConnection(server, port, loginRequired, login, password);
+    // thread, and dropped if the page has gone meanwhile (the check then ends on its own).
+    CheckWork.Start([this, server, port, loginRequired, login,
+                     password](std::stop_token, const CBackgroundWork::CPost& post) {
+        const CSmtpCheck check = CheckSmtpConnection(server, port, loginRequired, login, password);
         const bool connected = check.Outcome == SmtpCheckOutcome::Connected;
         const QString message = QString::fromStdString(check.Message);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [page, connected, message] {
-                if (page)
-                    page->ShowCheckResult(connected, message);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        post([this, connected, message] { ShowCheckResult(connected, message); });
+    });
 }
 
 void CSettingsSchedulerDlg::ShowCheckResult(bool connected, const QString& message) {

@@ -3,6 +3,7 @@
 // fields.
 #pragma once
 
+#include "gui/base/BackgroundWork.h"
 #include "gui/settings/SettingsPage.h"
 
 class QCheckBox;
@@ -39,6 +40,8 @@ class CSettingsSchedulerDlg final : public CSettingsPage {
     QLabel* LoginLabel;
     QLabel* PasswordLabel;
     bool CheckRunning = false;
+    // Last member: nothing it posts runs once the page is being destroyed.
+    CBackgroundWork CheckWork{this};
 };
 
 } // namespace corvane::gui

@@ -40,7 +40,9 @@ std::string PlacementKey() {
 
 CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption,
                                  CFileInfoList records, QWidget* parent, FileOpener opener)
-    : CMyDialog(context, parent), Records(std::move(records)), Opener(std::move(opener)) {
+    : CMyDialog(context, parent),
+      Records(std::make_shared<const CFileInfoList>(std::move(records))),
+      Opener(std::move(opener)) {
     setWindowTitle(caption.isEmpty() ? QStringLiteral("View Folders") : caption);
 
     auto* group = new QGroupBox(this);
@@ -110,7 +112,7 @@ void CViewFoldersDlg::SetupList() {
 }
 
 void CViewFoldersDlg::StartFill() {
-    if (Records.size() <= kDirectFillLimit)
+    if (Records->size() <= kDirectFillLimit)
         FillHere();
     else
         FillOnThread();
@@ -119,8 +121,8 @@ void CViewFoldersDlg::StartFill() {
 void CViewFoldersDlg::FillHere() {
     List->SetRedraw(false);
     std::vector<CFolderViewRow> rows;
-    rows.reserve(Records.size());
-    for (const CFileInfo& record : Records)
+    rows.reserve(Records->size());
+    for (const CFileInfo& record : *Records)
         rows.push_back(MakeFolderViewRow(record));
     AppendRows(rows);
     FinishFill();
@@ -129,20 +131,19 @@ void CViewFoldersDlg::FillHere() {
 void CViewFoldersDlg::FillOnThread() {
     FillThreadStarted = true;
     List->SetRedraw(false);
-    Filler = std::thread([this] {
+    Fill.Start([this, records = Records](std::stop_token stop, const CBackgroundWork::CPost& post) {
         SetThreadBelowNormalPriority();
         auto batch = std::make_shared<std::vector<CFolderViewRow>>();
-        for (std::size_t i = 0; i < Records.size() && FillCancelled.load() == 0; ++i) {
-            batch->push_back(MakeFolderViewRow(Records.at(i)));
-            if (batch->size() == kBatchRows || i + 1 == Records.size()) {
-                QMetaObject::invokeMethod(
-                    this, [this, batch] { AppendRows(*batch); }, Qt::QueuedConnection);
+        for (std::size_t i = 0; i < records->size() && !stop.stop_requested(); ++i) {
+            batch->push_back(MakeFolderViewRow(records->at(i)));
+            if (batch->size() == kBatchRows || i + 1 == records->size()) {
+                // `this` is only used on the window's thread, and only while the window lives.
+                post([this, batch] { AppendRows(*batch); });
                 batch = std::make_shared<std::vector<CFolderViewRow>>();
             }
         }
         // Queued after the last rows, so the window sorts a complete list.
-        QMetaObject::invokeMethod(this, &CViewFoldersDlg::OnThreadFillEnded,
-                                  Qt::QueuedConnection);
+        post([this] { FinishFill(); });
     });
     auto* wait = new CWaitDlg(Context(), LoadText(kCreatingListText), FillRunning, nullptr, this);
     wait->setAttribute(Qt::WA_DeleteOnClose);
@@ -153,8 +154,6 @@ void CViewFoldersDlg::FillOnThread() {
 }
 
 void CViewFoldersDlg::AppendRows(const std::vector<CFolderViewRow>& rows) {
-    if (FillCancelled.load() != 0)
-        return;
     for (const CFolderViewRow& row : rows) {
         const int index = List->AppendRow({row.Name, row.SizeText, row.DateText}, row.Image);
         List->SetText(index, 0, row.Name);
@@ -169,20 +168,9 @@ void CViewFoldersDlg::FinishFill() {
     FillRunning.store(0);
 }
 
-void CViewFoldersDlg::OnThreadFillEnded() {
-    if (Filler.joinable())
-        Filler.join();
-    if (FillCancelled.load() != 0)
-        return;
-    FinishFill();
-}
-
 void CViewFoldersDlg::CancelFill() {
-    FillCancelled.store(1);
-    // The thread only posts to this window and never waits for it, so it ends at its next
-    // row.
-    if (Filler.joinable())
-        Filler.join();
+    // Rows still queued are dropped; the thread ends at its next row.
+    Fill.Stop();
     FillRunning.store(0);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/FileInfoList.h"
+#include "gui/base/BackgroundWork.h"
 #include "gui/base/MyDialog.h"
 #include "gui/summary/FileOpener.h"
 #include "gui/summary/FolderViewRows.h"
@@ -12,7 +13,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -38,7 +38,7 @@ class CViewFoldersDlg final : public CMyDialog {
     // The waiting window while a long list fills; null otherwise.
     QDialog* WaitWindow() const { return Waiting; }
 
-    // Stops a running fill and waits for its thread, saves the placement, then closes.
+    // Stops a running fill, saves the placement, then closes.
     void done(int result) override;
 
   protected:
@@ -53,20 +53,20 @@ class CViewFoldersDlg final : public CMyDialog {
     void FillOnThread();
     void AppendRows(const std::vector<CFolderViewRow>& rows);
     void FinishFill();
-    void OnThreadFillEnded();
     void CancelFill();
     void OnWaitFinished(int result);
     void OpenItem(QTreeWidgetItem* item);
 
-    CFileInfoList Records; // read by the fill thread, never changed after construction
+    // Shared with the fill thread, never changed after construction.
+    std::shared_ptr<const CFileInfoList> Records;
     FileOpener Opener;
     CSortListCtrl* List = nullptr;
     QPointer<QDialog> Waiting;
-    std::thread Filler;
     std::atomic<int> FillRunning{1};
-    std::atomic<int> FillCancelled{0};
     bool FillThreadStarted = false;
     bool Started = false;
+    // Last member: nothing it posts runs once the window is being destroyed.
+    CBackgroundWork Fill{this};
 };
 
 } // namespace corvane::gui
