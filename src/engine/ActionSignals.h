@@ -10,13 +10,19 @@ namespace corvane {
 
 struct CNotificationMail;
 
+// The sounds of a run; each value is its sound resource's id.
+enum class ActionSound { Completed = 146, Cancelled = 153, TrayShown = 164 };
+
+// The tray icon's menus during a run; the cancel menu's value is its menu resource's id.
+enum class TrayMenu { Normal = 0, CancelOnly = 178 };
+
 // Every signal, one row each (the columns: ActionUiTable.h).
 // clang-format off
 #define CORVANE_ACTION_SIGNALS(X)                                                                  \
     /* The notification e-mail of a scheduled run; its result is not looked at. */                 \
     X(void, SendNotificationEmail, (const CNotificationMail& mail), (mail), { (void)mail; })       \
-    /* Embedded sounds: 146 completed, 153 cancelled, 164 tray icon shown; asynchronous. */        \
-    X(void, PlaySound, (int soundId), (soundId), { (void)soundId; })                               \
+    /* Asynchronous. */                                                                            \
+    X(void, PlaySound, (ActionSound sound), (sound), { (void)sound; })                             \
     /* The tray icon. */                                                                           \
     X(void, TrayShow, (), (), {})                                                                  \
     X(void, TrayHide, (), (), {})                                                                  \
@@ -24,8 +30,8 @@ struct CNotificationMail;
     X(void, TraySetTooltip, (const std::string& text), (text), { (void)text; })                    \
     X(void, TrayBalloon, (const std::string& text, const std::string& title, int seconds),         \
       (text, title, seconds), { (void)text; (void)title; (void)seconds; })                         \
-    /* 0 = the icon's normal menu; 178 = the menu with "&Cancel Action..." only. */                \
-    X(void, TraySetMenu, (int menu), (menu), { (void)menu; })                                      \
+    /* The icon's normal menu, or the one with "&Cancel Action..." only. */                       \
+    X(void, TraySetMenu, (TrayMenu menu), (menu), { (void)menu; })                                 \
     /* Frame delay in milliseconds; duration -1 = until stopped. */                                \
     X(void, TrayAnimate, (int frameMilliseconds, int duration), (frameMilliseconds, duration),    \
       { (void)frameMilliseconds; (void)duration; })                                                \

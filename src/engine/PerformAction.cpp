@@ -37,12 +37,6 @@ constexpr const char* PrivilegeText =
     "be copied for created files and folders.\nDisable copying file security data in the "
     "settings to avoid seeing this message in the future.\nDo you want to continue anyway?";
 
-constexpr int CancelMenu = 178;
-constexpr int NormalMenu = 0;
-constexpr int SoundCompleted = 146;
-constexpr int SoundCancelled = 153;
-constexpr int SoundTrayShown = 164;
-
 const char* ActionName(int action) {
     return action == 1 ? "Restore" : "Backup";
 }
@@ -196,7 +190,7 @@ void RefuseNestedEntries(CActionContext& c, CSet& set, bool scheduled) {
 
 void ResetTray(ActionSignals& signals) {
     signals.TraySetTooltip("Corvane");
-    signals.TraySetMenu(NormalMenu);
+    signals.TraySetMenu(TrayMenu::Normal);
     signals.TrayStopAnimation();
 }
 
@@ -350,12 +344,12 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
     LogStatistics(run, logKind, action, settings);
     if (run.Cancelled()) {
         if (settings.PlaySound != 0)
-            signals.PlaySound(SoundCancelled);
+            signals.PlaySound(ActionSound::Cancelled);
         LogEvent(settings, logKind, action, "%s cancelled for '%s'", ActionName(action),
                  setName.c_str());
     } else {
         if (settings.PlaySound != 0)
-            signals.PlaySound(SoundCompleted);
+            signals.PlaySound(ActionSound::Completed);
         if (run.NothingToCopyFrom())
             // Nothing could be read, so nothing was copied: no success to report.
             LogEvent(settings, LogErrorEvent, action, "%s failed for '%s': %s", ActionName(action),
@@ -468,7 +462,7 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
         if (settings.TrayHideIdle != 0 && signals.TrayIsHidden()) {
             signals.TrayShow();
             if (settings.TrayPlaySound != 0)
-                signals.PlaySound(SoundTrayShown);
+                signals.PlaySound(ActionSound::TrayShown);
         }
         if (settings.TrayBalloons != 0)
             signals.TrayBalloon(
@@ -476,7 +470,7 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
                 "Scheduled Event Started", 10);
     }
     signals.TraySetTooltip("Getting file information...");
-    signals.TraySetMenu(CancelMenu);
+    signals.TraySetMenu(TrayMenu::CancelOnly);
     signals.TrayAnimate(83, -1);
 
     CFileInfoJob job(set, c.CancelRequested, c.Services.Clock.Now(), c.Services.Files);

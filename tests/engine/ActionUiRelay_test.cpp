@@ -129,7 +129,9 @@ class RecordingUi : public ActionPrompts, public ActionWindows, public ActionSig
     void SendNotificationEmail(const CNotificationMail& mail) override {
         Add("mail " + mail.Recipients);
     }
-    void PlaySound(int soundId) override { Add("sound " + std::to_string(soundId)); }
+    void PlaySound(ActionSound sound) override {
+        Add("sound " + std::to_string(static_cast<int>(sound)));
+    }
     void TrayShow() override { Add("tray show"); }
     void TrayHide() override { Add("tray hide"); }
     bool TrayIsHidden() override { return Add("tray hidden?", 1); }
@@ -137,7 +139,9 @@ class RecordingUi : public ActionPrompts, public ActionWindows, public ActionSig
     void TrayBalloon(const std::string& text, const std::string& title, int seconds) override {
         Add("balloon " + text + " " + title + " " + std::to_string(seconds));
     }
-    void TraySetMenu(int menu) override { Add("menu " + std::to_string(menu)); }
+    void TraySetMenu(TrayMenu menu) override {
+        Add("menu " + std::to_string(static_cast<int>(menu)));
+    }
     void TrayAnimate(int frame, int duration) override {
         Add("animate " + std::to_string(frame) + " " + std::to_string(duration));
     }
@@ -191,13 +195,13 @@ TEST(ActionUiRelayTest, EveryCallRunsOnTheUiThreadWithItsArgumentsAndAnswer) {
     CNotificationMail mail;
     mail.Recipients = "l";
     relay.SendNotificationEmail(mail);
-    relay.PlaySound(146);
+    relay.PlaySound(ActionSound::Completed);
     relay.TrayShow();
     relay.TrayHide();
     EXPECT_TRUE(relay.TrayIsHidden());
     relay.TraySetTooltip("m");
     relay.TrayBalloon("n", "o", 10);
-    relay.TraySetMenu(178);
+    relay.TraySetMenu(TrayMenu::CancelOnly);
     relay.TrayAnimate(83, -1);
     relay.TrayStopAnimation();
     relay.SummaryScansStopped();

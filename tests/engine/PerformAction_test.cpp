@@ -158,14 +158,18 @@ class RunUi : public test::ScriptedActionUi {
         Add("mail " + mail.SetName + " to " + mail.Recipients + " files added " +
             std::to_string(mail.FilesAdded));
     }
-    void PlaySound(int soundId) override { Add("sound " + std::to_string(soundId)); }
+    void PlaySound(ActionSound sound) override {
+        Add("sound " + std::to_string(static_cast<int>(sound)));
+    }
     void TrayShow() override { Add("tray show"); }
     void TrayHide() override { Add("tray hide"); }
     bool TrayIsHidden() override { return TrayHidden; }
     void TrayBalloon(const std::string& text, const std::string& title, int seconds) override {
         Add("balloon " + title + ": " + text + " " + std::to_string(seconds));
     }
-    void TraySetMenu(int menu) override { Add("tray menu " + std::to_string(menu)); }
+    void TraySetMenu(TrayMenu menu) override {
+        Add("tray menu " + std::to_string(static_cast<int>(menu)));
+    }
     void TrayAnimate(int frame, int duration) override {
         Add("tray animate " + std::to_string(frame) + " " + std::to_string(duration));
     }

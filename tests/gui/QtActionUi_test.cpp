@@ -195,8 +195,9 @@ TEST_F(QtActionUiTest, CommandLineHelpListsEveryOption) {
 }
 
 TEST_F(QtActionUiTest, SoundsPlayTheThemeEvents) {
-    for (int id : {146, 153, 164, 999})
-        Ui.PlaySound(id);
+    for (ActionSound sound : {ActionSound::Completed, ActionSound::Cancelled,
+                              ActionSound::TrayShown, static_cast<ActionSound>(999)})
+        Ui.PlaySound(sound);
     EXPECT_EQ(Sounds.Played,
               (std::vector<std::string>{"complete", "dialog-warning", "window-attention"}));
 }

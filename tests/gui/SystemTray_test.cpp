@@ -121,7 +121,7 @@ TEST_F(TrayTest, ARunSwitchesToTheCancelMenuAndBack) {
     EXPECT_EQ(texts, (QStringList{"&About Corvane...", "-", "Maximize", "Minimize", "-",
                                   "&Settings...", "-", "E&xit"}));
 
-    Tray->SetMenu(kTrayCancelMenu); // what every run does at its start
+    Tray->SetMenu(TrayMenu::CancelOnly); // what every run does at its start
     QMenu* busy = Tray->PopupMenu();
     ASSERT_NE(busy, normal);
     ASSERT_EQ(busy->actions().size(), 1);
@@ -133,7 +133,7 @@ TEST_F(TrayTest, ARunSwitchesToTheCancelMenuAndBack) {
     Tray->OnActivated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(Window->isVisible());
 
-    Tray->SetMenu(0);
+    Tray->SetMenu(TrayMenu::Normal);
     EXPECT_EQ(Tray->PopupMenu(), normal);
 }
 

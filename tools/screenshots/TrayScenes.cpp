@@ -60,7 +60,7 @@ QWidget* MenuWindowInTray(CSceneContext&) {
 
 QWidget* MenuWhileRunning(CSceneContext&) {
     CTrayScene& scene = FreshTrayScene();
-    scene.Tray.SetMenu(gui::kTrayCancelMenu);
+    scene.Tray.SetMenu(TrayMenu::CancelOnly);
     return MenuCopy(scene.Tray);
 }
 

@@ -55,17 +55,16 @@ QMessageBox* NewErrorPrompt(const QString& text, QWidget* parent) {
     return box;
 }
 
-const char* SoundEventName(int soundId) {
-    switch (soundId) {
-    case 146:
+const char* SoundEventName(ActionSound sound) {
+    switch (sound) {
+    case ActionSound::Completed:
         return "complete";
-    case 153:
+    case ActionSound::Cancelled:
         return "dialog-warning";
-    case 164:
+    case ActionSound::TrayShown:
         return "window-attention";
-    default:
-        return "";
     }
+    return "";
 }
 
 QtActionUi::QtActionUi(CWindowContext& context, CSoundPlayer& sounds, CRunTray& tray,
@@ -178,8 +177,8 @@ void QtActionUi::SendNotificationEmail(const CNotificationMail& mail) {
         loop.exec();
 }
 
-void QtActionUi::PlaySound(int soundId) {
-    const char* name = SoundEventName(soundId);
+void QtActionUi::PlaySound(ActionSound sound) {
+    const char* name = SoundEventName(sound);
     if (*name)
         Sounds.Play(name);
 }
@@ -199,7 +198,7 @@ void QtActionUi::TraySetTooltip(const std::string& text) {
 void QtActionUi::TrayBalloon(const std::string& text, const std::string& title, int seconds) {
     Tray.Balloon(Text(text), Text(title), seconds);
 }
-void QtActionUi::TraySetMenu(int menu) {
+void QtActionUi::TraySetMenu(TrayMenu menu) {
     Tray.SetMenu(menu);
 }
 void QtActionUi::TrayAnimate(int frameMilliseconds, int duration) {

@@ -36,13 +36,13 @@ class QtActionUi final : public ActionPrompts, public ActionWindows, public Acti
     CORVANE_ACTION_WINDOWS(CORVANE_ACTION_UI_OVERRIDE)
 
     void SendNotificationEmail(const CNotificationMail& mail) override;
-    void PlaySound(int soundId) override;
+    void PlaySound(ActionSound sound) override;
     void TrayShow() override;
     void TrayHide() override;
     bool TrayIsHidden() override;
     void TraySetTooltip(const std::string& text) override;
     void TrayBalloon(const std::string& text, const std::string& title, int seconds) override;
-    void TraySetMenu(int menu) override;
+    void TraySetMenu(TrayMenu menu) override;
     void TrayAnimate(int frameMilliseconds, int duration) override;
     void TrayStopAnimation() override;
 
@@ -59,8 +59,7 @@ class QtActionUi final : public ActionPrompts, public ActionWindows, public Acti
 // "retry" and "ignore".
 QMessageBox* NewErrorPrompt(const QString& text, QWidget* parent);
 
-// The sound theme's event name for an embedded sound id (146 completed, 153 cancelled,
-// 164 tray icon shown); empty for any other id.
-const char* SoundEventName(int soundId);
+// The sound theme's event name for a run's sound; empty for a value that names none.
+const char* SoundEventName(ActionSound sound);
 
 } // namespace corvane::gui

@@ -3,6 +3,8 @@
 // state from here.
 #pragma once
 
+#include "engine/ActionSignals.h"
+
 #include <QString>
 
 namespace corvane::gui {
@@ -20,8 +22,7 @@ class CRunTray {
         BalloonTitle = title;
         BalloonSeconds = seconds;
     }
-    // 0 = the normal menu, 178 = the menu with "&Cancel Action..." only.
-    virtual void SetMenu(int menu) { Menu = menu; }
+    virtual void SetMenu(TrayMenu menu) { Menu = menu; }
     // Frame delay in milliseconds; duration -1 = until stopped.
     virtual void Animate(int frameMilliseconds, int duration) {
         Animating = true;
@@ -32,7 +33,7 @@ class CRunTray {
 
     bool Hidden = false;
     QString Tooltip = QStringLiteral("Corvane");
-    int Menu = 0;
+    TrayMenu Menu = TrayMenu::Normal;
     bool Animating = false;
     int FrameMilliseconds = 0;
     QString BalloonText;

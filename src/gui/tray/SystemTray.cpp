@@ -69,7 +69,7 @@ void CSystemTray::Create(bool hidden) {
     }
     Created = true;
     SetTooltip(QStringLiteral("Corvane"));
-    SetMenu(0);
+    SetMenu(TrayMenu::Normal);
     SetDefaultItem(kTrayMinimize);
     Hidden = hidden;
     SyncVisibility();
@@ -103,8 +103,8 @@ void CSystemTray::Balloon(const QString& text, const QString& title, int seconds
         TrayIcon->showMessage(title, text, QSystemTrayIcon::Information, seconds * 1000);
 }
 
-void CSystemTray::SetMenu(int menu) {
-    CRunTray::SetMenu(menu == kTrayCancelMenu ? kTrayCancelMenu : 0);
+void CSystemTray::SetMenu(TrayMenu menu) {
+    CRunTray::SetMenu(menu);
     if (TrayIcon)
         TrayIcon->setContextMenu(PopupMenu());
 }

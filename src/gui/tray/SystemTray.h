@@ -67,14 +67,14 @@ class CSystemTray final : public QObject, public CRunTray {
     void Hide() override;
     void SetTooltip(const QString& text) override;
     void Balloon(const QString& text, const QString& title, int seconds) override;
-    void SetMenu(int menu) override;
+    void SetMenu(TrayMenu menu) override;
     void Animate(int frameMilliseconds, int duration) override;
     void StopAnimation() override;
 
     void SetDefaultItem(int command);
     int DefaultItem() const { return Default; }
     // The menu in use: kTrayMenu or kTrayCancelMenu.
-    int CurrentMenu() const { return Menu == kTrayCancelMenu ? kTrayCancelMenu : kTrayMenu; }
+    int CurrentMenu() const { return Menu == TrayMenu::CancelOnly ? kTrayCancelMenu : kTrayMenu; }
 
     // Hides the window in the tray ("Maximize" becomes the default), or minimises it where
     // there is no tray. True when it went into the tray.
