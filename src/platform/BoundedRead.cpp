@@ -1,6 +1,8 @@
 // Bounded whole-file reads on Linux.
 #include "platform/BoundedRead.h"
 
+#include "platform/FdGuard.h"
+
 #include <cerrno>
 #include <cstdint>
 
@@ -10,21 +12,6 @@
 
 namespace corvane {
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : Fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    int Get() const { return Fd; }
-
-  private:
-    int Fd;
-};
 
 BoundedReadResult Kind(const struct stat& info, std::size_t limit, std::error_code& error) {
     if (S_ISDIR(info.st_mode)) {
@@ -52,7 +39,7 @@ BoundedReadResult ReadRegularFile(const std::string& path, std::size_t limit, st
             return kind;
     }
     // Non-blocking: a FIFO put in the file's place meanwhile must not wait for a writer.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FdGuard fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) {
         error = {errno, std::generic_category()};
         return BoundedReadResult::OpenFailed;

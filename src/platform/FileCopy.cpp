@@ -3,6 +3,7 @@
 // folders, so no link below a chosen folder is followed. Only POSIX and Linux calls belong here.
 #include "platform/FileCopy.h"
 #include "platform/ChosenFolders.h"
+#include "platform/CopyMetadata.h"
 #include "platform/FdGuard.h"
 #include "platform/PathParts.h"
 
@@ -196,23 +197,6 @@ std::error_code CopyContent(int in, int out, off_t size) {
     // The rest (all of it without copy_file_range, or a file whose size says nothing, as in
     // /proc) by read/write; both offsets stand where copy_file_range left them.
     return CopyBuffered(in, out);
-}
-
-// Whether a failed fchmod or fchown says the file system keeps no modes or owners (vfat,
-// exfat: EPERM; FUSE drivers: ENOSYS), not that this file may not be changed: the file is our
-// own new one.
-bool KeepsNoModes(int error) {
-    return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
-}
-
-// The mode a copy may carry: set-uid only with the source's owner, set-gid only with its group.
-mode_t GrantedMode(const struct stat& source, const struct stat& copy) {
-    mode_t mode = source.st_mode & 07777;
-    if (copy.st_uid != source.st_uid)
-        mode &= ~static_cast<mode_t>(S_ISUID);
-    if (copy.st_gid != source.st_gid)
-        mode &= ~static_cast<mode_t>(S_ISGID);
-    return mode;
 }
 
 std::error_code FinishMetadata(int out, const struct stat& st, bool keepOwner) {

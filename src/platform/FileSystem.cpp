@@ -5,6 +5,7 @@
 #include "platform/LocalFileSystem.h"
 
 #include "platform/ChosenFolders.h"
+#include "platform/CopyMetadata.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -281,21 +282,14 @@ std::error_code CopyFolderMetadata(const std::string& from, const std::string& t
     struct stat st {};
     if (::fstat(source.Get(), &st) != 0)
         return LastError();
-    if (flags.KeepOwner && ::fchown(target.Get(), st.st_uid, st.st_gid) != 0 && errno != EPERM &&
-        errno != ENOSYS && errno != EOPNOTSUPP)
+    if (flags.KeepOwner && ::fchown(target.Get(), st.st_uid, st.st_gid) != 0 &&
+        !KeepsNoModes(errno))
         return LastError();
     struct stat copy {};
     if (::fstat(target.Get(), &copy) != 0)
         return LastError();
-    mode_t mode = st.st_mode & 07777;
-    if (copy.st_uid != st.st_uid)
-        mode &= ~static_cast<mode_t>(S_ISUID);
-    if (copy.st_gid != st.st_gid)
-        mode &= ~static_cast<mode_t>(S_ISGID);
-    if (ownerFull)
-        mode |= S_IRWXU;
-    if ((copy.st_mode & 07777) != mode && ::fchmod(target.Get(), mode) != 0 && errno != EPERM &&
-        errno != ENOSYS && errno != EOPNOTSUPP)
+    const mode_t mode = GrantedMode(st, copy) | (ownerFull ? S_IRWXU : 0);
+    if ((copy.st_mode & 07777) != mode && ::fchmod(target.Get(), mode) != 0 && !KeepsNoModes(errno))
         return LastError();
     if (!times)
         return {};

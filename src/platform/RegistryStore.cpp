@@ -2,6 +2,8 @@
 // replacement, and a damaged file kept aside instead of being overwritten.
 #include "platform/RegistryStore.h"
 
+#include "platform/FdGuard.h"
+
 #include "platform/DesktopIntegration.h"
 
 #include <cerrno>
@@ -59,26 +61,11 @@ std::error_code SecureFolder(const std::filesystem::path& folder) {
     return {};
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : Fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    int Get() const { return Fd; }
-
-  private:
-    int Fd;
-};
-
 // Whole content of `path`; ENOENT gives an empty text and no error.
 std::error_code ReadWhole(const std::filesystem::path& path, std::string& text, bool& exists) {
     text.clear();
     exists = false;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0)
         return errno == ENOENT ? std::error_code() : LastError();
     exists = true;
@@ -131,7 +118,7 @@ std::error_code ReplaceFile(const std::filesystem::path& path, const std::string
         return LastError();
     std::error_code error;
     {
-        FileDescriptor fd(raw);
+        FdGuard fd(raw);
         error = WriteAll(fd.Get(), text);
         if (!error && ::fchmod(fd.Get(), 0600) != 0)
             error = LastError();
@@ -215,7 +202,7 @@ std::error_code Repair(const std::filesystem::path& path, const RegistryTree& tr
     std::filesystem::path copy;
     std::error_code error;
     {
-        FileDescriptor fd(CreateBadCopy(path, copy));
+        FdGuard fd(CreateBadCopy(path, copy));
         if (fd.Get() < 0)
             error = LastError();
         if (!error)
@@ -256,7 +243,7 @@ class StoreLock {
     std::error_code Error;
 
   private:
-    FileDescriptor Fd; // closing it releases the lock
+    FdGuard Fd; // closing it releases the lock
 };
 
 // Reads and parses the store while its lock is held; damaged lines are moved aside. When
