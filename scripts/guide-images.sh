@@ -23,6 +23,10 @@ exit 0
 # scene  image
 guide-main-window main-window.png
 add-folder add-folder.png
+guide-first-add-folder first-add-folder.png
+guide-first-file-information first-file-information.png
+guide-first-progress first-progress.png
+guide-first-summary first-summary.png
 manage-sets manage-sets.png
 file-information file-information.png
 progress progress.png

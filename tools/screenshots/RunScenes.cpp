@@ -40,23 +40,6 @@ CSampleRun& Sample() {
     return sample;
 }
 
-// Runs `end` when the tool closes `window`, before the window's own Cancel handling: a run's
-// windows wait for its threads on close, and the sample has none.
-void EndOnClose(QWidget* window, std::function<void()> end) {
-    class CloseFilter final : public QObject {
-      public:
-        CloseFilter(QObject* parent, std::function<void()> end)
-            : QObject(parent), End(std::move(end)) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Close)
-                End();
-            return false;
-        }
-        std::function<void()> End;
-    };
-    window->installEventFilter(new CloseFilter(window, std::move(end)));
-}
-
 CSet SampleSet() {
     CSet set;
     set.Name = "Documents and Mail";

@@ -51,4 +51,8 @@ class CSceneRegistration {
     CSceneRegistration(std::string name, SceneBuilder build, int settleMs = 150);
 };
 
+// Runs `end` when the tool closes `window`, before the window's own Cancel handling: a run's
+// windows wait for its threads on close, and the samples have none.
+void EndOnClose(QWidget* window, std::function<void()> end);
+
 } // namespace corvane::screenshots

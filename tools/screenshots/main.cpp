@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -69,6 +70,21 @@ std::vector<CScene> Scenes() {
 
 CSceneRegistration::CSceneRegistration(std::string name, SceneBuilder build, int settleMs) {
     Registry()[name] = CScene{name, std::move(build), settleMs};
+}
+
+void EndOnClose(QWidget* window, std::function<void()> end) {
+    class CloseFilter final : public QObject {
+      public:
+        CloseFilter(QObject* parent, std::function<void()> end)
+            : QObject(parent), End(std::move(end)) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Close)
+                End();
+            return false;
+        }
+        std::function<void()> End;
+    };
+    window->installEventFilter(new CloseFilter(window, std::move(end)));
 }
 
 int Run(int argc, char** argv) {
