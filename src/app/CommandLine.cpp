@@ -85,7 +85,7 @@ bool IsOption(std::string_view arg) {
 }
 
 bool IsHelpRequest(std::string_view arg) {
-    return EqualAsciiNoCase(arg, "-h") || arg == "--help";
+    return EqualAsciiNoCase(arg, "-h") || arg == "--help" || arg == "/?" || arg == "-?";
 }
 
 bool IsVersionRequest(const std::vector<std::string>& args) {
@@ -196,8 +196,9 @@ bool ChooseRunSet(CommandLineOptions& options, const SessionFacts& session, std:
     return true;
 }
 
-std::string CommandLineHelpText() {
-    return "<program> /f <file name> /s <set name> /a <action name> [options]\n"
+std::string CommandLineHelpText(std::string_view programName) {
+    return std::string(programName) +
+           " /f <file name> /s <set name> /a <action name> [options]\n"
            "/f <file name>\t\tThe file name of the session to load (.CVN)\n"
            "/s <set name>\t\tThe name of the set to load from session file\n"
            "/a <action name>\tThe name of the action to be executed (backup/restore)\n"
@@ -206,7 +207,10 @@ std::string CommandLineHelpText() {
            "/c\t\t\tDisplay dialog after action has completed\n"
            "/d\t\t\tSet specified set and action as default for session file\n"
            "/g\t\t\tIgnore all errors that occur during action\n"
-           "/v\t\t\tVerbose mode (display progress dialogs during action)\n";
+           "/v\t\t\tVerbose mode (display progress dialogs during action)\n"
+           "/i\t\t\tOpen the last session (the start at log-on)\n"
+           "/?, --help\t\tShow this help\n"
+           "--version\t\tShow the program's version\n";
 }
 
 std::string_view ProgramName(std::string_view argv0) {
@@ -215,10 +219,7 @@ std::string_view ProgramName(std::string_view argv0) {
 }
 
 std::string CommandLineUsage(std::string_view programName) {
-    static constexpr std::string_view placeholder = "<program>";
-    std::string text = CommandLineHelpText();
-    text.replace(0, placeholder.size(), programName);
-    return "Usage: " + text;
+    return "Usage: " + CommandLineHelpText(programName);
 }
 
 } // namespace corvane

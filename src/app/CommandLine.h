@@ -37,7 +37,7 @@ enum class StartKind {
 
 // An option is exactly two characters, "/" or "-" and a letter, so "/home/ann/a.cvn" is a file.
 bool IsOption(std::string_view arg);
-// "-h", "-H" or "--help".
+// "-h", "-H", "--help", "/?" or "-?".
 bool IsHelpRequest(std::string_view arg);
 // "--version" as the first argument: the programs print VersionLine() and end, before any
 // display is looked at.
@@ -83,10 +83,10 @@ struct SessionFacts {
 };
 bool ChooseRunSet(CommandLineOptions& options, const SessionFacts& session, std::string& message);
 
-// The lines of the "Commandline Help" window, joined with "\n", ending in "\n".
-std::string CommandLineHelpText();
-// The same lines for a terminal, named by the program as it was started (`programName`, e.g.
-// "corvane") in place of "<program>": "Usage: corvane /f <file name> ...".
+// The lines of the "Commandline Help" window, joined with "\n", ending in "\n", the first
+// naming the program as `programName` (e.g. "corvane"): "corvane /f <file name> ...".
+std::string CommandLineHelpText(std::string_view programName);
+// The same lines for a terminal: "Usage: corvane /f <file name> ...".
 std::string CommandLineUsage(std::string_view programName);
 // The program's name as started: the last part of `argv0`, "corvane" when that is empty.
 std::string_view ProgramName(std::string_view argv0);

@@ -59,7 +59,8 @@ std::optional<StartupResult> CMainApp::StartWithArguments(const std::vector<std:
     Kind = ClassifyStart(args);
     switch (Kind) {
     case StartKind::Help:
-        prompts.ShowCommandLineHelp(CommandLineHelpCaption, CommandLineHelpText());
+        prompts.ShowCommandLineHelp(CommandLineHelpCaption,
+                                    CommandLineHelpText(ProgramName(Services.ProgramPath)));
         HelpAsked = true;
         return StartupResult::End;
     case StartKind::SessionFile:
@@ -107,7 +108,8 @@ bool CMainApp::ParseCommandLine(const std::vector<std::string>& args, ActionProm
     CommandLine = parsed.Options;
     HelpAsked = parsed.HelpRequested;
     if (!HasCompleteValueOptions(parsed)) {
-        prompts.ShowCommandLineHelp(CommandLineHelpCaption, CommandLineHelpText());
+        prompts.ShowCommandLineHelp(CommandLineHelpCaption,
+                                    CommandLineHelpText(ProgramName(Services.ProgramPath)));
         return false;
     }
     const int loaded = Session.Load(sessionUi, CommandLine.SessionFile);

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // a slash and a digit is no option
                       StartCase{{"/1"}, StartKind::SessionFile},
                       StartCase{{"/ff"}, StartKind::SessionFile},
-                      StartCase{{"-h"}, StartKind::Help}, StartCase{{"--help"}, StartKind::Help}));
+                      StartCase{{"-h"}, StartKind::Help}, StartCase{{"--help"}, StartKind::Help},
+                      StartCase{{"/?"}, StartKind::Help}));
 
 struct ParseCase {
     const char* Name;
@@ -233,15 +234,19 @@ TEST(CommandLineTest, SessionWithoutUsableActiveSetIsRefused) {
 }
 
 TEST(CommandLineTest, HelpTextLines) {
-    const std::string text = CommandLineHelpText();
-    EXPECT_EQ(text.rfind("<program> /f <file name> /s <set name> /a <action name> [options]\n", 0),
+    const std::string text = CommandLineHelpText("corvane");
+    EXPECT_EQ(text.rfind("corvane /f <file name> /s <set name> /a <action name> [options]\n", 0),
               0u);
     EXPECT_NE(
         text.find("/a <action name>\tThe name of the action to be executed (backup/restore)\n"),
         std::string::npos);
     EXPECT_NE(text.find("/v\t\t\tVerbose mode (display progress dialogs during action)\n"),
               std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
+    // Every start the program knows is listed, not only the run's options.
+    for (const char* line : {"/i\t", "/?, --help\t", "--version\t"})
+        EXPECT_NE(text.find(std::string("\n") + line), std::string::npos) << line;
+    EXPECT_EQ(text.find("<program>"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
 }
 
 // On a terminal the usage goes to stdout, named as the program was started, and is no failure.
@@ -249,7 +254,7 @@ TEST(CommandLineTest, HelpOnTerminalGoesToStdoutWithTheProgramName) {
     EXPECT_EQ(ProgramName("/usr/bin/corvane-gui"), "corvane-gui");
     EXPECT_EQ(ProgramName("corvane"), "corvane");
     EXPECT_EQ(ProgramName(""), "corvane");
-    for (const char* request : {"--help", "-h"}) {
+    for (const char* request : {"--help", "-h", "/?"}) {
         std::ostringstream out, err;
         const CServices services = test::TestServices();
         EXPECT_EQ(RunWithoutWindows({request}, out, err, false, services, "corvane"), ExitOk);

@@ -501,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"TwoValueOptions",
                      {"/f", "@", "/a", "backup", "/e"},
                      1,
-                     "Commandline Help\n\nUsage\n<program> /f <file name>"},
+                     "Commandline Help\n\nUsage\ncorvane /f <file name>"},
         RefusedStart{"Help", {"--help"}, 0, "/g\t\t\tIgnore all errors that occur during action\n"},
         RefusedStart{"Version", {"--version"}, 0, std::string("Corvane ") + ReleaseVersion + "\n"},
         RefusedStart{"UnknownSet",

@@ -111,7 +111,7 @@ QWidget* ErrorPrompt(CSceneContext&) {
 
 QWidget* CommandLineHelp(CSceneContext& scene) {
     return new gui::CCommandLineHelpDlg(scene.Window, QString::fromUtf8(CommandLineHelpCaption),
-                                        QString::fromStdString(CommandLineHelpText()));
+                                        QString::fromStdString(CommandLineHelpText("corvane")));
 }
 
 const CSceneRegistration kFileInformation("file-information", FileInformation, 400);
