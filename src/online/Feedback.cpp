@@ -3,6 +3,7 @@
 
 #include "online/FormEncoding.h"
 #include "online/ServiceAddress.h"
+#include "online/ServiceFailure.h"
 #include "platform/HttpClient.h"
 #include "platform/SystemDescription.h"
 #include "platform/Version.h"
@@ -66,7 +67,7 @@ FeedbackResult SendFeedbackWorker(const std::string& serviceAddress, const Feedb
     FeedbackResult result;
     result.Status = response.Status;
     if (!response.Delivered)
-        result.ErrorText = response.ErrorText;
+        result.ErrorText = FeedbackNotSentText(response);
     else if (response.Status >= 200 && response.Status <= 299)
         result.Outcome = FeedbackOutcome::Sent;
     else

@@ -56,7 +56,7 @@ bool IsFeedbackCommentEmpty(std::string_view comment);
 std::string FeedbackBody(const FeedbackForm& form, const FeedbackSystem& system);
 
 enum class FeedbackOutcome {
-    TransportFailure = 0, // not delivered; ErrorText says why
+    TransportFailure = 0, // not delivered; ErrorText says so and why, in plain words first
     NoSuccessCode = 1,    // answered without a 2xx status
     Sent = 2,
 };

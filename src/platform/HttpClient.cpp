@@ -47,6 +47,26 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+HttpFailure FailureKind(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return HttpFailure::Unreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpFailure::TimedOut;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CONNECT_ERROR:
+        return HttpFailure::Certificate;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return HttpFailure::Cancelled;
+    default:
+        return HttpFailure::Other;
+    }
+}
+
 } // namespace
 
 HttpResponse HttpPost(const std::string& url, const std::string& body,
@@ -56,6 +76,7 @@ HttpResponse HttpPost(const std::string& url, const std::string& body,
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
         response.ErrorText = curl_easy_strerror(CURLE_FAILED_INIT);
+        response.Failure = HttpFailure::Other;
         return response;
     }
     // No "Expect: 100-continue": the body goes at once, as with any plain HTTP client.
@@ -66,6 +87,7 @@ HttpResponse HttpPost(const std::string& url, const std::string& body,
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
         if (!grown) {
             response.ErrorText = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+            response.Failure = HttpFailure::Other;
             return response;
         }
         (void)headers.release();
@@ -106,6 +128,7 @@ HttpResponse HttpPost(const std::string& url, const std::string& body,
         return response;
     }
     response.ErrorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+    response.Failure = FailureKind(result);
     return response;
 }
 

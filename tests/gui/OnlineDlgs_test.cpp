@@ -420,7 +420,8 @@ TEST_F(FeedbackTest, FormIsDisabledWhileSendingAndComesBackAfterAFailure) {
     } cases[] = {
         {"no success code", "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n",
          "Failed to get return code for operation."},
-        {"transport failure", nullptr, "Couldn't connect to server"},
+        {"transport failure", nullptr,
+         "Your feedback was not sent: the server could not be reached."},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);

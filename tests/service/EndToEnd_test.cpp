@@ -137,7 +137,8 @@ TEST_F(ServiceEndToEndTest, FeedbackFailuresHaveTheirOwnOutcomes) {
     const std::string nowhere = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
     const FeedbackResult unreachable = SendFeedbackWorker(nowhere, form, system);
     EXPECT_EQ(unreachable.Outcome, FeedbackOutcome::TransportFailure);
-    EXPECT_FALSE(unreachable.ErrorText.empty());
+    EXPECT_EQ(unreachable.ErrorText.rfind("Your feedback was not sent: ", 0), 0u)
+        << unreachable.ErrorText;
 
     // The database cannot be written: the service answers 500.
     std::filesystem::create_directories(P("service/folder.db"));
