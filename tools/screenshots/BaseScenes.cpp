@@ -108,7 +108,7 @@ QWidget* SharedControls(CSceneContext& scene) {
     return dialog;
 }
 
-const CSceneRegistration kShared("shared-controls", SharedControls);
+const CSceneRegistration kShared("shared-controls", SharedControls, 150, /*programWindow=*/false);
 
 } // namespace
 } // namespace corvane::screenshots

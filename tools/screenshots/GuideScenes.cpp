@@ -54,8 +54,8 @@ QWidget* GuideMainWindow(CSceneContext& scene) {
         int Folders, Files;
         std::uint64_t Bytes;
     };
-    const CCounts counts[] = {{42, 1377, 488'112'640ull}, {0, 23, 1'204'224ull},
-                              {311, 9024, 6'871'300'096ull}};
+    const CCounts counts[] = {
+        {42, 1377, 488'112'640ull}, {0, 23, 1'204'224ull}, {311, 9024, 6'871'300'096ull}};
     for (int i = 0; i < 3; ++i) {
         // The window's timer shows these numbers as a finished scan would.
         current->App->Scans.Present(home.BackupAt(i).Id,
@@ -68,8 +68,8 @@ QWidget* GuideMainWindow(CSceneContext& scene) {
     photos.Name = "Photos (weekly)";
     photos.Scheduler.Active = 1;
     session.AddSet(photos);
-    auto* window =
-        new gui::CMainDlg({*current->App, scene.Window, ActionUi(current->RunUi), current->Prompts});
+    auto* window = new gui::CMainDlg(
+        {*current->App, scene.Window, ActionUi(current->RunUi), current->Prompts});
     auto* list = window->ControlAs<gui::CSortListCtrl>(gui::kFolderList);
     // The folders exist on the reader's computer, not on the one that draws the picture.
     for (int row = 0; row < list->RowCount(); ++row) {

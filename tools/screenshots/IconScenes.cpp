@@ -39,7 +39,7 @@ QWidget* IconSheet(CSceneContext&) {
     return sheet;
 }
 
-const CSceneRegistration kIcons("icons", IconSheet);
+const CSceneRegistration kIcons("icons", IconSheet, 150, /*programWindow=*/false);
 
 } // namespace
 } // namespace corvane::screenshots

@@ -40,6 +40,9 @@ struct CScene {
     std::string Name;
     SceneBuilder Build;
     int SettleMs = 150; // time the window's timers and first paint get before the grab
+    // False for sheets the tool draws itself (icons, animation frames): no window of the
+    // program, so the accessibility audit skips them.
+    bool ProgramWindow = true;
 };
 
 // Every registered scene, in name order.
@@ -48,7 +51,8 @@ std::vector<CScene> Scenes();
 // Registers a scene at start-up (a namespace-scope object in the window's scene file).
 class CSceneRegistration {
   public:
-    CSceneRegistration(std::string name, SceneBuilder build, int settleMs = 150);
+    CSceneRegistration(std::string name, SceneBuilder build, int settleMs = 150,
+                       bool programWindow = true);
 };
 
 // Runs `end` when the tool closes `window`, before the window's own Cancel handling: a run's

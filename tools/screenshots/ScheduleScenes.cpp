@@ -28,12 +28,10 @@ QWidget* Window(CSceneContext& scene, const CSchedule& schedule) {
     return new gui::CScheduleEventDlg(scene.Window, schedule);
 }
 
-const CSceneRegistration kHourly("schedule-event-hourly", [](CSceneContext& scene) {
-    return Window(scene, Sample(0));
-});
-const CSceneRegistration kDaily("schedule-event-daily", [](CSceneContext& scene) {
-    return Window(scene, Sample(1));
-});
+const CSceneRegistration kHourly("schedule-event-hourly",
+                                 [](CSceneContext& scene) { return Window(scene, Sample(0)); });
+const CSceneRegistration kDaily("schedule-event-daily",
+                                [](CSceneContext& scene) { return Window(scene, Sample(1)); });
 const CSceneRegistration kWeekly("schedule-event-weekly-email", [](CSceneContext& scene) {
     CSchedule s = Sample(2);
     s.Action = 1;
@@ -41,9 +39,8 @@ const CSceneRegistration kWeekly("schedule-event-weekly-email", [](CSceneContext
     s.Email = "ann@example.org, backup-admin@example.org";
     return Window(scene, s);
 });
-const CSceneRegistration kMonthly("schedule-event-monthly", [](CSceneContext& scene) {
-    return Window(scene, Sample(3));
-});
+const CSceneRegistration kMonthly("schedule-event-monthly",
+                                  [](CSceneContext& scene) { return Window(scene, Sample(3)); });
 const CSceneRegistration kOff("schedule-event-off", [](CSceneContext& scene) {
     CSchedule s = Sample(1);
     s.Active = 0;

@@ -59,8 +59,8 @@ void MakeFile(const std::filesystem::path& path, std::uintmax_t size) {
 CFileInfoList SampleFiles(CSceneContext& scene) {
     const std::filesystem::path root = scene.SampleFolder / "Documents";
     const std::vector<std::pair<std::string, std::uintmax_t>> files = {
-        {"Letters/bank.odt", 48'213},       {"Letters/landlord.odt", 31'877},
-        {"budget-2026.ods", 1'234'567},     {"notes.txt", 1'536},
+        {"Letters/bank.odt", 48'213},        {"Letters/landlord.odt", 31'877},
+        {"budget-2026.ods", 1'234'567},      {"notes.txt", 1'536},
         {"thesis/chapter-3.odt", 2'411'006}, {"thesis/figures/plot.png", 734'112},
     };
     for (const auto& [name, size] : files)

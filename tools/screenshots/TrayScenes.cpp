@@ -86,7 +86,7 @@ QWidget* Frames(CSceneContext&) {
 const CSceneRegistration kShown("tray-menu", MenuWindowShown);
 const CSceneRegistration kInTray("tray-menu-in-tray", MenuWindowInTray);
 const CSceneRegistration kRunning("tray-menu-running", MenuWhileRunning);
-const CSceneRegistration kFrames("tray-frames", Frames);
+const CSceneRegistration kFrames("tray-frames", Frames, 150, /*programWindow=*/false);
 
 } // namespace
 } // namespace corvane::screenshots

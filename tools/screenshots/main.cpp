@@ -2,6 +2,7 @@
 // ones) with sample data into OUT_DIR/NAME.png. It always runs under a private temporary HOME
 // and XDG folders, so it never reads or writes the user's settings, and under the offscreen
 // platform unless QT_QPA_PLATFORM says otherwise.
+#include "Audit.h"
 #include "Scene.h"
 
 #include "gui/Resources.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace corvane::screenshots {
 
@@ -59,6 +61,16 @@ void UsePrivateHome(const QString& home) {
     }
 }
 
+bool Grab(QWidget& widget, const QString& outDir, const std::string& name) {
+    const QString file = outDir + '/' + QString::fromStdString(name) + ".png";
+    if (!widget.grab().save(file)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", name.c_str(), qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
 } // namespace
 
 std::vector<CScene> Scenes() {
@@ -68,8 +80,9 @@ std::vector<CScene> Scenes() {
     return scenes;
 }
 
-CSceneRegistration::CSceneRegistration(std::string name, SceneBuilder build, int settleMs) {
-    Registry()[name] = CScene{name, std::move(build), settleMs};
+CSceneRegistration::CSceneRegistration(std::string name, SceneBuilder build, int settleMs,
+                                       bool programWindow) {
+    Registry()[name] = CScene{name, std::move(build), settleMs, programWindow};
 }
 
 void EndOnClose(QWidget* window, std::function<void()> end) {
@@ -89,7 +102,7 @@ void EndOnClose(QWidget* window, std::function<void()> end) {
 
 int Run(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR [SCENE...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT_DIR|--audit [SCENE...]\n", argv[0]);
         for (const CScene& scene : Scenes())
             std::fprintf(stderr, "  %s\n", scene.Name.c_str());
         return 2;
@@ -108,8 +121,11 @@ int Run(int argc, char** argv) {
     gui::InitResources();
     QApplication::setWindowIcon(gui::LoadIcon(gui::IconId::Application));
 
+    // "--audit" checks every scene's window for what a screen reader would miss instead of
+    // drawing it.
+    const bool audit = std::string_view(argv[1]) == "--audit";
     const QString outDir = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(outDir)) {
+    if (!audit && !QDir().mkpath(outDir)) {
         std::fprintf(stderr, "cannot make %s\n", argv[1]);
         return 1;
     }
@@ -130,6 +146,8 @@ int Run(int argc, char** argv) {
     for (const CScene& scene : Scenes()) {
         if (!wanted.isEmpty() && !wanted.contains(QString::fromStdString(scene.Name)))
             continue;
+        if (audit && !scene.ProgramWindow)
+            continue;
         const std::filesystem::path samples =
             std::filesystem::path(home.path().toStdString()) / "samples" / scene.Name;
         std::filesystem::remove_all(samples);
@@ -143,12 +161,13 @@ int Run(int argc, char** argv) {
         }
         widget->show();
         Settle(scene.SettleMs);
-        const QString file = outDir + '/' + QString::fromStdString(scene.Name) + ".png";
-        if (widget->grab().save(file)) {
-            std::printf("%s\n", qPrintable(file));
+        if (audit) {
+            for (const QString& fault : AuditAccessibility(widget.get())) {
+                std::printf("%s: %s\n", scene.Name.c_str(), qPrintable(fault));
+                ++failures;
+            }
         } else {
-            std::fprintf(stderr, "%s: cannot write %s\n", scene.Name.c_str(), qPrintable(file));
-            ++failures;
+            failures += Grab(*widget, outDir, scene.Name) ? 0 : 1;
         }
         widget->close();
         widget.reset();

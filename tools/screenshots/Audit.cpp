@@ -1,0 +1,105 @@
+#include "Audit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSizeGrip>
+#include <QWidget>
+
+namespace corvane::screenshots {
+namespace {
+
+QString Describe(const QWidget* widget) {
+    return QStringLiteral("%1 '%2'").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                         widget->objectName());
+}
+
+QString AccessibleText(QWidget* widget, QAccessible::Text kind) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(kind) : QString();
+}
+
+// Roles a user reaches with the keyboard or the mouse and must hear named.
+bool NeedsName(QWidget* widget) {
+    if (qobject_cast<QSizeGrip*>(widget))
+        return true;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (!face)
+        return false;
+    switch (face->role()) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::Table:
+    case QAccessible::PageTabList:
+    case QAccessible::Slider:
+    case QAccessible::ProgressBar:
+    case QAccessible::Dialog:
+    case QAccessible::Window:
+    case QAccessible::Grip:
+        return true;
+    default:
+        return widget->focusPolicy() != Qt::NoFocus;
+    }
+}
+
+void AuditWidget(QWidget* widget, QStringList& faults) {
+    if (NeedsName(widget) && AccessibleText(widget, QAccessible::Name).trimmed().isEmpty())
+        faults << Describe(widget) + QStringLiteral(": no accessible name");
+
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QString shown = label->text();
+        if (!shown.isEmpty() && label->pixmap().isNull()) {
+            const QString name = AccessibleText(widget, QAccessible::Name);
+            const QString description = AccessibleText(widget, QAccessible::Description);
+            const QString plain = QString(shown).remove(QLatin1Char('&'));
+            if (!name.contains(plain) && !description.contains(plain) &&
+                !Qt::mightBeRichText(shown))
+                faults << Describe(widget) +
+                              QStringLiteral(": shows \"%1\" but a screen reader hears \"%2\"")
+                                  .arg(shown, name);
+        }
+        if (!label->pixmap().isNull() && AccessibleText(widget, QAccessible::Name).isEmpty())
+            faults << Describe(widget) + QStringLiteral(": picture without an accessible name");
+    }
+
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        const QString name = AccessibleText(widget, QAccessible::Name);
+        if (combo->accessibleName().isEmpty() && !name.isEmpty() && name == combo->currentText())
+            faults << Describe(widget) +
+                          QStringLiteral(": named by its current item \"%1\"").arg(name);
+        if (QLineEdit* edit = combo->lineEdit();
+            edit && AccessibleText(edit, QAccessible::Name).isEmpty())
+            faults << Describe(widget) + QStringLiteral(": its edit field has no name");
+        if (QAbstractItemView* popup = combo->view();
+            popup && AccessibleText(popup, QAccessible::Name).isEmpty())
+            faults << Describe(widget) + QStringLiteral(": its popup list has no name");
+    }
+}
+
+} // namespace
+
+QStringList AuditAccessibility(QWidget* window) {
+    QStringList faults;
+    AuditWidget(window, faults);
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        // A combo box's and a spin box's own parts are heard as that box.
+        QWidget* parent = child->parentWidget();
+        if (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent) ||
+            !child->isVisibleTo(window))
+            continue;
+        AuditWidget(child, faults);
+    }
+    return faults;
+}
+
+} // namespace corvane::screenshots
