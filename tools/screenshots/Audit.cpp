@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMultiHash>
 #include <QSizeGrip>
 #include <QWidget>
 
@@ -88,8 +89,27 @@ void AuditWidget(QWidget* widget, QStringList& faults) {
 
 } // namespace
 
+// Two controls a user reaches under one name cannot be told apart by ear.
+void AuditSameNames(const QList<QWidget*>& controls, QStringList& faults) {
+    QMultiHash<QString, QWidget*> byName;
+    for (QWidget* control : controls) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isEnabled())
+            continue;
+        const QString name = AccessibleText(control, QAccessible::Name);
+        if (!name.isEmpty())
+            byName.insert(name, control);
+    }
+    for (const QString& name : byName.uniqueKeys()) {
+        if (byName.count(name) > 1)
+            faults << QStringLiteral("%1 controls are all named \"%2\"")
+                          .arg(byName.count(name))
+                          .arg(name);
+    }
+}
+
 QStringList AuditAccessibility(QWidget* window) {
     QStringList faults;
+    QList<QWidget*> checked{window};
     AuditWidget(window, faults);
     for (QWidget* child : window->findChildren<QWidget*>()) {
         // A combo box's and a spin box's own parts are heard as that box.
@@ -98,7 +118,9 @@ QStringList AuditAccessibility(QWidget* window) {
             !child->isVisibleTo(window))
             continue;
         AuditWidget(child, faults);
+        checked << child;
     }
+    AuditSameNames(checked, faults);
     return faults;
 }
 

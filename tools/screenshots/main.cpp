@@ -6,6 +6,7 @@
 #include "Scene.h"
 
 #include "gui/Resources.h"
+#include "gui/base/AccessibleTexts.h"
 #include "platform/LocalFileSystem.h"
 #include "settings/Settings.h"
 
@@ -119,6 +120,7 @@ int Run(int argc, char** argv) {
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationName("Marrowfield");
     gui::InitResources();
+    gui::InstallAccessibleTexts();
     QApplication::setWindowIcon(gui::LoadIcon(gui::IconId::Application));
 
     // "--audit" checks every scene's window for what a screen reader would miss instead of

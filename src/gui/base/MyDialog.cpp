@@ -1,5 +1,6 @@
 #include "gui/base/MyDialog.h"
 
+#include "gui/base/AccessibleTexts.h"
 #include "gui/base/AlphaFader.h"
 #include "gui/base/Strings.h"
 #include "gui/base/ToolTips.h"
@@ -37,6 +38,7 @@ CMyDialog::CMyDialog(CWindowContext& context, QWidget* parent)
     : QDialog(parent), WindowContext(context), Tips(new CToolTips(context.Dialog, this)),
       Fader(new CAlphaFader(
           context.Dialog, [this](int alpha) { setWindowOpacity(alpha / 255.0); }, this)) {
+    InstallAccessibleTexts();
     DragRest.setSingleShot(true);
     DragRest.setInterval(kDragRestMs);
     connect(&DragRest, &QTimer::timeout, this, [this] {
@@ -168,6 +170,7 @@ void CMyDialog::showEvent(QShowEvent* event) {
     if (OpeningOffset.x() != 0 && OpeningOffset.y() != 0 && parentWidget())
         MoveOwn(pos() + OpeningOffset);
     ApplyTooltips();
+    NameControlParts(this);
 }
 
 void CMyDialog::ApplyTooltips() {

@@ -1,0 +1,20 @@
+// What screen readers hear from texts that show values. A label given an accessible name
+// ("Files") would otherwise be heard as that name only, never as the value it shows ("1377"):
+// such labels keep their name and give their text as value and description. A message box's
+// icon is named by its kind.
+#pragma once
+
+class QWidget;
+
+namespace corvane::gui {
+
+// Installs the accessibility factory for labels once per process; later calls do nothing.
+void InstallAccessibleTexts();
+
+// Names the parts Qt makes without a name, so a screen reader does not announce a bare
+// "edit" or "list": each combo box (by its accessible name, else by the label whose buddy it
+// is) lends its name to its edit field and its popup list; size grips and splitter handles get
+// theirs. Runs over `window` and every control in it; names already given stay.
+void NameControlParts(QWidget* window);
+
+} // namespace corvane::gui
