@@ -161,7 +161,13 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, 
 }
 
 bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
-                       const std::string& fromRoot, const std::string& toRoot) {
+                       const std::string& fromRoot, const std::string& toRoot,
+                       const std::vector<std::string>& unread) {
+    auto wasUnread = [&unread](const std::string& folder) {
+        return std::find(unread.begin(), unread.end(), folder + "/") != unread.end();
+    };
+    if (wasUnread(fromRoot))
+        return true;
     const StepResult rootResult = EnsureFolder(run, entry, fromRoot, toRoot);
     if (rootResult != StepResult::Done)
         return rootResult != StepResult::Stop;
@@ -181,9 +187,11 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
         const CFileInfo folder = list[i];
         run.SetCurrentFolder(folder.Path);
         const std::string target = MapPath(folder.Path, fromRoot, toRoot);
-        if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
-            return false;
-        run.Files.CopyFolderMetadata(folder.Path, target, flags, false, true);
+        if (!wasUnread(folder.Path)) {
+            if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
+                return false;
+            run.Files.CopyFolderMetadata(folder.Path, target, flags, false, true);
+        }
         run.FoldersProcessed.Append(list, i);
     }
     return true;

@@ -246,9 +246,9 @@ TEST_F(BackupPassTest, RemovalFollowsLetterCaseAndMasks) {
 
     auto run = Run(0);
     EXPECT_THAT(Names(run->FoldersDeleted), ElementsAre("dst/src/gone"));
-    EXPECT_THAT(Names(run->FilesDeleted),
-                UnorderedElementsAre("dst/src/Report.doc", "dst/src/gone/inner.txt",
-                                     "dst/src/skip.tmp"));
+    EXPECT_THAT(
+        Names(run->FilesDeleted),
+        UnorderedElementsAre("dst/src/Report.doc", "dst/src/gone/inner.txt", "dst/src/skip.tmp"));
     EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/report.doc"));
     EXPECT_FALSE(fs::exists(P("dst/src/Report.doc")));
     EXPECT_FALSE(fs::exists(P("dst/src/gone")));
@@ -354,7 +354,8 @@ TEST_F(BackupPassTest, UnreadableSourceSubFolderKeepsItsBackup) {
 }
 
 // Without BackupDelete too, a missing source folder is told: an error line and the prompt,
-// whose Retry reads the folder again (the drive came back meanwhile) and whose Abort cancels.
+// whose Retry reads the folder again (the drive came back meanwhile) and whose Abort cancels;
+// Ignore makes nothing in the backup.
 TEST_F(BackupPassTest, MissingSourceFolderIsReportedAndAnswered) {
     struct ReturningDrive : ScriptedActionUi {
         std::function<void()> OnAsk;
@@ -383,6 +384,9 @@ TEST_F(BackupPassTest, MissingSourceFolderIsReportedAndAnswered) {
                                            SystemErrorText(ENOENT) + " (error: 2)."});
         EXPECT_THAT(Log(), HasSubstr("\t2\t0\tSource folder " + S("src") + " could not be read\n"));
         EXPECT_EQ(fs::exists(P("dst/src/late.txt")), answer == PromptRetry);
+        // Nothing stands in the backup for a folder that was not read, nor is counted as added.
+        EXPECT_EQ(fs::exists(P("dst")), answer == PromptRetry);
+        EXPECT_EQ(run->FoldersAdded.Size(), answer == PromptRetry ? 2u : 0u);
         EXPECT_EQ(run->Cancelled(), answer == PromptAbort);
         EXPECT_EQ(run->NothingToCopyFrom(), answer != PromptRetry);
     }
@@ -394,8 +398,8 @@ TEST_F(BackupPassTest, ReadOnlySourceGivesAWritableBackupCopy) {
                     fs::perm_options::replace);
     AddEntry();
     Run(0);
-    EXPECT_NE(fs::perms::none, fs::status(P("dst/src/locked.txt")).permissions() &
-                                   fs::perms::owner_write);
+    EXPECT_NE(fs::perms::none,
+              fs::status(P("dst/src/locked.txt")).permissions() & fs::perms::owner_write);
 
     fs::permissions(P("src/locked.txt"), fs::perms::owner_write, fs::perm_options::add);
     WriteFile(P("src/locked.txt"), "version 2");
@@ -412,8 +416,8 @@ TEST_F(BackupPassTest, TargetThatIsAFolderIsReportedAndIgnored) {
     auto run = Run(0);
     const auto prompts = Ui.PromptTexts();
     ASSERT_EQ(1u, prompts.size());
-    EXPECT_THAT(prompts[0], HasSubstr("\n\nSource: " + S("src/clash") + "\nBackup: " +
-                                      S("dst/src/clash")));
+    EXPECT_THAT(prompts[0],
+                HasSubstr("\n\nSource: " + S("src/clash") + "\nBackup: " + S("dst/src/clash")));
     EXPECT_THAT(Names(run->FilesProcessed), ElementsAre("src/clash", "src/fine.txt"));
     EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/fine.txt"));
     EXPECT_THAT(Log(), HasSubstr("\t2\t0\t"));
