@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "PassFixture.h"
@@ -519,6 +520,8 @@ TEST_F(BackupPassTest, CancelBeforeThePassDoesNothing) {
     EXPECT_FALSE(fs::exists(P("dst/src/a")));
 }
 
+// The copy of the second file sees the cancel at its first chunk: it is dropped whole, with
+// no prompt and no temporary left; the first stays.
 TEST_F(BackupPassTest, CancelDuringCopyingKeepsWhatWasCopied) {
     for (const char* name : {"a", "b", "c"})
         WriteFile(P(std::string("src/") + name), name);
@@ -530,9 +533,87 @@ TEST_F(BackupPassTest, CancelDuringCopyingKeepsWhatWasCopied) {
         return std::error_code{};
     };
     auto run = Run(0);
-    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/a", "dst/src/b"));
-    EXPECT_EQ(2u, run->FilesProcessed.Size());
+    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/a"));
+    EXPECT_EQ(1u, run->FilesProcessed.Size());
+    EXPECT_FALSE(fs::exists(P("dst/src/b")));
     EXPECT_FALSE(fs::exists(P("dst/src/c")));
+    EXPECT_THAT(Ui.PromptTexts(), IsEmpty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(P("dst/src")), fs::directory_iterator()), 1);
+}
+
+// A large file read slowly: Cancel is seen between two chunks, long before the file would be
+// complete. The old backup copy stays as it was and no temporary is left.
+TEST_F(BackupPassTest, CancelStopsALargeCopyBetweenChunks) {
+    WriteFile(P("dst/src/big.bin"), "the old backup copy");
+    std::filesystem::create_directories(P("src"));
+    {
+        std::ofstream big(P("src/big.bin"), std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 32; ++i)
+            big << block;
+    }
+    AddEntry();
+    std::atomic<int> chunks{0};
+    // 32 MiB in chunks of 1 MiB, 400 ms each: the whole copy would take 13 seconds.
+    Fs.ChunkHook = [&chunks](std::uint64_t) {
+        ++chunks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    auto job = List(0);
+    CActionRun run(Cancel, Settings, RunUi, false, Services);
+    run.TakeFileInfo(*job);
+    run.CountTotals();
+    EXPECT_EQ(run.BytesTotal.load(), 32u << 20);
+    std::thread worker([&run] {
+        BackupPass(run);
+        run.Finish();
+    });
+    while (chunks.load() == 0 && run.Running.load() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto pressed = std::chrono::steady_clock::now();
+    Cancel = 1;
+    worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
+    EXPECT_LE(chunks.load(), 2);
+    EXPECT_GT(run.CurrentFileDone.load(), 0u); // it was within the file
+    EXPECT_LT(run.BytesDone.load(), run.BytesTotal.load());
+    EXPECT_EQ(ReadFile(P("dst/src/big.bin")), "the old backup copy");
+    EXPECT_EQ(std::distance(fs::directory_iterator(P("dst/src")), fs::directory_iterator()), 1);
+    EXPECT_EQ(0u, run.FilesProcessed.Size());
+    EXPECT_THAT(Ui.PromptTexts(), IsEmpty());
+}
+
+// Without a cancel every counter ends at its total: files, folders and bytes, the files that
+// needed no copy included.
+TEST_F(BackupPassTest, CountersEndAtTheirTotals) {
+    WriteFile(P("src/a.txt"), "12345");
+    WriteFile(P("src/sub/b.txt"), "123");
+    WriteFile(P("src/sub/deeper/c.txt"), std::string(100000, 'c'));
+    WriteFile(P("dst/src/a.txt"), "12345");
+    SetTime(P("src/a.txt"), BaseTime);
+    SetTime(P("dst/src/a.txt"), BaseTime);
+    AddEntry().Recursive = 1;
+    std::uint64_t lastReport = 0;
+    bool increasing = true;
+    Fs.ChunkHook = [&](std::uint64_t done) {
+        increasing = increasing && done > 0;
+        lastReport = done;
+    };
+    auto job = List(0);
+    CActionRun run(Cancel, Settings, RunUi, false, Services);
+    run.TakeFileInfo(*job);
+    const CFileInfoCounts counts = run.CountTotals();
+    BackupPass(run);
+    run.Finish();
+    EXPECT_EQ(counts.SourceFiles, 3);
+    EXPECT_EQ(counts.SourceFolders, 2);
+    EXPECT_EQ(run.FilesProcessed.Size(), 3u);
+    EXPECT_EQ(run.FoldersProcessed.Size(), 2u);
+    EXPECT_EQ(run.BytesTotal.load(), 100008u);
+    EXPECT_EQ(run.BytesDone.load(), run.BytesTotal.load());
+    EXPECT_EQ(run.CurrentFileDone.load(), 0u);
+    EXPECT_TRUE(increasing);
+    EXPECT_EQ(lastReport, 100000u); // the last file copied, reported whole
 }
 
 TEST_F(BackupPassTest, EntriesAreHandledFolderPhaseFirst) {
