@@ -227,9 +227,6 @@ void ProgressThread(CActionRun& run, ActionSignals& signals) {
     for (const CBackup& entry : run.Set.Backups)
         total += run.Action() == 1 ? entry.BackupFiles.size() : entry.SourceFiles()->size();
     const CClock& clock = run.Services.Clock;
-    run.StartTime.store(clock.Now());
-    if (run.Running.load() == 0)
-        return;
     // The time counts on after a cancel until the worker has really stopped.
     for (;;) {
         if (!run.Cancelled()) {
@@ -334,6 +331,8 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
     const int action = run.Action();
     const std::string setName = run.Set.Name;
 
+    // Before either thread starts, so that the run time covers all of the pass.
+    run.StartTime.store(c.Services.Clock.Now());
     std::thread worker(ActionThread, std::ref(run));
     std::thread progress([&run, &signals] {
         ProgressThread(run, signals);

@@ -185,7 +185,7 @@ class CActionRun {
     void FileFinished(std::uint64_t size);
     // Seconds since StartTime, kept by the progress thread.
     std::atomic<std::int64_t> Elapsed{0};
-    // Calendar seconds when the progress thread started.
+    // Calendar seconds when the pass started.
     std::atomic<std::int64_t> StartTime{0};
 
     // The run's set with its entries' SourceFiles and BackupFiles; fixed while the worker runs.
