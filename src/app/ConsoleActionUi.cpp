@@ -38,6 +38,8 @@ std::vector<std::string> SummaryLines(const CActionSummary& summary) {
         "Processed: " + SummaryCountText(summary.FilesProcessed, &summary.FoldersProcessed),
         "Time: " + FormatElapsed(summary.Elapsed, "%H:%M:%S"),
     };
+    if (summary.Cancelled)
+        lines.push_back("Cancelled: the lists show what was done until then");
     if (summary.NothingRead)
         lines.push_back(restore ? "Failed: no backup folder could be read"
                                 : "Failed: no source folder could be read");

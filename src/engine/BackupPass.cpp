@@ -67,9 +67,17 @@ bool RemovalPhase(CActionRun& run) {
     return true;
 }
 
-bool CreateEntryFolders(CActionRun& run, const CBackup& entry) {
+bool CreateEntryFolders(CActionRun& run, std::size_t index) {
+    const CBackup& entry = run.Set.Backups[index];
     return CreateTreeFolders(run, entry, *entry.SourceFiles(), entry.SourceFolder,
-                             BackupRoot(entry));
+                             BackupRoot(entry), UnreadOf(run.UnreadableSource, index));
+}
+
+// A source folder that could not be read (gone, say) leaves its backup as it is.
+bool SourceRootUnread(const CActionRun& run, std::size_t index) {
+    const std::vector<std::string> unread = UnreadOf(run.UnreadableSource, index);
+    return std::find(unread.begin(), unread.end(), run.Set.Backups[index].SourceFolder + "/") !=
+           unread.end();
 }
 
 // Per entry, the backup folders that exist but could not be read: what they hold was never
@@ -109,11 +117,11 @@ void BackupPass(CActionRun& run) {
     if (run.Settings.BackupDelete.Get() && !RemovalPhase(run))
         return;
     run.Deleting.store(0);
-    for (const CBackup& entry : run.Set.Backups)
-        if (!CreateEntryFolders(run, entry))
+    for (std::size_t i = 0; i < run.Set.Backups.size(); ++i)
+        if (!CreateEntryFolders(run, i))
             return;
     for (std::size_t i = 0; i < run.Set.Backups.size(); ++i)
-        if (!CopyEntryFiles(run, run.Set.Backups[i], unlisted[i]))
+        if (!SourceRootUnread(run, i) && !CopyEntryFiles(run, run.Set.Backups[i], unlisted[i]))
             return;
 }
 

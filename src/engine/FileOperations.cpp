@@ -192,7 +192,13 @@ bool EnablePrivilege(const std::string& name, bool enable) {
 
 std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, const std::string& from,
                                      const std::string& to, bool failIfExists) {
-    if (auto error = run.Files.CopyFile(from, to, CCopyFlags{failIfExists, run.KeepOwner()}))
+    // A cancel is seen between chunks: a large file does not hold the run up until it is done.
+    const CopyProgress progress = [&run](std::uint64_t done) {
+        run.FileMoved(done);
+        return !run.Cancelled();
+    };
+    if (auto error =
+            run.Files.CopyFile(from, to, CCopyFlags{failIfExists, run.KeepOwner()}, progress))
         return error;
     if (!SecurityWanted(run, entry) || run.CopySecurity.load() != 1)
         return {};

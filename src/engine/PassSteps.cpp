@@ -146,6 +146,9 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, 
         const std::error_code error =
             TryCopy(run, entry, record, target, rules, fresh, fresh ? nullptr : ahead, index);
         list.SetChecksum(index, record.Checksum, record.ChecksumBytes);
+        // Stopped between two chunks by a cancel: no failure to tell, the pass ends.
+        if (error == std::errc::operation_canceled && run.Cancelled())
+            return false;
         if (error) {
             const int answer = ReportFileError(run, error, record.Path, target);
             if (answer == PromptRetry)
@@ -156,15 +159,29 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, 
             }
         }
         run.FilesProcessed.Append(list, index);
+        run.FileFinished(record.Size);
         return true;
     }
 }
 
 bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
-                       const std::string& fromRoot, const std::string& toRoot) {
+                       const std::string& fromRoot, const std::string& toRoot,
+                       const std::vector<std::string>& unread) {
+    auto wasUnread = [&unread](const std::string& folder) {
+        return std::find(unread.begin(), unread.end(), folder + "/") != unread.end();
+    };
+    if (wasUnread(fromRoot))
+        return true;
     const StepResult rootResult = EnsureFolder(run, entry, fromRoot, toRoot);
-    if (rootResult != StepResult::Done)
-        return rootResult != StepResult::Stop;
+    if (rootResult == StepResult::Stop)
+        return false;
+    if (rootResult == StepResult::Ignored) {
+        // Answered like a failed file: processed, so the counts still reach their totals.
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list.IsFolderAt(i))
+                run.FoldersProcessed.Append(list, i);
+        return true;
+    }
     // The mode (and owner) at once, so a private folder is never open to others while it is
     // filled; its times once the content is complete (FinishTreeFolders). The owner keeps full
     // access meanwhile, so that the files can go in whatever the mode. A failure here shows
@@ -181,9 +198,11 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
         const CFileInfo folder = list[i];
         run.SetCurrentFolder(folder.Path);
         const std::string target = MapPath(folder.Path, fromRoot, toRoot);
-        if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
-            return false;
-        run.Files.CopyFolderMetadata(folder.Path, target, flags, false, true);
+        if (!wasUnread(folder.Path)) {
+            if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
+                return false;
+            run.Files.CopyFolderMetadata(folder.Path, target, flags, false, true);
+        }
         run.FoldersProcessed.Append(list, i);
     }
     return true;

@@ -68,8 +68,12 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, 
 // Creates `toRoot` (security from `fromRoot`) unless it exists, then the target below `toRoot`
 // of every folder record of `list` (records below `fromRoot`, in list order), recording each
 // in FoldersProcessed. Ignore for the root skips the rest. Returns false when the pass stops.
+// Nothing is made for a folder in `unread` (folders of the copied-from side that could not be
+// read, each ending in "/"): an empty copy would pass for a backup of it. Its record still
+// counts as processed; an unread `fromRoot` makes nothing at all.
 bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
-                       const std::string& fromRoot, const std::string& toRoot);
+                       const std::string& fromRoot, const std::string& toRoot,
+                       const std::vector<std::string>& unread = {});
 
 // Gives the target below `toRoot` of every folder record of `list` the mode, owner (as the run
 // keeps owners) and times of its counterpart, deepest first: done after the files, since

@@ -227,17 +227,18 @@ void ProgressThread(CActionRun& run, ActionSignals& signals) {
     for (const CBackup& entry : run.Set.Backups)
         total += run.Action() == 1 ? entry.BackupFiles.size() : entry.SourceFiles()->size();
     const CClock& clock = run.Services.Clock;
-    run.StartTime.store(clock.Now());
-    if (run.Running.load() == 0)
-        return;
-    while (!run.Cancelled()) {
-        const std::uint64_t processed = run.FilesProcessed.Size() + run.FoldersProcessed.Size();
-        signals.TraySetTooltip(ProgressTooltip(processed, total));
+    // The time counts on after a cancel until the worker has really stopped.
+    for (;;) {
+        if (!run.Cancelled()) {
+            const std::uint64_t processed = run.FilesProcessed.Size() + run.FoldersProcessed.Size();
+            signals.TraySetTooltip(ProgressTooltip(processed, total));
+        }
         run.Elapsed.store(clock.Now() - run.StartTime.load());
         if (run.Changed.WaitFor(std::chrono::milliseconds(100),
                                 [&run] { return run.Running.load() == 0; }))
             break;
     }
+    run.Elapsed.store(clock.Now() - run.StartTime.load());
 }
 
 int Count(const CResultList& list) {
@@ -267,6 +268,7 @@ CActionSummary TakeSummary(CActionRun& run) {
     for (const std::vector<std::string>& folders : unread)
         summary.UnreadFolders += folders.size();
     summary.NothingRead = run.NothingToCopyFrom();
+    summary.Cancelled = run.Cancelled();
     summary.Set = std::move(run.Set);
     summary.Elapsed = run.Elapsed.load();
     summary.FilesProcessed = run.FilesProcessed.Take();
@@ -323,12 +325,14 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
     const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
 
     CActionRun run(c.CancelRequested, settings, &c.Ui.Prompts, kind.Scheduled, c.Services);
-    const CFileInfoCounts counts{job.SourceFileCount.load(), job.SourceFolderCount.load(),
-                                 job.BackupFileCount.load(), job.BackupFolderCount.load()};
     run.TakeFileInfo(job);
+    // From the lists the pass walks, so that the processed counts end at their totals.
+    const CFileInfoCounts counts = run.CountTotals();
     const int action = run.Action();
     const std::string setName = run.Set.Name;
 
+    // Before either thread starts, so that the run time covers all of the pass.
+    run.StartTime.store(c.Services.Clock.Now());
     std::thread worker(ActionThread, std::ref(run));
     std::thread progress([&run, &signals] {
         ProgressThread(run, signals);

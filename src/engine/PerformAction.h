@@ -34,6 +34,9 @@ struct CActionSummary {
     // whether that was every entry's root, so nothing at all could be copied.
     std::size_t UnreadFolders = 0;
     bool NothingRead = false;
+    // The run was cancelled (a Cancel, the tray's cancel, an Abort): the lists hold what was
+    // done until then.
+    bool Cancelled = false;
 };
 
 // What the notification e-mail of a scheduled run receives.

@@ -9,8 +9,12 @@
 namespace corvane {
 namespace {
 
-bool CreateEntryFolders(CActionRun& run, const CBackup& entry) {
-    return CreateTreeFolders(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder);
+bool CreateEntryFolders(CActionRun& run, std::size_t index) {
+    const CBackup& entry = run.Set.Backups[index];
+    const std::vector<std::string> none;
+    return CreateTreeFolders(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder,
+                             index < run.UnreadableBackup.size() ? run.UnreadableBackup[index]
+                                                                 : none);
 }
 
 bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
@@ -29,8 +33,8 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
 } // namespace
 
 void RestorePass(CActionRun& run) {
-    for (const CBackup& entry : run.Set.Backups)
-        if (!CreateEntryFolders(run, entry))
+    for (std::size_t i = 0; i < run.Set.Backups.size(); ++i)
+        if (!CreateEntryFolders(run, i))
             return;
     for (CBackup& entry : run.Set.Backups)
         if (!CopyEntryFiles(run, entry))

@@ -105,6 +105,50 @@ void CActionRun::SetCurrentFile(const std::string& path, std::uint64_t size) {
         CurrentFileText = path;
     }
     CurrentFileSize.store(size);
+    FileMoved(0);
+}
+
+namespace {
+
+// Adds the records of `list` to `files` and `folders`, and the files' sizes to `bytes`.
+void CountList(const CFileInfoList& list, std::int32_t& files, std::int32_t& folders,
+               std::uint64_t* bytes) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list.IsFolderAt(i)) {
+            ++folders;
+            continue;
+        }
+        ++files;
+        if (bytes)
+            *bytes += list[i].Size;
+    }
+}
+
+} // namespace
+
+CFileInfoCounts CActionRun::CountTotals() {
+    CFileInfoCounts counts;
+    std::uint64_t bytes = 0;
+    const bool restore = Action() == 1;
+    for (const CBackup& entry : Set.Backups) {
+        CountList(*entry.SourceFiles(), counts.SourceFiles, counts.SourceFolders,
+                  restore ? nullptr : &bytes);
+        CountList(entry.BackupFiles, counts.BackupFiles, counts.BackupFolders,
+                  restore ? &bytes : nullptr);
+    }
+    BytesTotal.store(bytes);
+    return counts;
+}
+
+void CActionRun::FileMoved(std::uint64_t bytesDone) {
+    CurrentFileDone.store(bytesDone, std::memory_order_relaxed);
+    BytesDone.store(BytesFinished + bytesDone, std::memory_order_relaxed);
+}
+
+void CActionRun::FileFinished(std::uint64_t size) {
+    BytesFinished += size;
+    CurrentFileDone.store(0, std::memory_order_relaxed);
+    BytesDone.store(BytesFinished, std::memory_order_relaxed);
 }
 
 std::string CActionRun::CurrentFolder() const {

@@ -2,6 +2,7 @@
 // run context handed to the worker, the progress thread and the progress window.
 #pragma once
 
+#include "engine/ActionWindows.h"
 #include "engine/FileInfo.h"
 #include "engine/FileInfoList.h"
 #include "engine/RunSignal.h"
@@ -164,9 +165,27 @@ class CActionRun {
     CResultList FilesModified;
 
     std::atomic<std::uint64_t> CurrentFileSize{0};
+    // Bytes of the current file copied so far (0 while it is compared, or found equal).
+    std::atomic<std::uint64_t> CurrentFileDone{0};
+    // The sizes of all the files the pass walks, as listed (CountTotals), and how far it has
+    // come: the files processed whole, plus the copied part of the current one. Both reach
+    // the same value when a pass ends without a cancel.
+    std::atomic<std::uint64_t> BytesTotal{0};
+    std::atomic<std::uint64_t> BytesDone{0};
+
+    // The file and folder records of both sides' lists. Those of the side the pass walks (the
+    // source of a backup, the backup of a restore) are what FilesProcessed and
+    // FoldersProcessed reach at its end; their sizes give BytesTotal, which this sets. Call
+    // after TakeFileInfo, before the worker starts.
+    CFileInfoCounts CountTotals();
+    // On the worker, per chunk of the current file's copy.
+    void FileMoved(std::uint64_t bytesDone);
+    // On the worker, once the current file (of `size` bytes as listed) is processed, copied
+    // or not.
+    void FileFinished(std::uint64_t size);
     // Seconds since StartTime, kept by the progress thread.
     std::atomic<std::int64_t> Elapsed{0};
-    // Calendar seconds when the progress thread started.
+    // Calendar seconds when the pass started.
     std::atomic<std::int64_t> StartTime{0};
 
     // The run's set with its entries' SourceFiles and BackupFiles; fixed while the worker runs.
@@ -189,6 +208,7 @@ class CActionRun {
 
   private:
     const bool KeepOwnerAllowed;
+    std::uint64_t BytesFinished = 0; // worker only
     mutable std::mutex CurrentMutex;
     std::string CurrentFolderText;
     std::string CurrentFileText;

@@ -109,9 +109,6 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
     if (const std::optional<StartupResult> ended = app.StartWithArguments(args, ui, sessionUi))
         return ExitStatus(*ended);
 
-    CMainDlg window(CMainWindowDeps{app, context, ActionUi(ui), sessionUi, &tray});
-    EndOnStopSignals(app, window);
-
     CSingleInstance instance;
     if (instance.Start(HandedArguments(args)) != CSingleInstance::StartResult::First)
         return ExitOk; // the running instance has it (or was starting all along)
@@ -121,6 +118,11 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
     ApplyDialogSettings(app.Settings, dialogValues);
     if (result != StartupResult::MainWindow && result != StartupResult::CommandLineRun)
         return ExitStatus(result); // /f /s /a without /e: nothing is shown
+
+    // Only now: the window starts the scheduler thread, whose first look (missed events) needs
+    // the loaded settings and the last session.
+    CMainDlg window(CMainWindowDeps{app, context, ActionUi(ui), sessionUi, &tray});
+    EndOnStopSignals(app, window);
 
     QObject::connect(&instance, &CSingleInstance::ArgumentsReceived, &window,
                      [&window](const QStringList& arguments) {

@@ -7,6 +7,7 @@
 #include "platform/FdGuard.h"
 #include "platform/PathParts.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -144,11 +145,30 @@ std::error_code CopyLink(const CParentFolder& source, const CTarget& target, con
     return Publish(target, temporary, flags.FailIfExists);
 }
 
-std::error_code CopyBuffered(int in, int out) {
-    constexpr size_t BufferSize = 1 << 20;
-    std::unique_ptr<char[]> buffer(new char[BufferSize]);
+// Where one reading of a file's content stands; every chunk moved is told to the progress.
+struct CContentChunks {
+    std::uint64_t ChunkBytes;
+    bool Reflink;
+    const CopyProgress& Progress;
+    std::uint64_t Done = 0;
+
+    // Counts `bytes` more; false when the progress asks to stop.
+    bool Moved(std::uint64_t bytes) {
+        Done += bytes;
+        return !Progress || Progress(Done);
+    }
+};
+
+std::error_code Stopped() {
+    return std::make_error_code(std::errc::operation_canceled);
+}
+
+std::error_code CopyBuffered(int in, int out, CContentChunks& chunks) {
+    constexpr std::uint64_t MaxBufferSize = 1 << 20;
+    const auto bufferSize = static_cast<size_t>(std::min(chunks.ChunkBytes, MaxBufferSize));
+    std::unique_ptr<char[]> buffer(new char[bufferSize]);
     for (;;) {
-        ssize_t got = ::read(in, buffer.get(), BufferSize);
+        ssize_t got = ::read(in, buffer.get(), bufferSize);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -165,6 +185,8 @@ std::error_code CopyBuffered(int in, int out) {
             }
             done += put;
         }
+        if (!chunks.Moved(static_cast<std::uint64_t>(got)))
+            return Stopped();
     }
 }
 
@@ -173,14 +195,14 @@ bool CopyRangeUnsupported(int error) {
            error == EBADF || error == ETXTBSY || error == EPERM;
 }
 
-// Copies the content of `in` into the empty file `out`.
-std::error_code CopyContent(int in, int out, off_t size) {
-    if (size > 0 && ::ioctl(out, FICLONE, in) == 0)
-        return {};
+// Copies the content of `in` into the empty file `out`, in chunks (a reflink in one step).
+std::error_code CopyContent(int in, int out, off_t size, CContentChunks& chunks) {
+    if (chunks.Reflink && size > 0 && ::ioctl(out, FICLONE, in) == 0)
+        return chunks.Moved(static_cast<std::uint64_t>(size)) ? std::error_code{} : Stopped();
     off_t copied = 0;
     while (copied < size) {
-        ssize_t moved =
-            ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - copied), 0);
+        const auto want = std::min(chunks.ChunkBytes, static_cast<std::uint64_t>(size - copied));
+        ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(want), 0);
         if (moved < 0) {
             if (errno == EINTR)
                 continue;
@@ -191,12 +213,14 @@ std::error_code CopyContent(int in, int out, off_t size) {
         if (moved == 0)
             break; // end of file earlier than expected, or a file system that reports nothing
         copied += moved;
+        if (!chunks.Moved(static_cast<std::uint64_t>(moved)))
+            return Stopped();
     }
     if (size > 0 && copied == size)
         return {};
     // The rest (all of it without copy_file_range, or a file whose size says nothing, as in
     // /proc) by read/write; both offsets stand where copy_file_range left them.
-    return CopyBuffered(in, out);
+    return CopyBuffered(in, out, chunks);
 }
 
 std::error_code FinishMetadata(int out, const struct stat& st, bool keepOwner) {
@@ -311,8 +335,9 @@ bool Unchanged(int in, const CParentFolder& source, const struct stat& before,
 // One read of the source into a new temporary file, which is left open in `out` (named in
 // `temporary` when it has a name). `changed` tells that the source changed meanwhile.
 std::error_code CopyOnce(const CParentFolder& source, const CTarget& target,
-                         const CCopyFlags& flags, const CCopyOptions& options, FdGuard& out,
-                         std::string& temporary, bool& changed) {
+                         const CCopyFlags& flags, const CCopyOptions& options,
+                         const CopyProgress& progress, FdGuard& out, std::string& temporary,
+                         bool& changed) {
     changed = false;
     // O_NONBLOCK: a fifo that took the file's place opens at once and is refused below.
     FdGuard in(::openat(source.Fd.Get(), source.Name.c_str(),
@@ -331,7 +356,9 @@ std::error_code CopyOnce(const CParentFolder& source, const CTarget& target,
         ::posix_fadvise(in.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     if (auto error = OpenTemporary(target, options, out, temporary))
         return error;
-    if (auto error = CopyContent(in.Get(), out.Get(), st.st_size))
+    CContentChunks chunks{std::max<std::uint64_t>(options.ChunkBytes, 4096), options.Reflink,
+                          progress};
+    if (auto error = CopyContent(in.Get(), out.Get(), st.st_size, chunks))
         return error;
     if (options.AfterContent)
         options.AfterContent();
@@ -343,7 +370,8 @@ std::error_code CopyOnce(const CParentFolder& source, const CTarget& target,
 }
 
 std::error_code CopyRegular(const CParentFolder& source, const CTarget& target,
-                            const CCopyFlags& flags, const CCopyOptions& options) {
+                            const CCopyFlags& flags, const CCopyOptions& options,
+                            const CopyProgress& progress) {
     FdGuard out;
     std::string temporary;
     auto fail = [&](std::error_code error) {
@@ -355,7 +383,8 @@ std::error_code CopyRegular(const CParentFolder& source, const CTarget& target,
     };
     for (int attempt = 1;; ++attempt) {
         bool changed = false;
-        if (auto error = CopyOnce(source, target, flags, options, out, temporary, changed))
+        if (auto error =
+                CopyOnce(source, target, flags, options, progress, out, temporary, changed))
             return fail(error);
         if (!changed)
             break;
@@ -429,7 +458,8 @@ bool RemoveStaleTemporary(int folderFd, const std::string& name) {
 }
 
 std::error_code CopyFileItem(const std::string& from, const std::string& to,
-                             const CCopyFlags& flags, const CCopyOptions& options) {
+                             const CCopyFlags& flags, const CCopyOptions& options,
+                             const CopyProgress& progress) {
     CParentFolder source;
     if (auto error = OpenParentFolder(from, source))
         return error;
@@ -446,7 +476,7 @@ std::error_code CopyFileItem(const std::string& from, const std::string& to,
     target.FolderPath = ParentFolder(to);
     if (S_ISLNK(st.st_mode))
         return CopyLink(source, target, st, flags, options);
-    return CopyRegular(source, target, flags, options);
+    return CopyRegular(source, target, flags, options, progress);
 }
 
 } // namespace corvane

@@ -3,14 +3,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <system_error>
 
 namespace corvane {
 
+// Told, after each chunk of a file's content, how many bytes of it are written so far; false
+// stops the copy, which then fails with operation_canceled (the previous target untouched, no
+// temporary left). A copy that starts again (its source changed) counts from 0 again.
+using CopyProgress = std::function<bool(std::uint64_t bytesDone)>;
+
+// The content goes in chunks of this size, so a stop is seen within one chunk.
+inline constexpr std::uint64_t DefaultCopyChunkBytes = 8u << 20;
+
 // How copies are made; the defaults are what the program uses.
 struct CCopyOptions {
+    // Bytes per chunk of content (at least 4096).
+    std::uint64_t ChunkBytes = DefaultCopyChunkBytes;
+    // Share the source's blocks (FICLONE) where the file system can: one step, however large.
+    // Off, the content is always moved in chunks (tests of the chunks).
+    bool Reflink = true;
     // Always write a named temporary file, as on file systems without unnamed ones
     // (O_TMPFILE), instead of trying an unnamed one first.
     bool NamedTemporary = false;
@@ -40,8 +54,10 @@ struct CCopyFlags {
 // previous `to` is untouched and no temporary file is left behind. A source that changed
 // while it was read is copied again, a few times; then the copy fails with
 // SourceChangedError(). Below chosen folders no link on the way is followed (ChosenFolders.h).
+// `progress`, when given, hears of every chunk and may stop the copy.
 std::error_code CopyFileItem(const std::string& from, const std::string& to,
-                             const CCopyFlags& flags, const CCopyOptions& options = {});
+                             const CCopyFlags& flags, const CCopyOptions& options = {},
+                             const CopyProgress& progress = {});
 inline std::error_code CopyFileItem(const std::string& from, const std::string& to,
                                     bool failIfExists, const CCopyOptions& options = {}) {
     return CopyFileItem(from, to, CCopyFlags{failIfExists, false}, options);

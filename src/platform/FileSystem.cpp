@@ -378,8 +378,8 @@ std::error_code CLocalFileSystem::ReadTargetFolder(const std::string& folderPath
 }
 
 std::error_code CLocalFileSystem::CopyFile(const std::string& from, const std::string& to,
-                                           const CCopyFlags& flags) {
-    return CopyFileItem(from, to, flags, CopyOptions);
+                                           const CCopyFlags& flags, const CopyProgress& progress) {
+    return CopyFileItem(from, to, flags, CopyOptions, progress);
 }
 
 std::error_code CLocalFileSystem::CopyFolderMetadata(const std::string& from, const std::string& to,

@@ -75,9 +75,11 @@ class FileSystem {
     // Copies a file or link (content, mode bits, times; owner and group with KeepOwner where
     // the process may) to `to` under a temporary name that is renamed over `to` when complete;
     // with FailIfExists an existing `to` gives file_exists. A failed copy leaves the previous
-    // `to` as it was.
+    // `to` as it was. `progress` hears of each chunk of the content and may stop the copy
+    // (operation_canceled).
     virtual std::error_code CopyFile(const std::string& from, const std::string& to,
-                                     const CCopyFlags& flags) = 0;
+                                     const CCopyFlags& flags,
+                                     const CopyProgress& progress = {}) = 0;
     // Gives the folder `to` the mode (and with KeepOwner the owner and group) of the folder
     // `from`; with `times` also its access and modification times, which is done once the
     // folder's content is complete. `ownerFull` keeps the owner's read, write and search bits

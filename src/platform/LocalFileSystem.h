@@ -66,7 +66,7 @@ class CLocalFileSystem final : public FileSystem {
     bool IsFolder(const std::string& path) override;
     std::error_code CreateFolder(const std::string& path) override;
     std::error_code CopyFile(const std::string& from, const std::string& to,
-                             const CCopyFlags& flags) override;
+                             const CCopyFlags& flags, const CopyProgress& progress = {}) override;
     std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
                                        const CCopyFlags& flags, bool times,
                                        bool ownerFull) override;

@@ -511,6 +511,14 @@ bool IsLoopbackServer(const std::string& server) {
 
 namespace {
 
+// Says goodbye after a refusal; the refusal's own answer is what the user is told.
+SmtpResult Refused(Connection& connection, const std::string& what, const Reply& refusal) {
+    const std::string said = refusal.Text;
+    Reply goodbye;
+    connection.Quit(goodbye);
+    return Failed(what + said);
+}
+
 SmtpResult SendMailSteps(const SmtpAccount& account, const std::string& sender,
                          const std::vector<std::string>& recipients, const std::string& message) {
     if (recipients.empty())
@@ -527,10 +535,8 @@ SmtpResult SendMailSteps(const SmtpAccount& account, const std::string& sender,
     Reply reply;
     if (!connection.Command("MAIL FROM:<" + sender + ">", reply))
         return Failed(connection.Error());
-    if (reply.Code != 250) {
-        connection.Quit(reply);
-        return Failed("The server refused the sender. The server said: " + reply.Text);
-    }
+    if (reply.Code != 250)
+        return Refused(connection, "The server refused the sender. The server said: ", reply);
     int accepted = 0;
     std::string refusal;
     for (const std::string& recipient : recipients) {
@@ -547,16 +553,12 @@ SmtpResult SendMailSteps(const SmtpAccount& account, const std::string& sender,
     }
     if (!connection.Command("DATA", reply))
         return Failed(connection.Error());
-    if (reply.Code != 354) {
-        connection.Quit(reply);
-        return Failed("The server refused the message. The server said: " + reply.Text);
-    }
+    if (reply.Code != 354)
+        return Refused(connection, "The server refused the message. The server said: ", reply);
     if (!connection.SendMessage(message, reply))
         return Failed(connection.Error());
-    if (reply.Code != 250) {
-        connection.Quit(reply);
-        return Failed("The server refused the message. The server said: " + reply.Text);
-    }
+    if (reply.Code != 250)
+        return Refused(connection, "The server refused the message. The server said: ", reply);
     connection.Quit(reply); // the message is delivered whatever QUIT gets
     return SmtpResult{true, {}};
 }

@@ -2,6 +2,7 @@
 #include "scheduler/MailDelivery.h"
 
 #include "engine/PerformAction.h"
+#include "log/LogFile.h"
 #include "platform/SystemInfo.h"
 #include "scheduler/NotificationMail.h"
 #include "settings/Settings.h"
@@ -23,13 +24,23 @@ std::string ServerText(const char* format, const std::string& server, uint32_t p
 } // namespace
 
 SmtpResult SendNotification(const CSettings& settings, const CNotificationMail& mail) {
-    return SendNotification(MailAccount(settings), mail);
+    const std::string sender = MailSenderAddress(settings.SMTPSender.Get(), settings.GetSMTPLogin(),
+                                                 UserName(), HostName());
+    const SmtpResult result = SendNotification(MailAccount(settings), mail, sender);
+    // Without a line here a refusing provider would leave the user waiting for mail.
+    if (!result.Ok)
+        LogEvent(settings, LogErrorEvent, mail.Action,
+                 "Failed to send the notification e-mail for '%s' from %s: %s",
+                 mail.SetName.c_str(), sender.c_str(), result.Error.c_str());
+    return result;
 }
 
-SmtpResult SendNotification(const SmtpAccount& account, const CNotificationMail& mail) {
+SmtpResult SendNotification(const SmtpAccount& account, const CNotificationMail& mail,
+                            const std::string& sender) {
     std::random_device random;
     const uint64_t seed = (static_cast<uint64_t>(random()) << 32) ^ random();
-    const CMailMessage message = NotificationMessage(mail, HostName(), UserName(), Now(), seed);
+    const CMailMessage message =
+        NotificationMessage(mail, sender, HostName(), UserName(), Now(), seed);
     return SmtpSendMail(account, message.Sender, message.Recipients, message.Content);
 }
 

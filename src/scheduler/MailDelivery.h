@@ -13,10 +13,13 @@ namespace corvane {
 class CSettings;
 struct CNotificationMail;
 
-// Sends the notification with the settings' server, port and login. Nothing is shown or
-// logged whatever happens; the result is only for tests.
+// Sends the notification with the settings' server, port, login and sender (MailSenderAddress).
+// Nothing is shown; a failure (a refused sender, say) is logged as an error with the server's
+// answer, the run's own log lines and result unchanged.
 SmtpResult SendNotification(const CSettings& settings, const CNotificationMail& mail);
-SmtpResult SendNotification(const SmtpAccount& account, const CNotificationMail& mail);
+// The same without the settings and the log, from `sender`.
+SmtpResult SendNotification(const SmtpAccount& account, const CNotificationMail& mail,
+                            const std::string& sender);
 
 struct CSmtpCheck {
     SmtpCheckOutcome Outcome = SmtpCheckOutcome::ConnectFailed;

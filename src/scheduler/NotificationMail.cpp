@@ -175,10 +175,20 @@ std::string QuotedPrintable(const std::string& bytes) {
     return out;
 }
 
-CMailMessage NotificationMessage(const CNotificationMail& mail, const std::string& computerName,
-                                 const std::string& userName, int64_t now, uint64_t boundarySeed) {
+std::string MailSenderAddress(const std::string& configured, const std::string& login,
+                              const std::string& userName, const std::string& hostName) {
+    if (std::string address = Trimmed(configured); !address.empty())
+        return address;
+    if (std::string address = Trimmed(login); address.find('@') != std::string::npos)
+        return address;
+    return userName + "@" + hostName;
+}
+
+CMailMessage NotificationMessage(const CNotificationMail& mail, const std::string& sender,
+                                 const std::string& computerName, const std::string& userName,
+                                 int64_t now, uint64_t boundarySeed) {
     CMailMessage message;
-    message.Sender = kMailSenderAddress;
+    message.Sender = sender;
     const std::vector<std::string> recipients = SplitRecipients(mail.Recipients);
     for (const std::string& recipient : recipients)
         message.Recipients.push_back(EnvelopeAddress(recipient));
@@ -191,7 +201,7 @@ CMailMessage NotificationMessage(const CNotificationMail& mail, const std::strin
 
     std::string& out = message.Content;
     out += "Date: " + MailDate(now) + "\r\n";
-    out += std::string("From: \"") + kMailSenderName + "\" <" + kMailSenderAddress + ">\r\n";
+    out += std::string("From: \"") + kMailSenderName + "\" <" + sender + ">\r\n";
     if (!recipients.empty()) {
         out += "To: ";
         for (std::size_t i = 0; i < recipients.size(); ++i)
@@ -199,6 +209,10 @@ CMailMessage NotificationMessage(const CNotificationMail& mail, const std::strin
         out += "\r\n";
     }
     out += std::string("Subject: ") + kMailSubject + "\r\n";
+    // Unique by the time and the seed; the sender's domain names where it comes from.
+    const std::size_t at = sender.rfind('@');
+    const std::string domain = at == std::string::npos ? computerName : sender.substr(at + 1);
+    out += "Message-ID: <" + std::to_string(now) + "." + seed + ".corvane@" + domain + ">\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
     out += std::string("X-Mailer: Corvane ") + ProgramVersion() + "\r\n";

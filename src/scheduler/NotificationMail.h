@@ -15,9 +15,13 @@ class CSettings;
 struct CNotificationMail;
 
 constexpr const char* kMailSenderName = "Corvane";
-// A placeholder in a domain reserved for examples: nobody answers a notification.
-constexpr const char* kMailSenderAddress = "no-reply@example.com";
 constexpr const char* kMailSubject = "Scheduled Event";
+
+// The notification's sender, envelope and From: the configured address when there is one,
+// else the SMTP login when it is an address (providers often accept only that), else
+// user@host. Blanks around each are ignored.
+std::string MailSenderAddress(const std::string& configured, const std::string& login,
+                              const std::string& userName, const std::string& hostName);
 
 // The recipient text split at "," and ";", each piece trimmed of blanks; empty pieces are
 // dropped, and so are pieces with control characters, which no address holds.
@@ -36,11 +40,12 @@ struct CMailMessage {
     std::string Content;                 // header lines and MIME body, CRLF line ends
 };
 
-// The whole message: sender "Corvane" <no-reply address>, every recipient as To, subject
-// "Scheduled Event", the body as the one text/plain part of a multipart/mixed message.
-// `now` (seconds since 1970, UTC) dates it; `boundarySeed` makes its part boundary unique.
-CMailMessage NotificationMessage(const CNotificationMail& mail, const std::string& computerName,
-                                 const std::string& userName, int64_t now, uint64_t boundarySeed);
+// The whole message: sender "Corvane" <sender>, every recipient as To, subject "Scheduled
+// Event", the body as the one text/plain part of a multipart/mixed message. `now` (seconds
+// since 1970, UTC) dates it; `seed` makes its part boundary and its Message-ID unique.
+CMailMessage NotificationMessage(const CNotificationMail& mail, const std::string& sender,
+                                 const std::string& computerName, const std::string& userName,
+                                 int64_t now, uint64_t seed);
 
 // The body text as a MIME text part: its charset ("iso-8859-1" when every character has a
 // place there, else "utf-8") and its bytes in that charset.

@@ -41,8 +41,9 @@ class CSchedulerLoop {
   public:
     explicit CSchedulerLoop(CSchedulerContext context);
 
-    // Once, before the first Tick: reads LastEvent and computes the event times of every
-    // Active schedule; with SchedulerActive and MissedEvents not 0 it then handles the missed
+    // Once, before the first Tick, and only once the settings and the session are loaded (it
+    // reads SchedulerActive and MissedEvents once): reads LastEvent and computes the event times of
+    // every Active schedule; with SchedulerActive and MissedEvents not 0 it then handles the missed
     // events (asks with 1, runs with 2) and records the current time plus one second.
     void Begin(std::stop_token stop = {});
 

@@ -15,8 +15,8 @@ class SchedulerUi {
   public:
     virtual ~SchedulerUi() = default;
 
-    // "The scheduled event for set '%s' was missed.\nDo you want to execute it now?" with OK
-    // and Cancel and the question icon: true for OK.
+    // "The scheduled event for set '%s' was missed.\nDo you want to execute it now?" with Yes
+    // and No and the question icon: true for Yes.
     virtual bool AskRunMissedEvent(const std::string& text) = 0;
 
     // Copies `set` into the run-set slot and runs the action for it as a scheduled run

@@ -213,6 +213,7 @@ void CSettings::LoadScheduler(const RegistryKeyNode* key) {
     SMTPPort = ReadNumber(key, "SMTPPort", kDefaultSmtpPort);
     SMTPLoginRequired = ReadFlag(key, "SMTPLoginRequired", false);
     SMTPLogin = ReadText(key, "SMTPLogin", "");
+    SMTPSender = ReadText(key, "SMTPSender", "");
     SMTPPassword = ReadText(key, "SMTPPassword", "");
     for (const FlagField& field : kSchedulerFlags)
         this->*field.Field = ReadFlag(key, field.Name, field.Default);
@@ -247,6 +248,7 @@ std::error_code CSettings::Save() {
         for (const FlagField& field : kSchedulerFlags)
             SetDwordValue(scheduler, field.Name, (this->*field.Field).Get());
         SetDwordValue(scheduler, "MissedEvents", MissedEvents);
+        SetStringValue(scheduler, "SMTPSender", SMTPSender);
         return true;
     });
     const std::error_code autostart = UpdateAutostart();

@@ -82,6 +82,9 @@ class CSettings {
     SettingValue<uint32_t> SMTPPort{kDefaultSmtpPort};
     SettingValue<bool> SMTPLoginRequired{false};
     SettingValue<std::string> SMTPLogin;
+    // The notification's sender address; empty: the login when it is an address, else
+    // user@host (see MailSenderAddress).
+    SettingValue<std::string> SMTPSender;
     SettingValue<std::string> SMTPPassword; // clear text in memory only; never log it
     SettingValue<bool> TrayHideIdle{false};
     SettingValue<bool> TrayAnimate{true};

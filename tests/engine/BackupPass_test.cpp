@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "PassFixture.h"
@@ -246,9 +247,9 @@ TEST_F(BackupPassTest, RemovalFollowsLetterCaseAndMasks) {
 
     auto run = Run(0);
     EXPECT_THAT(Names(run->FoldersDeleted), ElementsAre("dst/src/gone"));
-    EXPECT_THAT(Names(run->FilesDeleted),
-                UnorderedElementsAre("dst/src/Report.doc", "dst/src/gone/inner.txt",
-                                     "dst/src/skip.tmp"));
+    EXPECT_THAT(
+        Names(run->FilesDeleted),
+        UnorderedElementsAre("dst/src/Report.doc", "dst/src/gone/inner.txt", "dst/src/skip.tmp"));
     EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/report.doc"));
     EXPECT_FALSE(fs::exists(P("dst/src/Report.doc")));
     EXPECT_FALSE(fs::exists(P("dst/src/gone")));
@@ -354,7 +355,8 @@ TEST_F(BackupPassTest, UnreadableSourceSubFolderKeepsItsBackup) {
 }
 
 // Without BackupDelete too, a missing source folder is told: an error line and the prompt,
-// whose Retry reads the folder again (the drive came back meanwhile) and whose Abort cancels.
+// whose Retry reads the folder again (the drive came back meanwhile) and whose Abort cancels;
+// Ignore makes nothing in the backup.
 TEST_F(BackupPassTest, MissingSourceFolderIsReportedAndAnswered) {
     struct ReturningDrive : ScriptedActionUi {
         std::function<void()> OnAsk;
@@ -383,6 +385,9 @@ TEST_F(BackupPassTest, MissingSourceFolderIsReportedAndAnswered) {
                                            SystemErrorText(ENOENT) + " (error: 2)."});
         EXPECT_THAT(Log(), HasSubstr("\t2\t0\tSource folder " + S("src") + " could not be read\n"));
         EXPECT_EQ(fs::exists(P("dst/src/late.txt")), answer == PromptRetry);
+        // Nothing stands in the backup for a folder that was not read, nor is counted as added.
+        EXPECT_EQ(fs::exists(P("dst")), answer == PromptRetry);
+        EXPECT_EQ(run->FoldersAdded.Size(), answer == PromptRetry ? 2u : 0u);
         EXPECT_EQ(run->Cancelled(), answer == PromptAbort);
         EXPECT_EQ(run->NothingToCopyFrom(), answer != PromptRetry);
     }
@@ -394,8 +399,8 @@ TEST_F(BackupPassTest, ReadOnlySourceGivesAWritableBackupCopy) {
                     fs::perm_options::replace);
     AddEntry();
     Run(0);
-    EXPECT_NE(fs::perms::none, fs::status(P("dst/src/locked.txt")).permissions() &
-                                   fs::perms::owner_write);
+    EXPECT_NE(fs::perms::none,
+              fs::status(P("dst/src/locked.txt")).permissions() & fs::perms::owner_write);
 
     fs::permissions(P("src/locked.txt"), fs::perms::owner_write, fs::perm_options::add);
     WriteFile(P("src/locked.txt"), "version 2");
@@ -412,8 +417,8 @@ TEST_F(BackupPassTest, TargetThatIsAFolderIsReportedAndIgnored) {
     auto run = Run(0);
     const auto prompts = Ui.PromptTexts();
     ASSERT_EQ(1u, prompts.size());
-    EXPECT_THAT(prompts[0], HasSubstr("\n\nSource: " + S("src/clash") + "\nBackup: " +
-                                      S("dst/src/clash")));
+    EXPECT_THAT(prompts[0],
+                HasSubstr("\n\nSource: " + S("src/clash") + "\nBackup: " + S("dst/src/clash")));
     EXPECT_THAT(Names(run->FilesProcessed), ElementsAre("src/clash", "src/fine.txt"));
     EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/fine.txt"));
     EXPECT_THAT(Log(), HasSubstr("\t2\t0\t"));
@@ -515,6 +520,8 @@ TEST_F(BackupPassTest, CancelBeforeThePassDoesNothing) {
     EXPECT_FALSE(fs::exists(P("dst/src/a")));
 }
 
+// The copy of the second file sees the cancel at its first chunk: it is dropped whole, with
+// no prompt and no temporary left; the first stays.
 TEST_F(BackupPassTest, CancelDuringCopyingKeepsWhatWasCopied) {
     for (const char* name : {"a", "b", "c"})
         WriteFile(P(std::string("src/") + name), name);
@@ -526,9 +533,87 @@ TEST_F(BackupPassTest, CancelDuringCopyingKeepsWhatWasCopied) {
         return std::error_code{};
     };
     auto run = Run(0);
-    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/a", "dst/src/b"));
-    EXPECT_EQ(2u, run->FilesProcessed.Size());
+    EXPECT_THAT(Names(run->FilesAdded), ElementsAre("dst/src/a"));
+    EXPECT_EQ(1u, run->FilesProcessed.Size());
+    EXPECT_FALSE(fs::exists(P("dst/src/b")));
     EXPECT_FALSE(fs::exists(P("dst/src/c")));
+    EXPECT_THAT(Ui.PromptTexts(), IsEmpty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(P("dst/src")), fs::directory_iterator()), 1);
+}
+
+// A large file read slowly: Cancel is seen between two chunks, long before the file would be
+// complete. The old backup copy stays as it was and no temporary is left.
+TEST_F(BackupPassTest, CancelStopsALargeCopyBetweenChunks) {
+    WriteFile(P("dst/src/big.bin"), "the old backup copy");
+    std::filesystem::create_directories(P("src"));
+    {
+        std::ofstream big(P("src/big.bin"), std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 32; ++i)
+            big << block;
+    }
+    AddEntry();
+    std::atomic<int> chunks{0};
+    // 32 MiB in chunks of 1 MiB, 400 ms each: the whole copy would take 13 seconds.
+    Fs.ChunkHook = [&chunks](std::uint64_t) {
+        ++chunks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    auto job = List(0);
+    CActionRun run(Cancel, Settings, RunUi, false, Services);
+    run.TakeFileInfo(*job);
+    run.CountTotals();
+    EXPECT_EQ(run.BytesTotal.load(), 32u << 20);
+    std::thread worker([&run] {
+        BackupPass(run);
+        run.Finish();
+    });
+    while (chunks.load() == 0 && run.Running.load() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto pressed = std::chrono::steady_clock::now();
+    Cancel = 1;
+    worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
+    EXPECT_LE(chunks.load(), 2);
+    EXPECT_GT(run.CurrentFileDone.load(), 0u); // it was within the file
+    EXPECT_LT(run.BytesDone.load(), run.BytesTotal.load());
+    EXPECT_EQ(ReadFile(P("dst/src/big.bin")), "the old backup copy");
+    EXPECT_EQ(std::distance(fs::directory_iterator(P("dst/src")), fs::directory_iterator()), 1);
+    EXPECT_EQ(0u, run.FilesProcessed.Size());
+    EXPECT_THAT(Ui.PromptTexts(), IsEmpty());
+}
+
+// Without a cancel every counter ends at its total: files, folders and bytes, the files that
+// needed no copy included.
+TEST_F(BackupPassTest, CountersEndAtTheirTotals) {
+    WriteFile(P("src/a.txt"), "12345");
+    WriteFile(P("src/sub/b.txt"), "123");
+    WriteFile(P("src/sub/deeper/c.txt"), std::string(100000, 'c'));
+    WriteFile(P("dst/src/a.txt"), "12345");
+    SetTime(P("src/a.txt"), BaseTime);
+    SetTime(P("dst/src/a.txt"), BaseTime);
+    AddEntry().Recursive = 1;
+    std::uint64_t lastReport = 0;
+    bool increasing = true;
+    Fs.ChunkHook = [&](std::uint64_t done) {
+        increasing = increasing && done > 0;
+        lastReport = done;
+    };
+    auto job = List(0);
+    CActionRun run(Cancel, Settings, RunUi, false, Services);
+    run.TakeFileInfo(*job);
+    const CFileInfoCounts counts = run.CountTotals();
+    BackupPass(run);
+    run.Finish();
+    EXPECT_EQ(counts.SourceFiles, 3);
+    EXPECT_EQ(counts.SourceFolders, 2);
+    EXPECT_EQ(run.FilesProcessed.Size(), 3u);
+    EXPECT_EQ(run.FoldersProcessed.Size(), 2u);
+    EXPECT_EQ(run.BytesTotal.load(), 100008u);
+    EXPECT_EQ(run.BytesDone.load(), run.BytesTotal.load());
+    EXPECT_EQ(run.CurrentFileDone.load(), 0u);
+    EXPECT_TRUE(increasing);
+    EXPECT_EQ(lastReport, 100000u); // the last file copied, reported whole
 }
 
 TEST_F(BackupPassTest, EntriesAreHandledFolderPhaseFirst) {

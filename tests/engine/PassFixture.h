@@ -35,8 +35,16 @@ inline void SetTime(const std::filesystem::path& path, std::int64_t seconds) {
     ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW)) << path;
 }
 
+// Copies in small chunks and never by reflink, so that every copy goes chunk by chunk.
+inline CCopyOptions SmallChunkCopies() {
+    CCopyOptions options;
+    options.ChunkBytes = 1 << 20;
+    options.Reflink = false;
+    return options;
+}
+
 class PassTest : public TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         Settings.LogActivate = true;
@@ -94,7 +102,7 @@ protected:
 
     std::string Log() const { return ReadFile(P("corvane.log")); }
 
-    CFaultyFileSystem Fs; // what the listing threads and the passes work on
+    CFaultyFileSystem Fs{SmallChunkCopies()}; // what the listing threads and the passes work on
     CSet Set;
     CSettings Settings;
     ScriptedActionUi Ui;

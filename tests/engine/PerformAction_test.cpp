@@ -439,6 +439,41 @@ TEST_F(ActionRunTest, CancelDuringThePassStillLogsStatisticsAndShowsSummary) {
     EXPECT_EQ(ActionRunning.load(), 0);
 }
 
+// The worker takes its time to stop after the Cancel click (here: 18 s by the clock, before it
+// has even seen the cancel): the time in the log and the summary counts until it has stopped,
+// and the summary says the run was cancelled.
+TEST_F(ActionRunTest, CancelledRunCountsItsTimeUntilTheWorkerStopped) {
+    struct SlowToStop : RunUi {
+        test::FixedClock* Clock = nullptr;
+        void ShowProgress(CActionRun& run, const CFileInfoCounts& counts,
+                          bool deletionWait) override {
+            Clock->Time += 18;
+            RunUi::ShowProgress(run, counts, deletionWait);
+        }
+    };
+    test::FixedClock clock(1000000000);
+    test::CFaultyFileSystem files;
+    // The copy holds the worker until the cancel comes.
+    files.CopyFault = [this](const std::string&, const std::string&) {
+        while (CancelRequested.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::error_code{};
+    };
+    const CServices services = test::TestServices(&clock, nullptr, &files);
+    SlowToStop ui;
+    ui.Clock = &clock;
+    ui.CancelAt = RunUi::Cancel::InProgress;
+    Run({Session, Settings, ui, services, ActionRunning, ScheduledRun, CancelRequested});
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_THAT(messages[1], HasSubstr("(time: 00:00:18)"));
+    EXPECT_EQ(messages[2], "Backup cancelled for 'Home'");
+    ASSERT_EQ(ui.Summaries.size(), 1u);
+    EXPECT_TRUE(ui.Summaries[0].Cancelled);
+    EXPECT_EQ(ui.Summaries[0].Elapsed, 18);
+    EXPECT_TRUE(ui.Summaries[0].FilesAdded.empty()); // the copy stopped unfinished
+}
+
 TEST_F(ActionRunTest, AbortInAnErrorPromptCancelsTheRun) {
     // A folder where the backup copy of a file belongs makes that copy fail.
     std::filesystem::create_directories(P("backup/Docs/a.txt/in-the-way"));

@@ -90,11 +90,11 @@ TEST_F(MainDlgSchedulerTest, DueEventRunsTheSetThroughTheWindow) {
     EXPECT_EQ(App->ScheduledRun.load(), 0);
 }
 
-// The computer was off at 10:00: at the next start the window asks once; Cancel skips the run,
-// OK runs the set at once.
+// The computer was off at 10:00: at the next start the window asks once; No skips the run, Yes
+// runs the set at once.
 TEST_F(MainDlgSchedulerTest, MissedEventIsAskedInAMessageBox) {
     for (const bool run : {false, true}) {
-        SCOPED_TRACE(run ? "OK" : "Cancel");
+        SCOPED_TRACE(run ? "Yes" : "No");
         App->Settings.MissedEvents = 1;
         WriteLastEvent(App->Settings.Store(), test::Local(2026, 6, 1, 9, 0, 0));
         Clock.Time = test::Local(2026, 6, 1, 11, 0, 30);
@@ -103,7 +103,7 @@ TEST_F(MainDlgSchedulerTest, MissedEventIsAskedInAMessageBox) {
         steps.ThenOn<QMessageBox>([&, run](QMessageBox* box) {
             asked = box->text();
             EXPECT_EQ(box->icon(), QMessageBox::Question);
-            box->button(run ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+            box->button(run ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         Open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000));

@@ -146,6 +146,46 @@ TEST_F(FileCopyTest, FailedCopyKeepsPreviousTargetAndLeavesNoTemporary) {
     }
 }
 
+// The content moves in chunks of the chosen size, each told with the bytes done so far; a
+// false answer stops the copy there, keeping the previous target and leaving no temporary.
+TEST_F(FileCopyTest, ChunksAreToldAndCanStopTheCopy) {
+    const std::string content = RandomBytes(300000);
+    WriteFile(P("src/file.bin"), content);
+    WriteFile(P("dst/file.bin"), "previous backup");
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary" : "unnamed temporary where possible");
+        CCopyOptions options;
+        options.NamedTemporary = named;
+        options.Reflink = false;
+        options.ChunkBytes = 65536;
+        std::vector<std::uint64_t> told;
+        const CopyProgress stopAtThird = [&told](std::uint64_t done) {
+            told.push_back(done);
+            return told.size() < 3;
+        };
+        EXPECT_EQ(CopyFileItem(S("src/file.bin"), S("dst/file.bin"), {}, options, stopAtThird),
+                  std::errc::operation_canceled);
+        EXPECT_EQ(told, (std::vector<std::uint64_t>{65536, 131072, 196608}));
+        EXPECT_EQ(ReadFile(P("dst/file.bin")), "previous backup");
+        EXPECT_EQ(Names(P("dst")), std::vector<std::string>{"file.bin"});
+
+        told.clear();
+        const CopyProgress all = [&told](std::uint64_t done) {
+            told.push_back(done);
+            return true;
+        };
+        EXPECT_FALSE(CopyFileItem(S("src/file.bin"), S("dst/copy.bin"), {}, options, all));
+        // Five chunks per reading; a source written within the clock's last tick is read again.
+        const std::vector<std::uint64_t> reading{65536, 131072, 196608, 262144, 300000};
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.size() % reading.size(), 0u);
+        for (std::size_t i = 0; i < told.size(); ++i)
+            EXPECT_EQ(told[i], reading[i % reading.size()]);
+        EXPECT_EQ(ReadFile(P("dst/copy.bin")), content);
+        std::filesystem::remove(P("dst/copy.bin"));
+    }
+}
+
 // Through a named temporary file the copy is the same as through an unnamed one.
 TEST_F(FileCopyTest, NamedTemporaryCopyKeepsContentAndMode) {
     WriteFile(P("src/file.bin"), RandomBytes(70000));

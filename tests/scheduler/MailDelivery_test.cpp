@@ -26,6 +26,7 @@ using test::SmtpTestServer;
 constexpr const char* kLogin = "ann";
 constexpr const char* kPassword = "s3cret-Pa55";
 constexpr const char* kPasswordBase64 = "czNjcmV0LVBhNTU="; // as AUTH LOGIN sends it
+constexpr const char* kSender = "corvane@example.org";
 
 CNotificationMail SampleMail(const std::string& recipients) {
     CNotificationMail mail;
@@ -113,12 +114,12 @@ TEST_F(MailDeliveryTest, NotificationReachesEveryRecipientOverStartTls) {
     SmtpTestServer server(P("server"), SmtpServerOptions{.Tls = "starttls"});
     ASSERT_NE(server.Port(), 0u);
     const CNotificationMail mail = SampleMail(" ann@example.org ; bob@example.net ,");
-    const SmtpResult result = SendNotification(Account(server), mail);
+    const SmtpResult result = SendNotification(Account(server), mail, kSender);
     ASSERT_TRUE(result.Ok) << result.Error;
 
     ASSERT_EQ(server.MessageCount(), 1);
     const std::string envelope = server.Envelope(1);
-    EXPECT_NE(envelope.find("\"mail_from\": \"no-reply@example.com\""), std::string::npos);
+    EXPECT_NE(envelope.find("\"mail_from\": \"corvane@example.org\""), std::string::npos);
     EXPECT_NE(envelope.find("\"rcpt_tos\": [\"ann@example.org\", \"bob@example.net\"]"),
               std::string::npos)
         << envelope;
@@ -127,7 +128,7 @@ TEST_F(MailDeliveryTest, NotificationReachesEveryRecipientOverStartTls) {
 
     const ParsedMail parsed = ParseMail(P("server/message-1.eml").string());
     EXPECT_EQ(parsed.Fields,
-              (std::vector<std::string>{"multipart/mixed", "\"Corvane\" <no-reply@example.com>",
+              (std::vector<std::string>{"multipart/mixed", "\"Corvane\" <corvane@example.org>",
                                         "ann@example.org, bob@example.net", "Scheduled Event", "1",
                                         "text/plain", "iso-8859-1"}));
     EXPECT_EQ(parsed.Text, NotificationBody(mail, HostName(), UserName()));
@@ -141,15 +142,16 @@ TEST_F(MailDeliveryTest, RefusedRecipientsAreLeftOut) {
     SmtpTestServer server(P("server"), SmtpServerOptions{.Refuse = {"bob@example.net"}});
     ASSERT_NE(server.Port(), 0u);
     const SmtpResult some =
-        SendNotification(Account(server), SampleMail("ann@example.org, bob@example.net"));
+        SendNotification(Account(server), SampleMail("ann@example.org, bob@example.net"), kSender);
     ASSERT_TRUE(some.Ok) << some.Error;
     ASSERT_EQ(server.MessageCount(), 1);
     EXPECT_NE(server.Envelope(1).find("\"rcpt_tos\": [\"ann@example.org\"]"), std::string::npos);
 
-    const SmtpResult none = SendNotification(Account(server), SampleMail("bob@example.net"));
+    const SmtpResult none =
+        SendNotification(Account(server), SampleMail("bob@example.net"), kSender);
     EXPECT_FALSE(none.Ok);
     EXPECT_EQ(server.MessageCount(), 1);
-    EXPECT_FALSE(SendNotification(Account(server), SampleMail(" ; ")).Ok);
+    EXPECT_FALSE(SendNotification(Account(server), SampleMail(" ; "), kSender).Ok);
 }
 
 TEST_F(MailDeliveryTest, AuthLoginIsAcceptedOrRefused) {
@@ -157,13 +159,13 @@ TEST_F(MailDeliveryTest, AuthLoginIsAcceptedOrRefused) {
     ASSERT_NE(server.Port(), 0u);
     // Loopback without TLS: the login may go in the clear here, nowhere else.
     const SmtpResult refused =
-        SendNotification(Account(server, true, "wrong"), SampleMail("ann@example.org"));
+        SendNotification(Account(server, true, "wrong"), SampleMail("ann@example.org"), kSender);
     EXPECT_FALSE(refused.Ok);
     EXPECT_EQ(server.MessageCount(), 0);
     EXPECT_TRUE(Contains(server.Session(), "AUTH LOGIN refused"));
 
     const SmtpResult accepted =
-        SendNotification(Account(server, true), SampleMail("ann@example.org"));
+        SendNotification(Account(server, true), SampleMail("ann@example.org"), kSender);
     ASSERT_TRUE(accepted.Ok) << accepted.Error;
     ASSERT_EQ(server.MessageCount(), 1);
     EXPECT_NE(server.Envelope(1).find("\"authenticated\": true"), std::string::npos);
@@ -176,7 +178,7 @@ TEST_F(MailDeliveryTest, ImplicitTlsFromTheFirstByte) {
     ASSERT_NE(server.Port(), 0u);
     SmtpAccount account = Account(server, true);
     account.ImplicitTls = true;
-    const SmtpResult result = SendNotification(account, SampleMail("ann@example.org"));
+    const SmtpResult result = SendNotification(account, SampleMail("ann@example.org"), kSender);
     ASSERT_TRUE(result.Ok) << result.Error;
     ASSERT_EQ(server.MessageCount(), 1);
     EXPECT_NE(server.Envelope(1).find("\"tls\": true"), std::string::npos);
@@ -186,7 +188,7 @@ TEST_F(MailDeliveryTest, ImplicitTlsFromTheFirstByte) {
     account.ImplicitTls = false;
     account.LoginRequired = false;
     account.ReplySeconds = 2;
-    EXPECT_FALSE(SendNotification(account, SampleMail("ann@example.org")).Ok);
+    EXPECT_FALSE(SendNotification(account, SampleMail("ann@example.org"), kSender).Ok);
     EXPECT_EQ(server.MessageCount(), 1);
 }
 
@@ -194,7 +196,7 @@ TEST_F(MailDeliveryTest, NoLoginWhenTheServerOffersNoAuth) {
     SmtpTestServer server(P("server"), SmtpServerOptions{.HideAuth = true});
     ASSERT_NE(server.Port(), 0u);
     const SmtpResult result =
-        SendNotification(Account(server, true), SampleMail("ann@example.org"));
+        SendNotification(Account(server, true), SampleMail("ann@example.org"), kSender);
     EXPECT_FALSE(result.Ok);
     EXPECT_NE(result.Error.find("AUTH"), std::string::npos) << result.Error;
     const CSmtpCheck check = CheckSmtpConnection(Account(server, true));
@@ -222,14 +224,16 @@ TEST_F(MailDeliveryTest, LoginBeyondLoopbackOnlyOverTls) {
         return account;
     };
 
-    const SmtpResult refused = SendNotification(remote(plain), SampleMail("ann@example.org"));
+    const SmtpResult refused =
+        SendNotification(remote(plain), SampleMail("ann@example.org"), kSender);
     EXPECT_FALSE(refused.Ok);
     EXPECT_NE(refused.Error.find("encryption"), std::string::npos) << refused.Error;
     EXPECT_FALSE(Contains(plain.Session(), "AUTH"));
     EXPECT_FALSE(Contains(plain.Session(), "MAIL"));
     EXPECT_EQ(plain.MessageCount(), 0);
 
-    const SmtpResult sent = SendNotification(remote(secure), SampleMail("ann@example.org"));
+    const SmtpResult sent =
+        SendNotification(remote(secure), SampleMail("ann@example.org"), kSender);
     ASSERT_TRUE(sent.Ok) << sent.Error;
     ASSERT_EQ(secure.MessageCount(), 1);
     EXPECT_NE(secure.Envelope(1).find("\"tls\": true"), std::string::npos);
@@ -275,7 +279,7 @@ TEST_F(MailDeliveryTest, PasswordAppearsInNoText) {
     for (const SmtpAccount& account :
          {Account(withLogin, true, std::string(kPassword) + "x"), swapped,
           Account(withoutAuth, true), Account(echoing, true)}) {
-        texts.push_back(SendNotification(account, SampleMail("ann@example.org")).Error);
+        texts.push_back(SendNotification(account, SampleMail("ann@example.org"), kSender).Error);
         texts.push_back(CheckSmtpConnection(account).Message);
     }
     for (const std::string& text : texts) {
@@ -302,6 +306,38 @@ TEST_F(MailDeliveryTest, SettingsNameTheServerAndTheLogin) {
     ASSERT_EQ(server.MessageCount(), 1);
     EXPECT_NE(server.Envelope(1).find("\"tls\": true"), std::string::npos);
     EXPECT_NE(server.Envelope(1).find("\"authenticated\": true"), std::string::npos);
+}
+
+// The sender is the setting, else the login when it is an address; a provider that refuses it
+// is told in the log with its answer, as an error line of the run's action.
+TEST_F(MailDeliveryTest, SenderComesFromTheSettingsAndARefusalIsLogged) {
+    SmtpTestServer server(P("server"), SmtpServerOptions{.Refuse = {"ann@example.org"}});
+    ASSERT_NE(server.Port(), 0u);
+    CSettings settings;
+    settings.SMTPServer = "127.0.0.1";
+    settings.SMTPPort = server.Port();
+    settings.SMTPLogin = "ann@example.org";
+    settings.LogActivate = true;
+    settings.LogFileName = S("corvane.log");
+
+    const SmtpResult refused = SendNotification(settings, SampleMail("bob@example.net"));
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_TRUE(Contains(server.Session(), "MAIL ann@example.org refused"));
+    EXPECT_EQ(server.MessageCount(), 0);
+    const std::string log = test::ReadFile(P("corvane.log"));
+    EXPECT_NE(log.find("\t2\t0\tFailed to send the notification e-mail for 'Fotos Z\xC3\xBCrich' "
+                       "from ann@example.org: The server refused the sender. The server said: "
+                       "553 5.7.1 Sender address rejected"),
+              std::string::npos)
+        << log;
+
+    settings.SMTPSender = " backup@example.org ";
+    const SmtpResult sent = SendNotification(settings, SampleMail("bob@example.net"));
+    ASSERT_TRUE(sent.Ok) << sent.Error;
+    ASSERT_EQ(server.MessageCount(), 1);
+    EXPECT_NE(server.Envelope(1).find("\"mail_from\": \"backup@example.org\""), std::string::npos);
+    EXPECT_NE(server.Message(1).find("From: \"Corvane\" <backup@example.org>\r\n"),
+              std::string::npos);
 }
 
 } // namespace

@@ -90,14 +90,32 @@ TEST(NotificationMailTest, QuotedPrintableKeepsLinesShortAndSafe) {
     EXPECT_NE(encoded.find("=\r\n"), std::string::npos); // soft line breaks
 }
 
+TEST(NotificationMailTest, SenderIsTheSettingElseAnAddressLoginElseUserAtHost) {
+    struct Case {
+        const char* Configured;
+        const char* Login;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"backup@example.org", "ann@example.org", "backup@example.org"},
+        {"  ", " ann@example.org ", "ann@example.org"},
+        {"", "ann", "ann@desk"}, // a login that is no address
+        {"", "", "ann@desk"},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(MailSenderAddress(each.Configured, each.Login, "ann", "desk"), each.Expected)
+            << each.Configured << " / " << each.Login;
+}
+
 TEST(NotificationMailTest, MessageHasTheSenderSubjectRecipientsAndOneTextPart) {
-    const CMailMessage message = NotificationMessage(SampleMail(), "desk", "ann", 0, 0xABCDEF);
-    EXPECT_EQ(message.Sender, "no-reply@example.com");
+    const CMailMessage message =
+        NotificationMessage(SampleMail(), "ann@example.org", "desk", "ann", 0, 0xABCDEF);
+    EXPECT_EQ(message.Sender, "ann@example.org");
     EXPECT_EQ(message.Recipients, (Strings{"ann@example.org", "bob@example.net"}));
     const std::string& text = message.Content;
     for (const char* line :
-         {"Date: Thu, 01 Jan 1970 00:00:00 +0000\r\n",
-          "From: \"Corvane\" <no-reply@example.com>\r\n",
+         {"Date: Thu, 01 Jan 1970 00:00:00 +0000\r\n", "From: \"Corvane\" <ann@example.org>\r\n",
+          "Message-ID: <0.0000000000abcdef.corvane@example.org>\r\n",
           "To: ann@example.org,\r\n Bob <bob@example.net>\r\n", "Subject: Scheduled Event\r\n",
           "MIME-Version: 1.0\r\n",
           "Content-Type: multipart/mixed; boundary=\"=_Corvane_0000000000abcdef\"\r\n",

@@ -55,6 +55,7 @@ Snapshot Take(const CSettings& s) {
             {"SMTPPort", n(s.SMTPPort)},
             {"SMTPLoginRequired", n(s.SMTPLoginRequired)},
             {"SMTPLogin", s.GetSMTPLogin()},
+            {"SMTPSender", s.SMTPSender.Get()},
             {"SMTPPassword", s.GetSMTPPassword()},
             {"TrayHideIdle", n(s.TrayHideIdle)},
             {"TrayAnimate", n(s.TrayAnimate)},
@@ -95,6 +96,7 @@ const Snapshot kDefaults = {{"GridlinesList", "0"},
                             {"SMTPPort", "25"},
                             {"SMTPLoginRequired", "0"},
                             {"SMTPLogin", ""},
+                            {"SMTPSender", ""},
                             {"SMTPPassword", ""},
                             {"TrayHideIdle", "0"},
                             {"TrayAnimate", "1"},
@@ -136,6 +138,7 @@ void SetOthers(CSettings& s) {
     s.SMTPPort = 465;
     s.SMTPLoginRequired = true;
     s.SMTPLogin = "ann";
+    s.SMTPSender = "backup@example.org";
     s.SMTPPassword = "pä$$ wörd§";
     s.TrayHideIdle = true;
     s.TrayAnimate = false;
@@ -245,10 +248,11 @@ TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldInTheStatedLayout) {
                                         "RestoreOverwrite", "RestoreSecurity", "RestoreCompression",
                                         "KeepOwnership"}));
     EXPECT_EQ(ValueNames(tree, "Scheduler"),
-              (std::vector<std::string>{
-                  "SMTPServer", "SMTPPort", "SMTPLoginRequired", "SMTPLogin", "SMTPPassword",
-                  "TrayHideIdle", "TrayAnimate", "TrayPlaySound", "TrayBalloons", "DisplaySummary",
-                  "DisplayError", "DisplayInformation", "DisplayProgress", "MissedEvents"}));
+              (std::vector<std::string>{"SMTPServer", "SMTPPort", "SMTPLoginRequired", "SMTPLogin",
+                                        "SMTPPassword", "TrayHideIdle", "TrayAnimate",
+                                        "TrayPlaySound", "TrayBalloons", "DisplaySummary",
+                                        "DisplayError", "DisplayInformation", "DisplayProgress",
+                                        "MissedEvents", "SMTPSender"}));
 
     // The two DisplaySummary values are separate fields with their own keys.
     CRegistryKey key{RegistryStore(StorePath())};

@@ -22,6 +22,9 @@ class CFaultyFileSystem final : public FileSystem {
     explicit CFaultyFileSystem(CCopyOptions copyOptions = {}) : Local(std::move(copyOptions)) {}
 
     CopyFaultFunction CopyFault;
+    // Called after every chunk a copy moves (before the copy's own progress), for example to
+    // make a copy slow.
+    std::function<void(std::uint64_t bytesDone)> ChunkHook;
     PathFault CreateFolderFault;
     PathFault RemoveFault;
     PathFault ReadFolderFault;
@@ -53,11 +56,16 @@ class CFaultyFileSystem final : public FileSystem {
         return Local.ReadTargetFolder(folderPath, entries);
     }
     std::error_code CopyFile(const std::string& from, const std::string& to,
-                             const CCopyFlags& flags) override {
+                             const CCopyFlags& flags, const CopyProgress& progress = {}) override {
         if (CopyFault)
             if (auto error = CopyFault(from, to))
                 return error;
-        return Local.CopyFile(from, to, flags);
+        if (!ChunkHook)
+            return Local.CopyFile(from, to, flags, progress);
+        return Local.CopyFile(from, to, flags, [this, &progress](std::uint64_t done) {
+            ChunkHook(done);
+            return !progress || progress(done);
+        });
     }
     std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
                                        const CCopyFlags& flags, bool times,

@@ -15,7 +15,7 @@ struct SmtpServerOptions {
     std::string Login{};               // "user:password": offer AUTH and demand this login
     bool HideAuth = false;             // never offer AUTH
     bool EchoLogin = false;            // refuse logins with a reply repeating the password
-    std::vector<std::string> Refuse{}; // recipients the server refuses
+    std::vector<std::string> Refuse{}; // recipients and senders the server refuses
 };
 
 class SmtpTestServer {

@@ -16,7 +16,7 @@ DIR/message-<n>.eml with its envelope in DIR/message-<n>.json.
   --hide-auth          never offer AUTH, and refuse the command
   --echo-login         refuse every login with a reply that repeats the password, plain and
                        in Base64 (a careless server)
-  --refuse RCPT        refuse this recipient (repeatable)
+  --refuse ADDRESS     refuse this recipient or sender (repeatable)
 """
 
 import argparse
@@ -65,6 +65,9 @@ class Recorder:
         return MISSING
 
     async def handle_MAIL(self, server, session, envelope, address, options):
+        if address in self.refused:
+            self.log("MAIL " + address + " refused")
+            return "553 5.7.1 Sender address rejected: not owned by user"
         self.log("MAIL " + address)
         envelope.mail_from = address
         envelope.mail_options.extend(options)

@@ -18,9 +18,9 @@ CWindowScheduler::CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runU
         if (target)
             QMetaObject::invokeMethod(target.data(), std::move(call), Qt::QueuedConnection);
     };
-    Thread = std::make_unique<CSchedulerThread>(CSchedulerContext{
-        App.Session, App.Settings, App.ActionRunning, App.ScheduledRun, App.Services.Clock,
-        App.Settings.Store(), *this, std::move(poster)});
+    Thread = std::make_unique<CSchedulerThread>(
+        CSchedulerContext{App.Session, App.Settings, App.ActionRunning, App.ScheduledRun,
+                          App.Services.Clock, App.Settings.Store(), *this, std::move(poster)});
 }
 
 CWindowScheduler::~CWindowScheduler() {
@@ -32,10 +32,11 @@ void CWindowScheduler::Start() {
 }
 
 bool CWindowScheduler::AskRunMissedEvent(const std::string& text) {
+    // The text asks a question, so the buttons answer it: Yes runs, No skips.
     QMessageBox box(QMessageBox::Question, QStringLiteral("Corvane"), QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel, &Window);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+                    QMessageBox::Yes | QMessageBox::No, &Window);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void CWindowScheduler::RunScheduledEvent(const CSet& set, std::int32_t action) {

@@ -43,6 +43,9 @@ CActionSummaryDlg::CActionSummaryDlg(CWindowContext& context, const CActionSumma
                 kProcessedView, QStringLiteral("View processed folders and files"));
     AddLine(grid, QStringLiteral("Time:"),
             QString::fromStdString(FormatElapsed(Summary.Elapsed, "%H:%M:%S")), kTimeText);
+    if (Summary.Cancelled)
+        AddLine(grid, QStringLiteral("Cancelled:"),
+                QStringLiteral("The lines above show what was done until then."), 0);
     // A run that could not read what it copies from says so here as in the log.
     if (Summary.NothingRead)
         AddLine(grid, QStringLiteral("Failed:"),
