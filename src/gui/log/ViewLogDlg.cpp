@@ -26,8 +26,6 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kCreatingListText = 57701;
-constexpr int kLogOffText = 57731;
 constexpr int kDesignWidth = 529;
 constexpr int kDesignHeight = 511;
 constexpr int kDateWidth = 150;
@@ -224,7 +222,7 @@ void CViewLogDlg::showEvent(QShowEvent* event) {
         return;
     Started = true;
     if (!Context().Settings.LogActivate) {
-        OpenMessage(this, LoadText(kLogOffText), QMessageBox::Information, QMessageBox::Ok,
+        OpenMessage(this, Text(TextId::LogNotActive), QMessageBox::Information, QMessageBox::Ok,
                     [this](QMessageBox::StandardButton) { reject(); });
         return;
     }
@@ -285,7 +283,7 @@ void CViewLogDlg::Refresh() {
             // Queued after the last rows, so the window sorts a complete list.
             postCall([this, result] { FinishRead(result); });
         });
-    auto* wait = new CWaitDlg(Context(), LoadText(kCreatingListText), ReadingFlag, nullptr, this);
+    auto* wait = new CWaitDlg(Context(), Text(TextId::CreatingListItems), ReadingFlag, nullptr, this);
     wait->setAttribute(Qt::WA_DeleteOnClose);
     wait->setWindowModality(Qt::WindowModal);
     connect(wait, &QDialog::finished, this, &CViewLogDlg::OnWaitFinished);

@@ -2,7 +2,6 @@
 
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
-#include "gui/online/OnlineTexts.h"
 #include "gui/online/PageBrowser.h"
 #include "online/ServiceAddress.h"
 #include "online/UpdateCheck.h"
@@ -34,7 +33,7 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(CWindowContext& context, std::string se
     SetControlId(Waiting, kUpdatesPage);
     Waiting->setAccessibleName(QStringLiteral("Version History"));
     Waiting->setHeaderHidden(true);
-    SetPlaceholderText(LoadText(kRetrievingText));
+    SetPlaceholderText(Text(TextId::RetrievingVersion));
 
     const QUrl base(QString::fromStdString(ServiceUrl(ServiceAddress)));
     Browser = new CPageBrowser(
@@ -95,7 +94,7 @@ void CCheckForUpdatesDlg::ShowAnswer(const HttpResponse& response) {
         const QString why = response.Delivered
                                 ? QStringLiteral("HTTP status %1").arg(response.Status)
                                 : QString::fromStdString(response.ErrorText);
-        SetPlaceholderText(LoadText(kRetrievalFailedText).arg(why));
+        SetPlaceholderText(Text(TextId::RetrievalFailed).arg(why));
         return;
     }
     Browser->setHtml(

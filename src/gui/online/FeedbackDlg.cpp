@@ -3,7 +3,6 @@
 #include "gui/base/HistoryComboBox.h"
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
-#include "gui/online/OnlineTexts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -111,7 +110,7 @@ void CFeedbackDlg::OnSubmit() {
                             Problem->currentText().toStdString(), Used->currentText().toStdString(),
                             Email->text().toStdString(), Comment->toPlainText().toStdString()};
     if (IsFeedbackCommentEmpty(form.Comment)) {
-        OpenMessage(this, LoadText(kCommentEmptyText), QMessageBox::NoIcon, QMessageBox::Ok);
+        OpenMessage(this, Text(TextId::CommentEmpty), QMessageBox::NoIcon, QMessageBox::Ok);
         return;
     }
     EnableForm(false);
@@ -133,11 +132,11 @@ void CFeedbackDlg::ShowResult(const FeedbackResult& result) {
         return; // cancelled meanwhile
     switch (result.Outcome) {
     case FeedbackOutcome::Sent:
-        OpenMessage(this, LoadText(kFeedbackSentText), QMessageBox::Information, QMessageBox::Ok,
+        OpenMessage(this, Text(TextId::FeedbackSent), QMessageBox::Information, QMessageBox::Ok,
                     [this](QMessageBox::StandardButton) { accept(); });
         return;
     case FeedbackOutcome::NoSuccessCode:
-        OpenMessage(this, LoadText(kNoReturnCodeText), QMessageBox::Critical, QMessageBox::Ok,
+        OpenMessage(this, Text(TextId::NoReturnCode), QMessageBox::Critical, QMessageBox::Ok,
                     [this](QMessageBox::StandardButton) { EnableForm(true); });
         return;
     case FeedbackOutcome::TransportFailure:

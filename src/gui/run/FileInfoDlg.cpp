@@ -3,7 +3,6 @@
 #include "engine/RunRecords.h"
 #include "gui/base/Strings.h"
 #include "gui/run/RunAnimation.h"
-#include "gui/run/RunTexts.h"
 #include "gui/run/WaitDlg.h"
 #include "paths/Format.h"
 
@@ -33,7 +32,7 @@ QString Size(const std::atomic<std::uint64_t>& value) {
 }
 
 QString Status(const std::atomic<int>& running) {
-    return LoadText(running.load() != 0 ? TextSideWorking : TextSideCompleted);
+    return Text(running.load() != 0 ? TextId::SideWorking : TextId::SideCompleted);
 }
 
 } // namespace
@@ -169,7 +168,7 @@ void CFileInfoDlg::reject() {
     Cancelling = true;
     Job.CancelRequested.store(1);
     if (Job.Listing()) {
-        CWaitDlg wait(Context(), LoadText(TextWaitingForProcesses), Job.SourceRunning,
+        CWaitDlg wait(Context(), Text(TextId::WaitingForProcesses), Job.SourceRunning,
                       &Job.BackupRunning, this);
         wait.exec();
     }

@@ -2,7 +2,6 @@
 
 #include "engine/RunRecords.h"
 #include "gui/base/Strings.h"
-#include "gui/run/RunTexts.h"
 #include "gui/run/WaitDlg.h"
 #include "paths/Format.h"
 
@@ -56,7 +55,7 @@ CProgressDlg::CProgressDlg(CWindowContext& context, CActionRun& run, const CFile
       DeletionWait(deletionWait), TotalFolders(static_cast<std::uint32_t>(
                                       Restore ? counts.BackupFolders : counts.SourceFolders)),
       TotalFiles(static_cast<std::uint32_t>(Restore ? counts.BackupFiles : counts.SourceFiles)),
-      Title(LoadText(Restore ? TextRestoreProgress : TextBackupProgress)) {
+      Title(Text(Restore ? TextId::RestoreProgress : TextId::BackupProgress)) {
     setWindowTitle(Title);
     const int pathWidth = DialogUnits(4 * kFolderChars + 8, 0).width();
 
@@ -122,7 +121,7 @@ int CProgressDlg::Run() {
     Tick();
     Timer.start(); // ticks from here on, also while the removal's waiting window is open
     if (DeletionWait) {
-        CWaitDlg wait(Context(), LoadText(TextDeletingFiles), RunContext.Deleting, nullptr,
+        CWaitDlg wait(Context(), Text(TextId::DeletingFiles), RunContext.Deleting, nullptr,
                       parentWidget());
         OpenWait = &wait;
         wait.exec();
@@ -201,7 +200,7 @@ void CProgressDlg::reject() {
         return;
     Cancelling = true;
     RunContext.Cancel();
-    CWaitDlg wait(Context(), LoadText(TextWaitingForProcesses), RunContext.Running, nullptr, this);
+    CWaitDlg wait(Context(), Text(TextId::WaitingForProcesses), RunContext.Running, nullptr, this);
     wait.exec();
     CMyDialog::reject();
 }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kList = 1060;
 constexpr int kGroup = 1313;
-constexpr int kCreatingListText = 57701;
 constexpr int kDesignWidth = 626;
 constexpr int kDesignHeight = 401;
 constexpr int kNameWidth = 334;
@@ -145,7 +144,7 @@ void CViewFoldersDlg::FillOnThread() {
         // Queued after the last rows, so the window sorts a complete list.
         post([this] { FinishFill(); });
     });
-    auto* wait = new CWaitDlg(Context(), LoadText(kCreatingListText), FillRunning, nullptr, this);
+    auto* wait = new CWaitDlg(Context(), Text(TextId::CreatingListItems), FillRunning, nullptr, this);
     wait->setAttribute(Qt::WA_DeleteOnClose);
     wait->setWindowModality(Qt::WindowModal);
     connect(wait, &QDialog::finished, this, &CViewFoldersDlg::OnWaitFinished);
