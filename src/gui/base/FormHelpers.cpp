@@ -108,6 +108,11 @@ QDialogButtonBox* OkCancelRow(QDialog* dialog, RowButtons buttons, const QString
             row->addButton(cancelText.isEmpty() ? Text(TextId::CancelButton) : cancelText,
                            QDialogButtonBox::RejectRole);
         cancel->setObjectName(QStringLiteral("cancel"));
+        // Enter stays the window's OK while Cancel has the focus; alone, Cancel is the default.
+        if (buttons == RowButtons::CancelOnly)
+            cancel->setDefault(true);
+        else
+            cancel->setAutoDefault(false);
     }
     QObject::connect(row, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(row, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

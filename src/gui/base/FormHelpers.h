@@ -49,8 +49,8 @@ QLabel* AddFormRow(QFormLayout* form, const QString& text, QWidget* buddy, QLayo
 // Which buttons the OK/Cancel row of a window has.
 enum class RowButtons { OkCancel, OkOnly, CancelOnly };
 
-// The window's OK/Cancel row: buttons named "ok" and "cancel", wired to accept and reject, OK
-// the default. Empty texts mean "OK" and "Cancel".
+// The window's OK/Cancel row: buttons named "ok" and "cancel", wired to accept and reject; OK
+// is the default, or Cancel when it is alone. Empty texts mean "OK" and "Cancel".
 QDialogButtonBox* OkCancelRow(QDialog* dialog, RowButtons buttons = RowButtons::OkCancel,
                               const QString& okText = {}, const QString& cancelText = {});
 
