@@ -52,7 +52,7 @@ bool InProgress(std::size_t done, std::uint32_t total) {
 
 CProgressDlg::CProgressDlg(CWindowContext& context, CActionRun& run, const CFileInfoCounts& counts,
                            bool deletionWait, QWidget* parent)
-    : CMyDialog(context, parent), RunContext(run), Restore(run.Action() == 1),
+    : CMyDialog(context, parent), RunContext(run), Restore(run.Action() == ActionKind::Restore),
       DeletionWait(deletionWait), TotalFolders(static_cast<std::uint32_t>(
                                       Restore ? counts.BackupFolders : counts.SourceFolders)),
       TotalFiles(static_cast<std::uint32_t>(Restore ? counts.BackupFiles : counts.SourceFiles)),

@@ -25,7 +25,7 @@ QString CountText(const CFileInfoRefList& files, const CFileInfoRefList* folders
 CActionSummaryDlg::CActionSummaryDlg(CWindowContext& context, const CActionSummary& summary,
                                      QWidget* parent, FileOpener opener)
     : CMyDialog(context, parent), Summary(summary), Opener(std::move(opener)) {
-    const bool restore = Summary.Set.ActiveAction == 1;
+    const bool restore = Summary.Set.Action() == ActionKind::Restore;
     setWindowTitle(restore ? tr("Restore Summary") : tr("Backup Summary"));
 
     auto* grid = new QGridLayout;
