@@ -33,6 +33,20 @@ X(BadExcludeFiles, QT_TRANSLATE_NOOP("Corvane", "The exclude file mask is invali
 X(DropRefused,
   QT_TRANSLATE_NOOP("Corvane", "You can only use drag-n-drop to add one folder or multiple files."))
 
+// Tray menus.
+X(TrayMenuName, QT_TRANSLATE_NOOP("Corvane", "Tray"))
+X(TrayAbout, QT_TRANSLATE_NOOP("Corvane", "&About Corvane..."))
+X(TrayMaximize, QT_TRANSLATE_NOOP("Corvane", "Maximize"))
+X(TrayMinimize, QT_TRANSLATE_NOOP("Corvane", "Minimize"))
+X(TraySettings, QT_TRANSLATE_NOOP("Corvane", "&Settings..."))
+X(TrayExit, QT_TRANSLATE_NOOP("Corvane", "E&xit"))
+X(TrayCancelAction, QT_TRANSLATE_NOOP("Corvane", "&Cancel Action..."))
+
+// The error prompt of a run.
+X(PromptAbort, QT_TRANSLATE_NOOP("Corvane", "&Abort"))
+X(PromptRetry, QT_TRANSLATE_NOOP("Corvane", "&Retry"))
+X(PromptIgnore, QT_TRANSLATE_NOOP("Corvane", "&Ignore"))
+
 // Run windows (waiting, File Information, progress).
 X(WaitingForProcesses, QT_TRANSLATE_NOOP("Corvane", "Waiting for processes to finish..."))
 X(DeletingFiles, QT_TRANSLATE_NOOP("Corvane", "Deleting files and folders..."))
