@@ -345,15 +345,19 @@ TEST_F(ViewLogTest, CancellingTheWaitClosesTheWindow) {
 TEST_F(ViewLogTest, EveryControlHasANameAndTheListATip) {
     WriteLog(kHeader);
     Open();
+    int checked = 0;
     for (QWidget* control : Window->findChildren<QWidget*>()) {
-        if (CMyDialog::ControlId(control) <= 0)
+        const QString name = control->objectName();
+        if (!name.startsWith(QLatin1String("log")))
             continue;
+        ++checked;
         const auto* button = qobject_cast<QAbstractButton*>(control);
         const bool named = !control->accessibleName().isEmpty() ||
                            (button && !button->text().isEmpty()) ||
                            !control->property("title").toString().isEmpty();
-        EXPECT_TRUE(named) << CMyDialog::ControlId(control);
+        EXPECT_TRUE(named) << name.toStdString();
     }
+    EXPECT_EQ(checked, 11); // five kinds and actions, the age's three, the list, two groups
     EXPECT_TRUE(List().toolTip().contains("three different types of events"));
     EXPECT_EQ(Window->windowTitle(), "View Log");
 }
