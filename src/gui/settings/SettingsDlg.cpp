@@ -9,8 +9,8 @@
 #include "gui/settings/SettingsSchedulerDlg.h"
 #include "settings/Settings.h"
 
-#include <QFrame>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStackedWidget>
