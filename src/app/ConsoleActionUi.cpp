@@ -29,7 +29,7 @@ std::string SummaryCountText(const CFileInfoRefList& files, const CFileInfoRefLi
 }
 
 std::vector<std::string> SummaryLines(const CActionSummary& summary) {
-    const bool restore = summary.Set.ActiveAction == 1;
+    const bool restore = summary.Set.Action() == ActionKind::Restore;
     std::vector<std::string> lines{
         restore ? "Restore Summary" : "Backup Summary",
         "Added: " + SummaryCountText(summary.FilesAdded, &summary.FoldersAdded),

@@ -46,7 +46,7 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
     entry.PublishSourceFiles({});
 
     std::vector<std::string>& unread = job.UnreadableSource[index];
-    const bool report = job.ReportUnreadFolder && job.Set.ActiveAction == 0;
+    const bool report = job.ReportUnreadFolder && job.Set.Action() == ActionKind::Backup;
     if (expanded.empty()) {
         // An entry without a source folder lists nothing, and is never taken for "/".
         unread.push_back(path);
@@ -57,7 +57,7 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
     }
     job.ChosenSourceFolders.push_back(std::make_unique<CChosenFolder>(entry.SourceFolder));
     CScanOptions options = SourceScanOptions(entry, InsertSorted);
-    options.RemoveTemporaries = job.Set.ActiveAction == 1;
+    options.RemoveTemporaries = job.Set.Action() == ActionKind::Restore;
     CScanProgress progress;
     progress.Stop = &job.CancelRequested;
     progress.FileCount = &job.SourceFileCount;
@@ -89,7 +89,7 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     options.Recurse = true;
     options.Mode = InsertSorted;
     options.ListFolders = true;
-    options.RemoveTemporaries = job.Set.ActiveAction == 0;
+    options.RemoveTemporaries = job.Set.Action() == ActionKind::Backup;
     CScanProgress progress;
     progress.Stop = &job.CancelRequested;
     progress.FileCount = &job.BackupFileCount;
@@ -97,7 +97,7 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     progress.ByteTotal = &job.BackupBytes;
     progress.UnreadFolders = &job.UnreadableBackup[index];
     // A backup root not made yet is no failure of a backup; a restore has nothing without it.
-    const bool restore = job.Set.ActiveAction == 1;
+    const bool restore = job.Set.Action() == ActionKind::Restore;
     if (job.ReportUnreadFolder)
         progress.UnreadFolder = [&job, &path, restore](const std::string& folder,
                                                        std::error_code error) {
@@ -120,8 +120,8 @@ std::string UnreadFolderText(bool sourceSide, const std::string& folder, bool re
 
 void ReportUnreadFolders(CFileInfoJob& job, const CSettings& settings, ActionPrompts* prompts,
                          bool scheduled) {
-    const int action = job.Set.ActiveAction;
-    const bool removing = action == 0 && settings.BackupDelete.Get();
+    const ActionKind action = job.Set.Action();
+    const bool removing = action == ActionKind::Backup && settings.BackupDelete.Get();
     const bool ask =
         prompts && (scheduled ? settings.ScheduledDisplayError.Get() : settings.DisplayError.Get());
     std::atomic<int>& cancel = job.CancelRequested;
@@ -129,10 +129,10 @@ void ReportUnreadFolders(CFileInfoJob& job, const CSettings& settings, ActionPro
                               &cancel](bool sourceSide, const std::string& folder,
                                        std::error_code error) {
         // In a backup, the backup side matters only to what is removed.
-        if (!sourceSide && action == 0 && !removing)
+        if (!sourceSide && action == ActionKind::Backup && !removing)
             return false;
         const std::string text = UnreadFolderText(sourceSide, folder, removing);
-        LogEvent(settings, LogErrorEvent, action, "%s", text.c_str());
+        LogEvent(settings, LogErrorEvent, ActionNumber(action), "%s", text.c_str());
         if (!ask)
             return false;
         const int code = error.value();

@@ -20,11 +20,9 @@ namespace corvane {
 namespace {
 
 constexpr int PathLogLimit = 40;
-constexpr int ActionBackup = 0;
-constexpr int ActionRestore = 1;
 
 void LogError(const CActionRun& run, const std::string& message) {
-    LogEvent(run.Settings, LogErrorEvent, run.Action(), "%s", message.c_str());
+    LogEvent(run.Settings, LogErrorEvent, ActionNumber(run.Action()), "%s", message.c_str());
 }
 
 // The answer of an error prompt, or Ignore without asking when error messages are off.
@@ -52,19 +50,19 @@ bool VolumesKeepSecurity(const CBackup& entry) {
 }
 
 bool SecurityWanted(const CActionRun& run, const CBackup& entry) {
-    const int action = run.Action();
-    const bool setting = (action == ActionBackup && run.Settings.BackupSecurity.Get()) ||
-                         (action == ActionRestore && run.Settings.RestoreSecurity.Get());
+    const ActionKind action = run.Action();
+    const bool setting = (action == ActionKind::Backup && run.Settings.BackupSecurity.Get()) ||
+                         (action == ActionKind::Restore && run.Settings.RestoreSecurity.Get());
     return setting && VolumesKeepSecurity(entry);
 }
 
 // The target volume decides: the backup volume for a backup, the source volume for a restore.
 bool CompressionWanted(const CActionRun& run, const CBackup& entry) {
-    const int action = run.Action();
-    if (action == ActionBackup)
+    const ActionKind action = run.Action();
+    if (action == ActionKind::Backup)
         return run.Settings.BackupCompression.Get() &&
                (entry.BackupVolumeFlags.load() & VolumeFileCompression);
-    if (action == ActionRestore)
+    if (action == ActionKind::Restore)
         return run.Settings.RestoreCompression.Get() &&
                (entry.SourceVolumeFlags.load() & VolumeFileCompression);
     return false;
@@ -181,13 +179,8 @@ Removal RemoveListedItem(CActionRun& run, CTrashBatch& gathering, const std::str
 
 } // namespace
 
-bool EnablePrivilege(const std::string& name, bool enable) {
-    if (name == "SeSecurityPrivilege")
-        return !SetChangeOwnershipCapability(enable);
-    // Shutting down is decided by the session manager when it is asked, not by a privilege.
-    if (name == "SeShutdownPrivilege")
-        return true;
-    return false;
+bool EnableCapability(Capability capability, bool enable) {
+    return !SetThreadCapability(capability, enable);
 }
 
 std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, const std::string& from,

@@ -1,6 +1,9 @@
 // The file operations of an action run: copying a file with its security data, creating a
-// folder path, removing backup items, enabling the security privilege and reporting errors.
+// folder path, removing backup items, raising the capability security data needs and reporting
+// errors.
 #pragma once
+
+#include "platform/Security.h"
 
 #include <string>
 #include <system_error>
@@ -11,9 +14,8 @@ class CActionRun;
 class CBackup;
 class CFileInfoRefList;
 
-// Enables or disables a process privilege by its Windows-style name. "SeSecurityPrivilege"
-// is the right to change file ownership (CAP_CHOWN, per thread); an unknown name gives false.
-bool EnablePrivilege(const std::string& name, bool enable);
+// Raises or lowers a capability of the calling thread; false when it cannot be raised.
+bool EnableCapability(Capability capability, bool enable);
 
 // Copies one file (content, mode bits, modification time; a link as a link) and, when the
 // run's action, settings, the entry's volume flags and the run's CopySecurity allow it, its

@@ -188,7 +188,7 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
     // again, and is reported, when the folder is finished.
     // A restore leaves the folder the user chose as it is.
     const CCopyFlags flags{false, run.KeepOwner()};
-    if (run.Action() == 0)
+    if (run.Action() == ActionKind::Backup)
         run.Files.CopyFolderMetadata(fromRoot, toRoot, flags, false, true);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list.IsFolderAt(i))

@@ -37,8 +37,8 @@ constexpr const char* PrivilegeText =
     "be copied for created files and folders.\nDisable copying file security data in the "
     "settings to avoid seeing this message in the future.\nDo you want to continue anyway?";
 
-const char* ActionName(int action) {
-    return action == 1 ? "Restore" : "Backup";
+const char* ActionName(ActionKind action) {
+    return action == ActionKind::Restore ? "Restore" : "Backup";
 }
 
 // Tells the summary scans of the active set's entries to stop and waits for them.
@@ -102,7 +102,7 @@ void RefuseUnknownAction(CActionContext& c, const CSet& set) {
 std::optional<std::string> CheckMedia(CActionContext& c, const CSet& set) {
     for (const CBackup& entry : set.Backups) {
         const std::string& folder =
-            set.ActiveAction == 1 ? entry.SourceFolder : entry.DestinationFolder;
+            set.Action() == ActionKind::Restore ? entry.SourceFolder : entry.DestinationFolder;
         const std::string root = MediaRoot(ExpandPathTags(folder, c.Services.Clock));
         while (!(c.MediaPresent ? c.MediaPresent(root) : IsMediaPresent(c.Services.Files, root))) {
             const std::string text =
@@ -116,10 +116,10 @@ std::optional<std::string> CheckMedia(CActionContext& c, const CSet& set) {
 }
 
 // The end line of a run that could not go on; it says why.
-void LogRunFailed(const CSettings& settings, int action, const std::string& setName,
+void LogRunFailed(const CSettings& settings, ActionKind action, const std::string& setName,
                   const std::string& reason) {
-    LogEvent(settings, LogErrorEvent, action, "%s failed for '%s': %s", ActionName(action),
-             setName.c_str(), reason.c_str());
+    LogEvent(settings, LogErrorEvent, ActionNumber(action), "%s failed for '%s': %s",
+             ActionName(action), setName.c_str(), reason.c_str());
 }
 
 std::string MissingMediaReason(const std::string& root) {
@@ -195,10 +195,10 @@ void ResetTray(ActionSignals& signals) {
 }
 
 bool CopiesSecurity(const CActionRun& run) {
-    const int action = run.Action();
-    if (action == 0)
+    const ActionKind action = run.Action();
+    if (action == ActionKind::Backup)
         return run.Settings.BackupSecurity != 0;
-    if (action == 1)
+    if (action == ActionKind::Restore)
         return run.Settings.RestoreSecurity != 0;
     return false;
 }
@@ -206,18 +206,18 @@ bool CopiesSecurity(const CActionRun& run) {
 // The worker thread: the pass, with the security privilege held around it when wanted.
 void ActionThread(CActionRun& run) {
     const bool security = CopiesSecurity(run);
-    if (security && !EnablePrivilege("SeSecurityPrivilege", true)) {
+    if (security && !EnableCapability(Capability::ChangeOwnership, true)) {
         run.CopySecurity.store(0);
         if (run.ErrorMessagesOn() && run.Prompts &&
             !run.Prompts->AskContinueWithoutSecurity(PrivilegeText))
             run.Cancel();
     }
-    if (run.Action() == 0)
+    if (run.Action() == ActionKind::Backup)
         BackupPass(run);
-    else if (run.Action() == 1)
+    else if (run.Action() == ActionKind::Restore)
         RestorePass(run);
     if (security)
-        EnablePrivilege("SeSecurityPrivilege", false);
+        EnableCapability(Capability::ChangeOwnership, false);
     run.Finish();
 }
 
@@ -225,7 +225,8 @@ void ActionThread(CActionRun& run) {
 void ProgressThread(CActionRun& run, ActionSignals& signals) {
     std::uint64_t total = 0;
     for (const CBackup& entry : run.Set.Backups)
-        total += run.Action() == 1 ? entry.BackupFiles.size() : entry.SourceFiles()->size();
+        total += run.Action() == ActionKind::Restore ? entry.BackupFiles.size()
+                                                     : entry.SourceFiles()->size();
     const CClock& clock = run.Services.Clock;
     // The time counts on after a cancel until the worker has really stopped.
     for (;;) {
@@ -245,9 +246,9 @@ int Count(const CResultList& list) {
     return static_cast<int>(list.Size());
 }
 
-void LogStatistics(const CActionRun& run, int kind, int action, const CSettings& settings) {
+void LogStatistics(const CActionRun& run, int kind, ActionKind action, const CSettings& settings) {
     const std::string elapsed = FormatElapsed(run.Elapsed.load(), "%H:%M:%S");
-    LogEvent(settings, kind, action,
+    LogEvent(settings, kind, ActionNumber(action),
              "%d files and %d folders added, %d files modified, %d files and %d folders "
              "deleted, %d files and %d folders processed (time: %s)",
              Count(run.FilesAdded), Count(run.FoldersAdded), Count(run.FilesModified),
@@ -255,8 +256,9 @@ void LogStatistics(const CActionRun& run, int kind, int action, const CSettings&
              Count(run.FoldersProcessed), elapsed.c_str());
 }
 
-const char* NothingReadText(int action) {
-    return action == 1 ? "no backup folder could be read" : "no source folder could be read";
+const char* NothingReadText(ActionKind action) {
+    return action == ActionKind::Restore ? "no backup folder could be read"
+                                         : "no source folder could be read";
 }
 
 // Hands the run's set and lists over to the summary; the run keeps its counts.
@@ -264,7 +266,7 @@ CActionSummary TakeSummary(CActionRun& run) {
     CActionSummary summary;
     // Before the set moves: the roots are compared with its entries.
     const UnreadableFolderLists& unread =
-        run.Action() == 1 ? run.UnreadableBackup : run.UnreadableSource;
+        run.Action() == ActionKind::Restore ? run.UnreadableBackup : run.UnreadableSource;
     for (const std::vector<std::string>& folders : unread)
         summary.UnreadFolders += folders.size();
     summary.NothingRead = run.NothingToCopyFrom();
@@ -309,10 +311,11 @@ std::thread StartBelowNormal(void (*procedure)(CFileInfoJob&), CFileInfoJob& job
 void FlushRemovableDrives(const CActionRun& run, const CSettings& settings) {
     std::vector<std::string> targets;
     for (const CBackup& entry : run.Set.Backups)
-        targets.push_back(run.Action() == 1 ? entry.SourceFolder : entry.DestinationFolder);
+        targets.push_back(run.Action() == ActionKind::Restore ? entry.SourceFolder
+                                                              : entry.DestinationFolder);
     for (const std::string& drive : RemovableMountPoints(targets)) {
         if (const std::error_code error = SyncFileSystem(drive))
-            LogEvent(settings, LogErrorEvent, run.Action(),
+            LogEvent(settings, LogErrorEvent, ActionNumber(run.Action()),
                      "Failed to flush the drive %s (error: %d)", drive.c_str(), error.value());
     }
 }
@@ -328,7 +331,7 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
     run.TakeFileInfo(job);
     // From the lists the pass walks, so that the processed counts end at their totals.
     const CFileInfoCounts counts = run.CountTotals();
-    const int action = run.Action();
+    const ActionKind action = run.Action();
     const std::string setName = run.Set.Name;
 
     // Before either thread starts, so that the run time covers all of the pass.
@@ -339,7 +342,8 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
         run.FinishProgress();
     });
     if (ShowsRunWindow(kind, settings.DisplayProgress != 0))
-        windows.ShowProgress(run, counts, action == 0 && settings.BackupDelete != 0);
+        windows.ShowProgress(run, counts,
+                             action == ActionKind::Backup && settings.BackupDelete != 0);
     windows.WaitUntil(run.Changed, [&run] { return run.Ended(); });
     worker.join();
     progress.join();
@@ -349,18 +353,18 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
     if (run.Cancelled()) {
         if (settings.PlaySound != 0)
             signals.PlaySound(ActionSound::Cancelled);
-        LogEvent(settings, logKind, action, "%s cancelled for '%s'", ActionName(action),
-                 setName.c_str());
+        LogEvent(settings, logKind, ActionNumber(action), "%s cancelled for '%s'",
+                 ActionName(action), setName.c_str());
     } else {
         if (settings.PlaySound != 0)
             signals.PlaySound(ActionSound::Completed);
         if (run.NothingToCopyFrom())
             // Nothing could be read, so nothing was copied: no success to report.
-            LogEvent(settings, LogErrorEvent, action, "%s failed for '%s': %s", ActionName(action),
-                     setName.c_str(), NothingReadText(action));
+            LogEvent(settings, LogErrorEvent, ActionNumber(action), "%s failed for '%s': %s",
+                     ActionName(action), setName.c_str(), NothingReadText(action));
         else
-            LogEvent(settings, logKind, action, "%s completed for '%s'", ActionName(action),
-                     setName.c_str());
+            LogEvent(settings, logKind, ActionNumber(action), "%s completed for '%s'",
+                     ActionName(action), setName.c_str());
         if (settings.PostShutdown != 0)
             windows.RunShutdown();
     }
@@ -381,7 +385,7 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
 } // namespace
 
 bool IsKnownAction(std::int32_t action) {
-    return action == 0 || action == 1;
+    return IsKnownAction(ActionFromNumber(action));
 }
 
 bool ShowsRunWindow(const CRunKind& kind, bool schedulerSetting) {
@@ -430,12 +434,12 @@ bool TakeRunLock(CActionContext& c, const CSet& set, bool scheduled, CRunLock& l
     const std::string key = (resolved.empty() ? sessionFile : resolved) + '\n' + set.Name;
     if (lock.Take(RunLockFolder(), key) != CRunLock::Result::HeldElsewhere)
         return true;
-    const int action = set.ActiveAction;
+    const ActionKind action = set.Action();
     const std::string text =
         FormatText("%s of '%s' was not started: the set is already running in another "
                    "Corvane process.",
                    ActionName(action), set.Name.c_str());
-    LogEventText(LogTargetOf(c.Settings), LogErrorEvent, action, text);
+    LogEventText(LogTargetOf(c.Settings), LogErrorEvent, ActionNumber(action), text);
     if (!scheduled || c.Settings.ScheduledDisplayError.Get())
         c.Ui.Prompts.ShowError(text);
     return false;
@@ -446,7 +450,7 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
     const CSettings& settings = c.Settings;
     ActionWindows& windows = c.Ui.Windows;
     ActionSignals& signals = c.Ui.Signals;
-    const int action = set.ActiveAction;
+    const ActionKind action = set.Action();
     const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
 
     if (const std::optional<std::string> missing = CheckMedia(c, set)) {
@@ -489,8 +493,8 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
     backup.join();
 
     if (c.CancelRequested.load() != 0) {
-        LogEvent(settings, logKind, action, "%s cancelled for '%s'", ActionName(action),
-                 set.Name.c_str());
+        LogEvent(settings, logKind, ActionNumber(action), "%s cancelled for '%s'",
+                 ActionName(action), set.Name.c_str());
         ResetTray(signals);
         if (kind.Scheduled && settings.TrayHideIdle != 0)
             signals.TrayHide();
@@ -511,7 +515,7 @@ bool PerformAction(CActionContext& c) {
     const CRunKind kind{c.ScheduledRun.load() != 0, c.CommandLineRun, c.Verbose};
     // Chosen before the flags change, so a bad index leaves no run marked as active.
     CSet set = ChooseSet(c, kind.Scheduled);
-    if (!IsKnownAction(set.ActiveAction)) {
+    if (!IsKnownAction(set.Action())) {
         RefuseUnknownAction(c, set);
         return false;
     }
@@ -529,9 +533,9 @@ bool PerformAction(CActionContext& c) {
     }
 
     const CSettings& settings = c.Settings;
-    const int action = set.ActiveAction;
+    const ActionKind action = set.Action();
     const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
-    LogEvent(settings, logKind, action, "%s started for '%s'", ActionName(action),
+    LogEvent(settings, logKind, ActionNumber(action), "%s started for '%s'", ActionName(action),
              set.Name.c_str());
     try {
         RunStarted(c, set, kind, lock);

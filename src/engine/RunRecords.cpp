@@ -64,7 +64,7 @@ void CActionRun::TakeFileInfo(CFileInfoJob& job) {
 bool CActionRun::NothingToCopyFrom() const {
     if (Set.Backups.empty())
         return false;
-    const bool restore = Action() == 1;
+    const bool restore = Action() == ActionKind::Restore;
     for (std::size_t i = 0; i < Set.Backups.size(); ++i) {
         const CBackup& entry = Set.Backups[i];
         const std::vector<std::string>& unread =
@@ -86,8 +86,8 @@ void CActionRun::FinishProgress() {
     Changed.Notify();
 }
 
-int CActionRun::Action() const {
-    return Set.ActiveAction;
+ActionKind CActionRun::Action() const {
+    return Set.Action();
 }
 
 bool CActionRun::ErrorMessagesOn() const {
@@ -129,7 +129,7 @@ void CountList(const CFileInfoList& list, std::int32_t& files, std::int32_t& fol
 CFileInfoCounts CActionRun::CountTotals() {
     CFileInfoCounts counts;
     std::uint64_t bytes = 0;
-    const bool restore = Action() == 1;
+    const bool restore = Action() == ActionKind::Restore;
     for (const CBackup& entry : Set.Backups) {
         CountList(*entry.SourceFiles(), counts.SourceFiles, counts.SourceFolders,
                   restore ? nullptr : &bytes);

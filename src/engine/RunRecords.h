@@ -126,8 +126,8 @@ class CActionRun {
     // Call after both listing threads have ended and before the worker starts.
     void TakeFileInfo(CFileInfoJob& job);
 
-    // 0 Backup, 1 Restore: the set's ActiveAction.
-    int Action() const;
+    // The set's action.
+    ActionKind Action() const;
     // Whether failures are shown to the user (else they count as Ignore).
     bool ErrorMessagesOn() const;
     // Whether copies get their source's owner and group: the setting is on and the process

@@ -70,6 +70,15 @@ bool ReadCapabilities(CapabilitySets& sets) {
 constexpr unsigned ChownWord = CAP_CHOWN / 32;
 constexpr unsigned ChownBit = 1u << (CAP_CHOWN % 32);
 
+// The kernel's number of a capability.
+unsigned KernelCapability(Capability capability) {
+    switch (capability) {
+    case Capability::ChangeOwnership:
+        return CAP_CHOWN;
+    }
+    return CAP_CHOWN;
+}
+
 // The item at `path` opened as itself (a link is not followed), with the /proc path that
 // reaches its inode for the calls that take only paths.
 struct COpenedItem {
@@ -138,17 +147,19 @@ bool CanChangeOwnership() {
     return ReadCapabilities(sets) && (sets.Data[ChownWord].effective & ChownBit) != 0;
 }
 
-std::error_code SetChangeOwnershipCapability(bool enable) {
+std::error_code SetThreadCapability(Capability capability, bool enable) {
+    const unsigned number = KernelCapability(capability);
+    const std::uint32_t bit = 1u << (number % 32);
     CapabilitySets sets;
     if (!ReadCapabilities(sets))
         return LastError();
-    auto& word = sets.Data[ChownWord];
+    auto& word = sets.Data[number / 32];
     if (enable) {
-        if ((word.permitted & ChownBit) == 0)
+        if ((word.permitted & bit) == 0)
             return std::make_error_code(std::errc::operation_not_permitted);
-        word.effective |= ChownBit;
+        word.effective |= bit;
     } else {
-        word.effective &= ~ChownBit;
+        word.effective &= ~bit;
     }
     sets.Header.pid = 0;
     if (::syscall(SYS_capset, &sets.Header, sets.Data) != 0)

@@ -32,8 +32,13 @@ std::error_code WriteSecurity(const std::string& path, const CSecurityBlock& blo
 // Whether the calling thread may change file ownership (CAP_CHOWN in its effective set).
 bool CanChangeOwnership();
 
-// Raises (enable) or lowers CAP_CHOWN in the calling thread's effective set. Raising fails
+// The capabilities a run raises for itself.
+enum class Capability {
+    ChangeOwnership, // CAP_CHOWN: copies keep their owner and group, security data is written
+};
+
+// Raises (enable) or lowers `capability` in the calling thread's effective set. Raising fails
 // with operation_not_permitted when the capability is not in the permitted set.
-std::error_code SetChangeOwnershipCapability(bool enable);
+std::error_code SetThreadCapability(Capability capability, bool enable);
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 // A backup set: a named list of folder entries with the action chosen for it and its schedule.
 #pragma once
 
+#include "session/ActionKind.h"
 #include "session/Backup.h"
 #include "session/Schedule.h"
 
@@ -37,8 +38,13 @@ class CSet {
     void RemoveBackup(std::ptrdiff_t index);
     std::ptrdiff_t BackupCount() const { return static_cast<std::ptrdiff_t>(Backups.size()); }
 
+    ActionKind Action() const { return ActionFromNumber(ActiveAction); }
+    void SetAction(ActionKind action) { ActiveAction = ActionNumber(action); }
+
     std::string Name;
-    std::int32_t ActiveAction = 0; // 0 Backup, 1 Restore
+    // The action as the session file stores it. Read through Action(); kept a number while the
+    // main window still sets it from its list's index.
+    std::int32_t ActiveAction = 0;
     std::string LastDestinationFolder;
     CSchedule Scheduler;
     // Gives every entry a new id: the set is a duplicate, whose entries are others than the

@@ -152,10 +152,6 @@ CSettings::CSettings(RegistryStore store) : CSettings(std::move(store), corvane:
 
 CSettings::CSettings(RegistryStore store, std::string programPath)
     : RegStore(std::move(store)), Program(std::move(programPath)) {
-    OsVersionInfo version = OsVersion();
-    IsWinNT = true;
-    OsMajorVersion = version.Major;
-    OsMinorVersion = version.Minor;
     CanCheckConnection = true; // the interface list is always there to ask
 }
 

@@ -41,9 +41,6 @@ class CSettings {
     CSettings(RegistryStore store, std::string programPath);
 
     // System facts, filled on construction.
-    SettingValue<bool> IsWinNT;
-    SettingValue<uint32_t> OsMajorVersion;
-    SettingValue<uint32_t> OsMinorVersion;
     SettingValue<bool> CanCheckConnection;
 
     // General

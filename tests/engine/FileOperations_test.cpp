@@ -530,15 +530,14 @@ TEST_F(RemoveItemsTest, NoTrashLocationShowsTheMessageAndRemovesNothing) {
     EXPECT_EQ(Names(P("Bak/Docs")).size(), 4u);
 }
 
-// The security privilege is the per-thread right to change ownership.
-TEST(EnablePrivilege, SecurityPrivilegeFollowsTheOwnershipCapability) {
+// The capability security data needs is the per-thread right to change ownership.
+TEST(EnableCapability, ChangeOwnershipIsLoweredAndRaisedForTheThread) {
     CORVANE_SKIP_UNLESS_ROOT("lowers and raises CAP_CHOWN");
     std::thread([] {
-        EXPECT_TRUE(EnablePrivilege("SeSecurityPrivilege", false));
+        EXPECT_TRUE(EnableCapability(Capability::ChangeOwnership, false));
         EXPECT_FALSE(CanChangeOwnership());
-        EXPECT_TRUE(EnablePrivilege("SeSecurityPrivilege", true));
+        EXPECT_TRUE(EnableCapability(Capability::ChangeOwnership, true));
         EXPECT_TRUE(CanChangeOwnership());
-        EXPECT_FALSE(EnablePrivilege("SeNoSuchPrivilege", true));
     }).join();
 }
 

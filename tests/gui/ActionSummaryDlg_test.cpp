@@ -46,15 +46,15 @@ struct ActionSummaryFixture : ::testing::Test {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
     }
-    static QString Text(const CActionSummaryDlg& dialog, int id) {
-        return dialog.ControlAs<QLabel>(id)->text();
+    static QString Text(const CActionSummaryDlg& dialog, const char* name) {
+        return dialog.ControlAs<QLabel>(name)->text();
     }
-    static bool Enabled(const CActionSummaryDlg& dialog, int id) {
-        return dialog.ControlAs<QPushButton>(id)->isEnabled();
+    static bool Enabled(const CActionSummaryDlg& dialog, const char* name) {
+        return dialog.ControlAs<QPushButton>(name)->isEnabled();
     }
     // Clicks a "View..." button and returns the View Folders window it opened.
-    static CViewFoldersDlg* View(CActionSummaryDlg& dialog, int id) {
-        QTest::mouseClick(dialog.ControlAs<QPushButton>(id), Qt::LeftButton);
+    static CViewFoldersDlg* View(CActionSummaryDlg& dialog, const char* name) {
+        QTest::mouseClick(dialog.ControlAs<QPushButton>(name), Qt::LeftButton);
         CViewFoldersDlg* view = nullptr;
         const bool shown = QTest::qWaitFor(
             [&] {
@@ -66,7 +66,7 @@ struct ActionSummaryFixture : ::testing::Test {
     }
     static QStringList Rows(CViewFoldersDlg& view) {
         QStringList rows;
-        auto* list = view.ControlAs<CSortListCtrl>(1060);
+        auto* list = view.ControlAs<CSortListCtrl>("foldersList");
         for (int i = 0; i < list->RowCount(); ++i)
             rows << list->Row(i)->text(0);
         return rows;
@@ -80,14 +80,14 @@ TEST_F(ActionSummaryFixture, NothingAddedShowsZeroCountsWithoutASizeAndDisablesI
         summary.FilesModified.Append(File(name, 512));
     auto dialog = Open(summary);
     EXPECT_EQ(dialog->windowTitle(), "Backup Summary");
-    EXPECT_EQ(Text(*dialog, kAddedText), "0 files, 0 folders");
-    EXPECT_FALSE(Enabled(*dialog, kAddedView));
-    EXPECT_EQ(Text(*dialog, kUpdatedText), "3 files (1.50 kB)");
-    EXPECT_TRUE(Enabled(*dialog, kUpdatedView));
-    EXPECT_EQ(Text(*dialog, kDeletedText), "0 files, 0 folders");
-    EXPECT_FALSE(Enabled(*dialog, kDeletedView));
-    EXPECT_FALSE(Enabled(*dialog, kProcessedView));
-    EXPECT_EQ(Text(*dialog, kTimeText), "00:00:00");
+    EXPECT_EQ(Text(*dialog, "addedText"), "0 files, 0 folders");
+    EXPECT_FALSE(Enabled(*dialog, "addedView"));
+    EXPECT_EQ(Text(*dialog, "updatedText"), "3 files (1.50 kB)");
+    EXPECT_TRUE(Enabled(*dialog, "updatedView"));
+    EXPECT_EQ(Text(*dialog, "deletedText"), "0 files, 0 folders");
+    EXPECT_FALSE(Enabled(*dialog, "deletedView"));
+    EXPECT_FALSE(Enabled(*dialog, "processedView"));
+    EXPECT_EQ(Text(*dialog, "timeText"), "00:00:00");
 }
 
 TEST_F(ActionSummaryFixture, CountsSizesAndTimeOfARestore) {
@@ -101,15 +101,15 @@ TEST_F(ActionSummaryFixture, CountsSizesAndTimeOfARestore) {
     summary.FoldersProcessed.Append(Folder("/s/empty"));
     auto dialog = Open(summary);
     EXPECT_EQ(dialog->windowTitle(), "Restore Summary");
-    EXPECT_EQ(Text(*dialog, kAddedText), "2 files, 1 folders (2.00 kB)");
-    EXPECT_TRUE(Enabled(*dialog, kAddedView));
-    EXPECT_EQ(Text(*dialog, kUpdatedText), "0 files");
-    EXPECT_FALSE(Enabled(*dialog, kUpdatedView));
-    EXPECT_EQ(Text(*dialog, kDeletedText), "0 files, 1 folders");
-    EXPECT_TRUE(Enabled(*dialog, kDeletedView));
-    EXPECT_EQ(Text(*dialog, kProcessedText), "0 files, 1 folders");
-    EXPECT_TRUE(Enabled(*dialog, kProcessedView));
-    EXPECT_EQ(Text(*dialog, kTimeText), "01:02:00");
+    EXPECT_EQ(Text(*dialog, "addedText"), "2 files, 1 folders (2.00 kB)");
+    EXPECT_TRUE(Enabled(*dialog, "addedView"));
+    EXPECT_EQ(Text(*dialog, "updatedText"), "0 files");
+    EXPECT_FALSE(Enabled(*dialog, "updatedView"));
+    EXPECT_EQ(Text(*dialog, "deletedText"), "0 files, 1 folders");
+    EXPECT_TRUE(Enabled(*dialog, "deletedView"));
+    EXPECT_EQ(Text(*dialog, "processedText"), "0 files, 1 folders");
+    EXPECT_TRUE(Enabled(*dialog, "processedView"));
+    EXPECT_EQ(Text(*dialog, "timeText"), "01:02:00");
 }
 
 TEST_F(ActionSummaryFixture, EachViewButtonListsItsFoldersAndFilesUnderItsCaption) {
@@ -125,15 +125,15 @@ TEST_F(ActionSummaryFixture, EachViewButtonListsItsFoldersAndFilesUnderItsCaptio
     auto dialog = Open(summary);
 
     struct Case {
-        int button;
+        const char* button;
         QString caption;
         QStringList rows; // sorted by name
     };
     const Case cases[] = {
-        {kAddedView, "Added Files/Folders", {"/t/added-dir", "/t/added-dir/new.txt"}},
-        {kUpdatedView, "Updated Files/Folders", {"/t/changed.txt"}},
-        {kDeletedView, "Deleted Files/Folders", {"/t/gone-dir", "/t/gone.txt"}},
-        {kProcessedView,
+        {"addedView", "Added Files/Folders", {"/t/added-dir", "/t/added-dir/new.txt"}},
+        {"updatedView", "Updated Files/Folders", {"/t/changed.txt"}},
+        {"deletedView", "Deleted Files/Folders", {"/t/gone-dir", "/t/gone.txt"}},
+        {"processedView",
          "Processed Files/Folders",
          {"/t/added-dir", "/t/added-dir/new.txt", "/t/changed.txt"}},
     };
@@ -148,9 +148,9 @@ TEST_F(ActionSummaryFixture, EachViewButtonListsItsFoldersAndFilesUnderItsCaptio
     }
 
     // An item opens from there with the desktop's program.
-    CViewFoldersDlg* view = View(*dialog, kDeletedView);
+    CViewFoldersDlg* view = View(*dialog, "deletedView");
     ASSERT_NE(view, nullptr);
-    auto* list = view->ControlAs<CSortListCtrl>(1060);
+    auto* list = view->ControlAs<CSortListCtrl>("foldersList");
     const QPoint row = list->visualItemRect(list->Row(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);

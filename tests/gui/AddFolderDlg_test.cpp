@@ -32,9 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSource = 1089, kRecursive = 1036, kSourceTags = 1416, kBrowseSource = 1049,
-              kBackup = 1098, kChangeAll = 1044, kBackupTags = 1417, kBrowseBackup = 1080,
-              kExcludeFolders = 1123, kInclude = 1115, kExcludeFiles = 1120;
+constexpr const char *kSource = "sourceFolder", *kRecursive = "recursive",
+                     *kSourceTags = "sourceTags", *kBrowseSource = "browseSource",
+                     *kBackup = "backupFolder", *kChangeAll = "changeAll",
+                     *kBackupTags = "backupTags", *kBrowseBackup = "browseBackup",
+                     *kExcludeFolders = "excludeFolders", *kInclude = "includeFiles",
+                     *kExcludeFiles = "excludeFiles";
 
 const QString kAlreadyAdded =
     "A folder with the name 'Docs' has already been added.\nPlease rename this folder before "
@@ -113,25 +116,27 @@ struct Window {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     }
 
-    QComboBox& Combo(int id) { return *Dialog.ControlAs<QComboBox>(id); }
-    QCheckBox& Box(int id) { return *Dialog.ControlAs<QCheckBox>(id); }
-    QString Text(int id) { return Combo(id).currentText(); }
-    void Type(int id, const QString& text) {
-        QLineEdit* edit = Combo(id).lineEdit();
+    QComboBox& Combo(const char* name) { return *Dialog.ControlAs<QComboBox>(name); }
+    QCheckBox& Box(const char* name) { return *Dialog.ControlAs<QCheckBox>(name); }
+    QString Text(const char* name) { return Combo(name).currentText(); }
+    void Type(const char* name, const QString& text) {
+        QLineEdit* edit = Combo(name).lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
     // Opens the drop-down list and chooses the item with the keyboard.
-    void PickTag(int id, const QString& tag) {
-        QComboBox& tags = Combo(id);
+    void PickTag(const char* name, const QString& tag) {
+        QComboBox& tags = Combo(name);
         tags.showPopup();
         QAbstractItemView* view = tags.view();
         EXPECT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
         view->setCurrentIndex(tags.model()->index(tags.findText(tag), 0));
         QTest::keyClick(view, Qt::Key_Return);
     }
-    void Click(int id) { QTest::mouseClick(Dialog.ControlAs<QAbstractButton>(id), Qt::LeftButton); }
+    void Click(const char* name) {
+        QTest::mouseClick(Dialog.ControlAs<QAbstractButton>(name), Qt::LeftButton);
+    }
 
     // The open message box's text, closed with `answer`; "(none)" when none opens.
     QString Answer(QMessageBox::StandardButton answer = QMessageBox::Ok) {
@@ -158,12 +163,13 @@ TEST_F(AddFolderFixture, NewEntryIsTypedTaggedAndStoredNormalisedOnEnter) {
     EXPECT_EQ(window.Combo(kBackupTags).count(), 15);
     // Every control can be found by its name.
     for (QWidget* control : dialog.findChildren<QWidget*>()) {
-        if (CMyDialog::ControlId(control) == 0)
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
             continue;
         auto* button = qobject_cast<QAbstractButton*>(control);
         const bool named =
             !control->accessibleName().isEmpty() || (button && !button->text().isEmpty());
-        EXPECT_TRUE(named) << CMyDialog::ControlId(control);
+        EXPECT_TRUE(named) << name.toStdString();
     }
 
     window.Type(kSource, QString::fromStdString("  " + Path("data/Mail") + "/ "));
@@ -227,7 +233,7 @@ TEST_F(AddFolderFixture, EachRefusedInputKeepsTheWindowOpenAndTheSetUnchanged) {
         window.Type(kInclude, c.includes);
         window.Type(kExcludeFiles, c.excludes);
         window.Type(kExcludeFolders, c.excludeFolders);
-        window.Click(1);
+        window.Click("ok");
         EXPECT_EQ(window.Answer(), c.message);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(window.Text(kSource).toStdString(), c.source); // the input stays
@@ -236,19 +242,19 @@ TEST_F(AddFolderFixture, EachRefusedInputKeepsTheWindowOpenAndTheSetUnchanged) {
     // Cancel on the question about a missing source folder keeps the window open too.
     window.Type(kSource, QString::fromStdString(Path("data/Gone")));
     window.Type(kBackup, QString::fromStdString(Path("backup")));
-    window.Click(1);
+    window.Click("ok");
     EXPECT_EQ(window.Answer(QMessageBox::Cancel), kSourceMissing);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Set().BackupCount(), 1);
     EXPECT_EQ(StoredHistory("Source"), std::vector<std::string>{}); // saved only on success
 
     // Without sub-folders a backup inside the source is fine.
-    for (int id : {kInclude, kExcludeFiles, kExcludeFolders})
-        window.Type(id, "");
+    for (const char* name : {kInclude, kExcludeFiles, kExcludeFolders})
+        window.Type(name, "");
     window.Type(kSource, QString::fromStdString(Path("data")));
     window.Type(kBackup, QString::fromStdString(Path("data/Docs")));
     window.Box(kRecursive).setChecked(false);
-    window.Click(1);
+    window.Click("ok");
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Result() == ResultOk; }, 2000));
     EXPECT_EQ(Set().BackupAt(1).SourceFolder, Path("data"));
     EXPECT_EQ(Set().BackupAt(1).IncludeFiles, "*.*"); // an empty include list means all
@@ -308,8 +314,8 @@ TEST_F(AddFolderFixture, HistoriesLoadSortedAndSaveNewTextsUnlessTheyDifferOnlyI
     SeedHistory("ExcludeFolders", {"Temp"});
     CAddFolderDlg dialog(Context, Session);
     Window window(dialog);
-    auto entries = [&](int id) {
-        return static_cast<CHistoryComboBox&>(window.Combo(id)).Entries();
+    auto entries = [&](const char* name) {
+        return static_cast<CHistoryComboBox&>(window.Combo(name)).Entries();
     };
     EXPECT_EQ(entries(kSource), QStringList({"/Alpha", "/zeta"}));
     EXPECT_EQ(entries(kInclude), QStringList({"*.DOC", "*.txt"}));
@@ -318,7 +324,7 @@ TEST_F(AddFolderFixture, HistoriesLoadSortedAndSaveNewTextsUnlessTheyDifferOnlyI
     window.Type(kSource, QString::fromStdString(Path("data/Mail")));
     window.Type(kInclude, "*.doc");
     window.Type(kExcludeFolders, "temp ;");
-    window.Click(1);
+    window.Click("ok");
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Result() == ResultOk; }, 2000));
     EXPECT_EQ(StoredHistory("Source"),
               (std::vector<std::string>{"/Alpha", Path("data/Mail"), "/zeta", ""}));
@@ -418,7 +424,7 @@ TEST_F(AddFolderFixture, AcceptAtOnceOpensTheWindowWithTheMessageWhenACheckFails
             box->button(QMessageBox::Ok)->click();
         })
         .ThenOn<CAddFolderDlg>(
-            [](CAddFolderDlg* window) { window->ControlAs<QPushButton>(ResultCancel)->click(); });
+            [](CAddFolderDlg* window) { window->ControlAs<QPushButton>("cancel")->click(); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(message, kAlreadyAdded);
     EXPECT_EQ(Set().BackupCount(), 1);

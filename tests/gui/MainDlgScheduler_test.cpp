@@ -133,11 +133,11 @@ TEST_F(MainDlgSchedulerTest, SchedulerButtonEditsTheActiveSetsSchedule) {
     };
     CScheduleEventDlg* editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_FALSE(editor->ControlAs<QGroupBox>(kScheduleEnabled)->isChecked());
-    editor->ControlAs<QGroupBox>(kScheduleEnabled)->setChecked(true);
-    editor->ControlAs<QRadioButton>(kScheduleDaily)->click();
-    editor->ControlAs<QTimeEdit>(kScheduleDailyTime)->setTime(QTime(10, 30));
-    editor->ControlAs<QPushButton>(ResultOk)->click();
+    EXPECT_FALSE(editor->ControlAs<QGroupBox>("scheduleEnabled")->isChecked());
+    editor->ControlAs<QGroupBox>("scheduleEnabled")->setChecked(true);
+    editor->ControlAs<QRadioButton>("scheduleDaily")->click();
+    editor->ControlAs<QTimeEdit>("scheduleDailyTime")->setTime(QTime(10, 30));
+    editor->ControlAs<QPushButton>("ok")->click();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return sets->ItemImage(0) == 1; }, 3000));
     EXPECT_EQ(Schedule().Active, 1);
@@ -150,8 +150,8 @@ TEST_F(MainDlgSchedulerTest, SchedulerButtonEditsTheActiveSetsSchedule) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Window->findChild<CScheduleEventDlg*>(); }, 3000));
     editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    editor->ControlAs<QGroupBox>(kScheduleEnabled)->setChecked(false);
-    editor->ControlAs<QPushButton>(ResultCancel)->click();
+    editor->ControlAs<QGroupBox>("scheduleEnabled")->setChecked(false);
+    editor->ControlAs<QPushButton>("cancel")->click();
     QTest::qWait(50);
     EXPECT_EQ(Schedule().Active, 1);
     EXPECT_EQ(sets->ItemImage(0), 1);

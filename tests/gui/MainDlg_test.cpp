@@ -210,7 +210,7 @@ TEST_F(MainDlgTest, SelectionShowsTheStoredValuesAndEnablesEditAndRemove) {
     auto* edit = WaitForWindow<CAddFolderDlg>(*Window);
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->EditMode());
-    EXPECT_EQ(edit->ControlAs<QComboBox>(1089)->currentText(), "%CORVANE_TEST_ROOT%/a");
+    EXPECT_EQ(edit->ControlAs<QComboBox>("sourceFolder")->currentText(), "%CORVANE_TEST_ROOT%/a");
     edit->reject();
 
     List().clearSelection();
@@ -377,11 +377,11 @@ TEST_F(MainDlgTest, DropsPrefillTheAddFolderWindow) {
         QApplication::sendEvent(Window.get(), &drop);
         auto* dialog = WaitForWindow<CAddFolderDlg>(*Window);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->ControlAs<QComboBox>(1089)->currentText(), c.Source);
+        EXPECT_EQ(dialog->ControlAs<QComboBox>("sourceFolder")->currentText(), c.Source);
         if (!c.Include.isEmpty()) {
-            EXPECT_EQ(dialog->ControlAs<QComboBox>(1115)->currentText(), c.Include);
+            EXPECT_EQ(dialog->ControlAs<QComboBox>("includeFiles")->currentText(), c.Include);
         }
-        EXPECT_EQ(dialog->ControlAs<QCheckBox>(1036)->isChecked(), c.Recursive);
+        EXPECT_EQ(dialog->ControlAs<QCheckBox>("recursive")->isChecked(), c.Recursive);
         dialog->reject();
         QTRY_VERIFY(!dialog->isVisible());
     }
@@ -578,7 +578,7 @@ TEST_F(MainDlgTest, SetChoiceAndManageKeepTheActiveSetInRange) {
     Window->OnManage();
     auto* manage = WaitForWindow<CManageSetsDlg>(*Window);
     ASSERT_NE(manage, nullptr);
-    auto* setList = manage->ControlAs<CSortListCtrl>(1061);
+    auto* setList = manage->ControlAs<CSortListCtrl>("setList");
     setList->setCurrentItem(setList->Row(2));
     manage->OnDelete();
     QMessageBox* box = WaitForWindow<QMessageBox>(*manage);

@@ -15,7 +15,8 @@
 namespace corvane::gui {
 namespace {
 
-constexpr int kList = 1061, kNew = 1128, kDuplicate = 1130, kRename = 1071, kDelete = 1079;
+constexpr const char *kList = "setList", *kNew = "newButton", *kDuplicate = "duplicateButton",
+                     *kRename = "renameButton", *kDelete = "deleteButton";
 const QString kEmptyName = "You must enter at least one readable character to continue.";
 const QString kNameTaken =
     "A set with this name has already been created. Please specify another name.";
@@ -82,8 +83,8 @@ struct Manager {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     }
 
-    QPushButton& Button(int id) { return *Dialog.ControlAs<QPushButton>(id); }
-    void Click(int id) { QTest::mouseClick(&Button(id), Qt::LeftButton); }
+    QPushButton& Button(const char* name) { return *Dialog.ControlAs<QPushButton>(name); }
+    void Click(const char* name) { QTest::mouseClick(&Button(name), Qt::LeftButton); }
 
     QStringList Rows() const {
         QStringList rows;
@@ -104,7 +105,7 @@ struct Manager {
         CSetNameDlg* naming = WaitForWindow<CSetNameDlg>(Dialog);
         if (!naming)
             return nullptr;
-        auto* edit = naming->ControlAs<QLineEdit>(1026);
+        auto* edit = naming->ControlAs<QLineEdit>("nameEdit");
         edit->clear();
         QTest::keyClicks(edit, name);
         QTest::keyClick(edit, Qt::Key_Return);
@@ -129,14 +130,14 @@ struct Manager {
 TEST_F(ManageSetsFixture, ListsTheSetsAndEnablesTheSetButtonsOnlyWithASelection) {
     Manager manager(Context, Session);
     EXPECT_EQ(manager.Rows(), QStringList({"Daily", "Weekly", "Archive"}));
-    for (int id : {kDuplicate, kRename, kDelete})
+    for (const char* id : {kDuplicate, kRename, kDelete})
         EXPECT_FALSE(manager.Button(id).isEnabled()) << id;
     EXPECT_TRUE(manager.Button(kNew).isEnabled());
     // A set with an active schedule shows the other image.
     EXPECT_NE(manager.List.Row(0)->icon(0).cacheKey(), manager.List.Row(1)->icon(0).cacheKey());
 
     manager.SelectRow("Weekly");
-    for (int id : {kDuplicate, kRename, kDelete})
+    for (const char* id : {kDuplicate, kRename, kDelete})
         EXPECT_TRUE(manager.Button(id).isEnabled()) << id;
 }
 
@@ -189,8 +190,8 @@ TEST_F(ManageSetsFixture, DuplicateCopiesEntriesAndScheduleIntoANewLastSet) {
     CSetNameDlg* naming = WaitForWindow<CSetNameDlg>(manager.Dialog);
     ASSERT_NE(naming, nullptr);
     EXPECT_EQ(naming->windowTitle(), "Duplicate Backup Set");
-    EXPECT_EQ(naming->ControlAs<QLineEdit>(1026)->text(), "Daily [Copy]");
-    QTest::keyClick(naming->ControlAs<QLineEdit>(1026), Qt::Key_Return);
+    EXPECT_EQ(naming->ControlAs<QLineEdit>("nameEdit")->text(), "Daily [Copy]");
+    QTest::keyClick(naming->ControlAs<QLineEdit>("nameEdit"), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager.List.RowCount() == 4; }));
     EXPECT_EQ(manager.Rows().last(), "Daily [Copy]");
 
@@ -201,7 +202,7 @@ TEST_F(ManageSetsFixture, DuplicateCopiesEntriesAndScheduleIntoANewLastSet) {
     EXPECT_EQ(manager.AnswerMessage(), kNameTaken);
     WaitForWindow<CSetNameDlg>(manager.Dialog)->reject();
 
-    manager.Click(ResultOk);
+    manager.Click("ok");
     ASSERT_EQ(Session.SetCount(), 4);
     const CSet& copy = Session.SetAt(3);
     EXPECT_EQ(copy.Name, "Daily [Copy]");
@@ -220,11 +221,11 @@ TEST_F(ManageSetsFixture, RenameByDoubleClickAcceptsAnotherSetsNameAndKeepsTheAc
     CSetNameDlg* naming = WaitForWindow<CSetNameDlg>(manager.Dialog);
     ASSERT_NE(naming, nullptr);
     EXPECT_EQ(naming->windowTitle(), "Rename Backup Set");
-    EXPECT_EQ(naming->ControlAs<QLineEdit>(1026)->text(), "Archive");
+    EXPECT_EQ(naming->ControlAs<QLineEdit>("nameEdit")->text(), "Archive");
     manager.EnterName(" Weekly ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Rows().last() == "Weekly"; }));
 
-    manager.Click(ResultOk);
+    manager.Click("ok");
     EXPECT_EQ(manager.Dialog.Result(), ResultOk);
     EXPECT_EQ(LiveNames(), (std::vector<std::string>{"Daily", "Weekly", "Weekly"}));
     EXPECT_EQ(Session.ActiveSet, 2);
@@ -246,7 +247,7 @@ TEST_F(ManageSetsFixture, DeleteAsksFirstAndTheActiveSetStaysOnItsSet) {
     EXPECT_EQ(manager.Rows(), QStringList({"Weekly", "Archive"}));
     EXPECT_FALSE(manager.Button(kDelete).isEnabled());
 
-    manager.Click(ResultOk);
+    manager.Click("ok");
     EXPECT_EQ(LiveNames(), (std::vector<std::string>{"Weekly", "Archive"}));
     EXPECT_EQ(Session.ActiveSet, 1); // still "Archive"
 }
@@ -256,7 +257,7 @@ TEST_F(ManageSetsFixture, DeletingTheActiveLastSetLeavesTheActiveSetInRange) {
     manager.SelectRow("Archive");
     manager.Click(kDelete);
     manager.AnswerMessage(QMessageBox::Ok);
-    manager.Click(ResultOk);
+    manager.Click("ok");
     EXPECT_EQ(LiveNames(), (std::vector<std::string>{"Daily", "Weekly"}));
     EXPECT_EQ(Session.ActiveSet, 1);
 }
@@ -271,11 +272,11 @@ TEST_F(ManageSetsFixture, OkWithoutAnySetStaysOpenAndCancelKeepsTheSession) {
     EXPECT_EQ(manager.List.RowCount(), 0);
     EXPECT_FALSE(manager.List.isEnabled());
 
-    manager.Click(ResultOk);
+    manager.Click("ok");
     EXPECT_EQ(manager.AnswerMessage(), "You have to create at least one set to continue.");
     EXPECT_TRUE(manager.Dialog.isVisible());
 
-    manager.Click(ResultCancel);
+    manager.Click("cancel");
     EXPECT_EQ(manager.Dialog.Result(), ResultCancel);
     EXPECT_EQ(LiveNames(), (std::vector<std::string>{"Daily", "Weekly", "Archive"}));
     EXPECT_EQ(Session.SetAt(0).BackupCount(), 2);

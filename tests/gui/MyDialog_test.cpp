@@ -20,7 +20,7 @@
 namespace corvane::gui {
 namespace {
 
-constexpr int kGridCheck = 1376; // a control id with a tooltip
+const QString kGridCheck = QStringLiteral("generalGridlines"); // a control with a tooltip
 const std::string kKey = "Software\\Marrowfield\\Corvane\\Settings\\Test Window";
 
 class SampleDlg : public CMyDialog {
@@ -31,7 +31,7 @@ class SampleDlg : public CMyDialog {
         Notes = new QPlainTextEdit(this);
         Notes->setAccessibleName("Notes");
         Check = new QCheckBox("Display gridlines in list controls", this);
-        SetControlId(Check, kGridCheck);
+        Check->setObjectName(kGridCheck);
         Ok = new QPushButton("OK", this);
         Cancel = new QPushButton("Cancel", this);
         connect(Ok, &QPushButton::clicked, this, &CMyDialog::accept);
@@ -180,7 +180,7 @@ TEST_F(MyDialogFixture, DesignSizeGivesTheScaleOfTheActualSize) {
 TEST_F(MyDialogFixture, TooltipComesFromTheStringTableAfterTheCurrentDelay) {
     SampleDlg dialog(Context);
     Open(dialog);
-    EXPECT_EQ(dialog.Check->toolTip(), LoadText(kGridCheck));
+    EXPECT_EQ(dialog.Check->toolTip(), ToolTipText(kGridCheck));
     EXPECT_TRUE(dialog.Line->toolTip().isEmpty());
 
     QTest::mouseMove(dialog.Line);
@@ -200,7 +200,7 @@ TEST_F(MyDialogFixture, TooltipComesFromTheStringTableAfterTheCurrentDelay) {
     Values.TooltipDelay = 0;
     QTest::mouseMove(dialog.Check);
     QTRY_VERIFY(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), CToolTips::Wrap(LoadText(kGridCheck)));
+    EXPECT_EQ(QToolTip::text(), CToolTips::Wrap(ToolTipText(kGridCheck)));
 
     // A disabled control explains itself too.
     QTest::mouseMove(dialog.Line);
@@ -221,7 +221,7 @@ TEST_F(MyDialogFixture, TooltipComesFromTheStringTableAfterTheCurrentDelay) {
 }
 
 TEST(ToolTipWrap, LinesStayWithin300PixelsAndKeepEveryWord) {
-    const QString text = LoadText(1008);
+    const QString text = ToolTipText(u"summaryText");
     ASSERT_FALSE(text.isEmpty());
     const QString wrapped = CToolTips::Wrap(text);
     const QFontMetrics metrics(QToolTip::font());
@@ -231,10 +231,14 @@ TEST(ToolTipWrap, LinesStayWithin300PixelsAndKeepEveryWord) {
     EXPECT_EQ(QString(wrapped).replace('\n', ' '), text);
 }
 
-TEST(StringTable, NoIdIsGivenTwice) {
-    std::set<int> seen;
-    for (int id : TextIds())
-        EXPECT_TRUE(seen.insert(id).second) << id;
+TEST(StringTable, NoControlNameIsGivenTwiceAndNumberedControlsShareTheNamedTips) {
+    std::set<QString> seen;
+    for (const QString& name : ToolTipNames())
+        EXPECT_TRUE(seen.insert(name).second) << name.toStdString();
+    EXPECT_FALSE(HasToolTip(u""));
+    EXPECT_EQ(LoadText(1008), ToolTipText(u"summaryText"));
+    EXPECT_TRUE(LoadText(57701).isEmpty());
+    EXPECT_EQ(Text(TextId::CreatingListItems), "Creating and sorting list items...");
 }
 
 // The fade, stepped by its timer with the alphas recorded.

@@ -194,7 +194,7 @@ TEST_F(CheckForUpdatesTest, ShowsTheServicesVersionHistory) {
     // The service's texts arrive as text, not as markup.
     EXPECT_TRUE(page.contains("Faster <scans> & fewer questions.")) << page.toStdString();
     EXPECT_TRUE(window->Page()->isVisible());
-    EXPECT_FALSE(window->Control(kUpdatesPage)->isVisible());
+    EXPECT_FALSE(window->Control("updatesPlaceholder")->isVisible());
 }
 
 TEST_F(CheckForUpdatesTest, SaysWhyWhenThePageDoesNotCome) {
@@ -202,7 +202,7 @@ TEST_F(CheckForUpdatesTest, SaysWhyWhenThePageDoesNotCome) {
     std::unique_ptr<CCheckForUpdatesDlg> window = Open(server.Address());
     QTRY_VERIFY(server.RequestArrived());
     EXPECT_EQ(window->PlaceholderText(), "Retrieving version information...");
-    EXPECT_TRUE(window->Control(kUpdatesPage)->isVisible());
+    EXPECT_TRUE(window->Control("updatesPlaceholder")->isVisible());
     server.Answer("HTTP/1.0 500 Internal Server Error\r\nContent-Length: 5\r\n\r\nbroke");
     QTRY_VERIFY_WITH_TIMEOUT(window->PlaceholderText().contains("500"), 10000);
     EXPECT_FALSE(window->PageShown());
@@ -340,19 +340,19 @@ struct FeedbackTest : ServiceTest {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     }
-    static QWidget* Control(CFeedbackDlg& window, int id) { return window.Control(id); }
-    static void Choose(CFeedbackDlg& window, int id, int index) {
-        auto* list = window.ControlAs<QComboBox>(id);
+    static QWidget* Control(CFeedbackDlg& window, const char* name) { return window.Control(name); }
+    static void Choose(CFeedbackDlg& window, const char* name, int index) {
+        auto* list = window.ControlAs<QComboBox>(name);
         list->setFocus();
         for (int i = 0; i < index; ++i)
             QTest::keyClick(list, Qt::Key_Down);
     }
     static void Submit(CFeedbackDlg& window) {
-        QTest::mouseClick(window.ControlAs<QPushButton>(kFeedbackSubmit), Qt::LeftButton);
+        QTest::mouseClick(window.ControlAs<QPushButton>("ok"), Qt::LeftButton);
     }
     static bool FormEnabled(CFeedbackDlg& window) {
-        for (int id : {kFeedbackForm, kFeedbackAbout, kFeedbackProblem, kFeedbackUsed,
-                       kFeedbackEmail, kFeedbackComment, kFeedbackSubmit})
+        for (const char* id : {"feedbackForm", "feedbackAbout", "feedbackProblem", "feedbackUsed",
+                               "feedbackEmail", "feedbackComment", "ok"})
             if (!window.Control(id)->isEnabled())
                 return false;
         return true;
@@ -363,17 +363,17 @@ TEST_F(FeedbackTest, EveryCharacterArrivesInTheServicesDatabaseAsTyped) {
     StartService();
     std::unique_ptr<CFeedbackDlg> window = Open(Service->Address());
     EXPECT_EQ(window->windowTitle(), "Feedback");
-    EXPECT_EQ(window->ControlAs<QComboBox>(kFeedbackAbout)->currentText(),
+    EXPECT_EQ(window->ControlAs<QComboBox>("feedbackAbout")->currentText(),
               "The program in general");
-    Choose(*window, kFeedbackAbout, 3);
-    Choose(*window, kFeedbackProblem, 3);
-    Choose(*window, kFeedbackUsed, 2);
-    Type(Control(*window, kFeedbackEmail), "  ann+tag@exämple.org  ");
+    Choose(*window, "feedbackAbout", 3);
+    Choose(*window, "feedbackProblem", 3);
+    Choose(*window, "feedbackUsed", 2);
+    Type(Control(*window, "feedbackEmail"), "  ann+tag@exämple.org  ");
     const QString comment =
         QString::fromUtf8("\n  Ünïcode € 漢字 😀 and ASCII !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\n"
                           "second 0x0D0A line %41 &comment=x&email=y\n"
                           "x'); DROP TABLE feedback;--  \n\n");
-    Type(Control(*window, kFeedbackComment), comment);
+    Type(Control(*window, "feedbackComment"), comment);
     Submit(*window);
 
     QMessageBox* box = WaitForMessage();
@@ -398,8 +398,8 @@ TEST_F(FeedbackTest, EveryCharacterArrivesInTheServicesDatabaseAsTyped) {
 TEST_F(FeedbackTest, EmptyCommentIsRefusedAndNothingIsSent) {
     HeldHttpServer server;
     std::unique_ptr<CFeedbackDlg> window = Open(server.Address());
-    Type(Control(*window, kFeedbackEmail), "ann@example.org");
-    Type(Control(*window, kFeedbackComment), "  \n \n  ");
+    Type(Control(*window, "feedbackEmail"), "ann@example.org");
+    Type(Control(*window, "feedbackComment"), "  \n \n  ");
     Submit(*window);
     QMessageBox* box = WaitForMessage();
     ASSERT_NE(box, nullptr);
@@ -407,7 +407,7 @@ TEST_F(FeedbackTest, EmptyCommentIsRefusedAndNothingIsSent) {
     Answer(box, QMessageBox::Ok);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(FormEnabled(*window));
-    EXPECT_EQ(window->ControlAs<QPlainTextEdit>(kFeedbackComment)->toPlainText(), "  \n \n  ");
+    EXPECT_EQ(window->ControlAs<QPlainTextEdit>("feedbackComment")->toPlainText(), "  \n \n  ");
     QTest::qWait(300);
     EXPECT_FALSE(server.RequestArrived());
 }
@@ -428,15 +428,15 @@ TEST_F(FeedbackTest, FormIsDisabledWhileSendingAndComesBackAfterAFailure) {
         HeldHttpServer server;
         std::unique_ptr<CFeedbackDlg> window =
             Open(row.Reply ? server.Address() : RefusingAddress());
-        Type(Control(*window, kFeedbackComment), "It crashed.");
+        Type(Control(*window, "feedbackComment"), "It crashed.");
         Submit(*window);
         if (row.Reply) {
             QTRY_VERIFY(server.RequestArrived());
             EXPECT_TRUE(window->Sending());
-            for (int id : {kFeedbackForm, kFeedbackAbout, kFeedbackProblem, kFeedbackUsed,
-                           kFeedbackEmail, kFeedbackComment, kFeedbackSubmit})
+            for (const char* id : {"feedbackForm", "feedbackAbout", "feedbackProblem",
+                                   "feedbackUsed", "feedbackEmail", "feedbackComment", "ok"})
                 EXPECT_FALSE(window->Control(id)->isEnabled()) << id;
-            EXPECT_TRUE(window->Control(ResultCancel)->isEnabled());
+            EXPECT_TRUE(window->Control("cancel")->isEnabled());
             server.Answer(row.Reply);
         }
         QMessageBox* box = WaitForMessage();
@@ -447,7 +447,7 @@ TEST_F(FeedbackTest, FormIsDisabledWhileSendingAndComesBackAfterAFailure) {
         Answer(box, QMessageBox::Ok);
         EXPECT_TRUE(FormEnabled(*window));
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->ControlAs<QPlainTextEdit>(kFeedbackComment)->toPlainText(),
+        EXPECT_EQ(window->ControlAs<QPlainTextEdit>("feedbackComment")->toPlainText(),
                   "It crashed.");
     }
 }
@@ -455,10 +455,10 @@ TEST_F(FeedbackTest, FormIsDisabledWhileSendingAndComesBackAfterAFailure) {
 TEST_F(FeedbackTest, CancelWhileSendingClosesAtOnce) {
     HeldHttpServer server;
     std::unique_ptr<CFeedbackDlg> window = Open(server.Address());
-    Type(Control(*window, kFeedbackComment), "Never mind.");
+    Type(Control(*window, "feedbackComment"), "Never mind.");
     Submit(*window);
     QTRY_VERIFY(server.RequestArrived());
-    QTest::mouseClick(window->ControlAs<QPushButton>(ResultCancel), Qt::LeftButton);
+    QTest::mouseClick(window->ControlAs<QPushButton>("cancel"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->Result(), ResultCancel);
     window.reset(); // stops the request still under way

@@ -183,7 +183,7 @@ TEST_F(QtActionUiTest, CommandLineHelpListsEveryOption) {
         caption = help->windowTitle();
         for (QLabel* label : help->findChildren<QLabel*>())
             shown << label->text();
-        help->ControlAs<QAbstractButton>(ResultOk)->click();
+        help->ControlAs<QAbstractButton>("ok")->click();
     });
     Ui.ShowCommandLineHelp("Commandline Help",
                            "<program> /f <file name> [options]\n/e\t\t\tExecute the action\n"

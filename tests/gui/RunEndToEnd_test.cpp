@@ -109,9 +109,8 @@ TEST_F(RunEndToEnd, VerboseCommandLineBackupShowsItsWindowsAndMakesTheBackup) {
     ShownWindows shown;
     ModalSteps steps;
     steps.ThenOn<QMessageBox>([&](QMessageBox* box) { ClickButton(box, "Yes"); })
-        .ThenOn<CActionSummaryDlg>([&](CActionSummaryDlg* window) {
-            window->ControlAs<QAbstractButton>(ResultOk)->click();
-        })
+        .ThenOn<CActionSummaryDlg>(
+            [&](CActionSummaryDlg* window) { window->ControlAs<QAbstractButton>("ok")->click(); })
         .ThenOn<QMessageBox>([&](QMessageBox* box) { ClickButton(box, "OK"); });
     // The set's own action is Restore: /a backup decides.
     const int status =
@@ -201,7 +200,7 @@ TEST_F(RunEndToEnd, CancelInTheProgressWindowEndsTheRunAsCancelled) {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return copying; });
             }
-            window->ControlAs<QPushButton>(ResultCancel)->click();
+            window->ControlAs<QPushButton>("cancel")->click();
         })
         .ThenOn<CWaitDlg>([&](CWaitDlg* wait) {
             seen << wait->Text();
@@ -209,7 +208,7 @@ TEST_F(RunEndToEnd, CancelInTheProgressWindowEndsTheRunAsCancelled) {
         })
         .ThenOn<CActionSummaryDlg>([&](CActionSummaryDlg* window) {
             seen << window->windowTitle();
-            window->ControlAs<QAbstractButton>(ResultOk)->click();
+            window->ControlAs<QAbstractButton>("ok")->click();
         });
     EXPECT_EQ(
         RunStart({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v"}, Services, Sounds),

@@ -29,9 +29,9 @@ struct RunWindows : ::testing::Test {
     std::atomic<int> CancelRequested{0};
     CServices Services = test::TestServices();
 
-    QString Text(const CMyDialog& window, int id) const {
-        const auto* label = window.ControlAs<QLabel>(id);
-        return label ? label->text() : QStringLiteral("<no control %1>").arg(id);
+    QString Text(const CMyDialog& window, const char* name) const {
+        const auto* label = window.ControlAs<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<no control %1>").arg(name);
     }
 };
 
@@ -68,7 +68,7 @@ TEST_F(RunWindows, WaitingWindowCancelAndEscapeOnlyCloseIt) {
         if (escape)
             QTest::keyClick(&wait, Qt::Key_Escape);
         else
-            wait.ControlAs<QPushButton>(ResultCancel)->click();
+            wait.ControlAs<QPushButton>("cancel")->click();
         EXPECT_EQ(wait.Result(), ResultCancel) << "escape " << escape;
         EXPECT_EQ(flag.load(), 1);
         EXPECT_EQ(CancelRequested.load(), 0);
@@ -83,9 +83,10 @@ struct FileInfoWindow : RunWindows {
 
 TEST_F(FileInfoWindow, ShowsTheCountersAndWaitsForContinueWhenNotAutomatic) {
     CFileInfoDlg window(Context, Job, /*autoContinue=*/false);
-    for (int id : {1314, 1315, 1316, 1318, 1319, 1320, 1321, 1323})
-        EXPECT_EQ(Text(window, id), "-") << id;
-    auto* proceed = window.ControlAs<QPushButton>(ResultOk);
+    for (const char* name : {"sourceFiles", "sourceFolders", "sourceSize", "sourceStatus",
+                             "backupFiles", "backupFolders", "backupSize", "backupStatus"})
+        EXPECT_EQ(Text(window, name), "-") << name;
+    auto* proceed = window.ControlAs<QPushButton>("ok");
     ASSERT_NE(proceed, nullptr);
     EXPECT_FALSE(proceed->isEnabled());
 
@@ -94,19 +95,20 @@ TEST_F(FileInfoWindow, ShowsTheCountersAndWaitsForContinueWhenNotAutomatic) {
     Job.SourceFolderCount = 56;
     Job.SourceBytes = 3 * 1024 * 1024;
     Job.BackupFileCount = 7;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(window, 1314) == "1234"; }, kWaitMs));
-    EXPECT_EQ(Text(window, 1315), "56");
-    EXPECT_NE(Text(window, 1316), "-");
-    EXPECT_EQ(Text(window, 1318), "Working");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(window, 1319) == "7"; }, kWaitMs));
-    EXPECT_EQ(Text(window, 1323), "Working");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(window, "sourceFiles") == "1234"; }, kWaitMs));
+    EXPECT_EQ(Text(window, "sourceFolders"), "56");
+    EXPECT_NE(Text(window, "sourceSize"), "-");
+    EXPECT_EQ(Text(window, "sourceStatus"), "Working");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(window, "backupFiles") == "7"; }, kWaitMs));
+    EXPECT_EQ(Text(window, "backupStatus"), "Working");
 
     Job.SourceRunning = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(window, 1318) == "Completed"; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Text(window, "sourceStatus") == "Completed"; }, kWaitMs));
     EXPECT_FALSE(proceed->isEnabled()) << "the backup side still lists";
     Job.BackupRunning = 0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return proceed->isEnabled(); }, kWaitMs));
-    EXPECT_EQ(Text(window, 1323), "Completed");
+    EXPECT_EQ(Text(window, "backupStatus"), "Completed");
     EXPECT_TRUE(proceed->hasFocus() || window.focusWidget() == proceed);
     QTest::qWait(600);
     EXPECT_TRUE(window.isVisible()) << "a user run without NoInteract waits for Continue";
@@ -145,8 +147,7 @@ TEST_F(FileInfoWindow, CancelWhileListingWaitsForTheThreadsThenCloses) {
     bool stillOpenDuringWait = false;
     ModalSteps steps;
     steps
-        .ThenOn<CFileInfoDlg>(
-            [](CFileInfoDlg* w) { w->ControlAs<QPushButton>(ResultCancel)->click(); })
+        .ThenOn<CFileInfoDlg>([](CFileInfoDlg* w) { w->ControlAs<QPushButton>("cancel")->click(); })
         .ThenOn<CWaitDlg>([&](CWaitDlg* wait) {
             waitText = wait->Text();
             stillOpenDuringWait = window.isVisible();
@@ -184,8 +185,8 @@ struct ProgressWindow : RunWindows {
         for (int i = 0; i < count; ++i)
             list.Append(record);
     }
-    int Bar(const CMyDialog& window, int id) const {
-        return window.ControlAs<QProgressBar>(id)->value();
+    int Bar(const CMyDialog& window, const char* name) const {
+        return window.ControlAs<QProgressBar>(name)->value();
     }
 };
 
@@ -216,22 +217,23 @@ TEST_F(ProgressWindow, ShowsCountsBarsAndTheCurrentItemOnlyWhileItIsInProgress) 
         Process(Run.FoldersProcessed, s.Folders, true);
         Process(Run.FilesProcessed, s.Files, false);
         window.Tick();
-        EXPECT_EQ(Text(window, 1021), s.FoldersText);
-        EXPECT_EQ(Bar(window, 1010), s.FoldersBar) << s.FoldersText;
-        EXPECT_EQ(Text(window, 1023), s.FilesText);
-        EXPECT_EQ(Bar(window, 1012), s.FilesBar) << s.FilesText;
-        EXPECT_EQ(Text(window, 1328).isEmpty(), !s.FolderShown) << s.FoldersText;
-        EXPECT_EQ(Text(window, 1327).isEmpty(), !s.FileShown) << s.FilesText;
-        EXPECT_EQ(Text(window, 1329).isEmpty(), !s.FileShown) << s.FilesText;
+        EXPECT_EQ(Text(window, "foldersCount"), s.FoldersText);
+        EXPECT_EQ(Bar(window, "foldersBar"), s.FoldersBar) << s.FoldersText;
+        EXPECT_EQ(Text(window, "filesCount"), s.FilesText);
+        EXPECT_EQ(Bar(window, "filesBar"), s.FilesBar) << s.FilesText;
+        EXPECT_EQ(Text(window, "currentFolder").isEmpty(), !s.FolderShown) << s.FoldersText;
+        EXPECT_EQ(Text(window, "currentFile").isEmpty(), !s.FileShown) << s.FilesText;
+        EXPECT_EQ(Text(window, "currentFileSize").isEmpty(), !s.FileShown) << s.FilesText;
         EXPECT_EQ(window.windowTitle(), s.Caption);
-        EXPECT_EQ(Text(window, 1324), "01:02:05 elapsed");
+        EXPECT_EQ(Text(window, "elapsed"), "01:02:05 elapsed");
         if (s.FolderShown) {
-            EXPECT_EQ(Text(window, 1328),
+            EXPECT_EQ(Text(window, "currentFolder"),
                       QString::fromStdString(folder.substr(0, 8) + "..." +
                                              folder.substr(folder.size() - 32)));
-            EXPECT_EQ(Text(window, 1327), QString::fromStdString(file.substr(0, 6) + "..." +
-                                                                 file.substr(file.size() - 24)));
-            EXPECT_EQ(Text(window, 1329), "2.00 kB");
+            EXPECT_EQ(
+                Text(window, "currentFile"),
+                QString::fromStdString(file.substr(0, 6) + "..." + file.substr(file.size() - 24)));
+            EXPECT_EQ(Text(window, "currentFileSize"), "2.00 kB");
         }
     }
 }
@@ -244,8 +246,8 @@ TEST_F(ProgressWindow, ARestoreCountsAgainstTheBackupSide) {
     Process(Run.FoldersProcessed, 4, true);
     CProgressDlg window(Context, Run, CFileInfoCounts{100, 100, 8, 4}, false);
     window.Tick();
-    EXPECT_EQ(Text(window, 1021), "4 of 4");
-    EXPECT_EQ(Text(window, 1023), "0 of 8");
+    EXPECT_EQ(Text(window, "foldersCount"), "4 of 4");
+    EXPECT_EQ(Text(window, "filesCount"), "0 of 8");
     EXPECT_EQ(window.windowTitle(), "Restore Progress [30%]");
 }
 
@@ -299,9 +301,7 @@ TEST_F(ProgressWindow, CancelDuringRemovalCancelsTheRunWithoutShowingProgress) {
     CProgressDlg window(Context, Run, CFileInfoCounts{}, /*deletionWait=*/true);
     bool progressShown = false;
     ModalSteps steps;
-    steps
-        .ThenOn<CWaitDlg>(
-            [](CWaitDlg* wait) { wait->ControlAs<QPushButton>(ResultCancel)->click(); })
+    steps.ThenOn<CWaitDlg>([](CWaitDlg* wait) { wait->ControlAs<QPushButton>("cancel")->click(); })
         .ThenOn<CProgressDlg>([&](CProgressDlg*) { progressShown = true; });
     EXPECT_EQ(window.Run(), ResultCancel);
     EXPECT_EQ(CancelRequested.load(), 1);

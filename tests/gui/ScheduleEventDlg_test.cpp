@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 namespace corvane::gui {
 namespace {
@@ -27,18 +28,18 @@ namespace {
 enum { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3 };
 
 // Every input of the window but OK and Cancel.
-const int kInputs[] = {
-    kScheduleActionLabel, kScheduleAction,      kScheduleConditionGroup, kScheduleHourly,
-    kScheduleDaily,       kScheduleWeekly,      kScheduleMonthly,        kScheduleHourlyMinutes,
-    kScheduleHourlyLabel, kScheduleDailyTime,   kScheduleWeeklyTime,     kScheduleWeekdayLabel,
-    kScheduleWeekday,     kScheduleMonthlyTime, kScheduleMonthdayLabel,  kScheduleMonthday,
-    kScheduleSendEmail,   kScheduleEmail,
+const char* const kInputs[] = {
+    "scheduleActionLabel", "scheduleAction",      "scheduleConditionGroup", "scheduleHourly",
+    "scheduleDaily",       "scheduleWeekly",      "scheduleMonthly",        "scheduleHourlyMinutes",
+    "scheduleHourlyLabel", "scheduleDailyTime",   "scheduleWeeklyTime",     "scheduleWeekdayLabel",
+    "scheduleWeekday",     "scheduleMonthlyTime", "scheduleMonthdayLabel",  "scheduleMonthday",
+    "scheduleSendEmail",   "scheduleEmail",
 };
 // Inputs that follow the checked condition.
-const int kConditionInputs[] = {
-    kScheduleHourlyMinutes, kScheduleHourlyLabel,   kScheduleDailyTime,
-    kScheduleWeeklyTime,    kScheduleWeekdayLabel,  kScheduleWeekday,
-    kScheduleMonthlyTime,   kScheduleMonthdayLabel, kScheduleMonthday,
+const char* const kConditionInputs[] = {
+    "scheduleHourlyMinutes", "scheduleHourlyLabel",   "scheduleDailyTime",
+    "scheduleWeeklyTime",    "scheduleWeekdayLabel",  "scheduleWeekday",
+    "scheduleMonthlyTime",   "scheduleMonthdayLabel", "scheduleMonthday",
 };
 
 CSchedule Sample() {
@@ -71,9 +72,9 @@ struct ScheduleEventDlgTest : test::WindowFixture {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         return *Window;
     }
-    QWidget& Control(int id) { return *Window->Control(id); }
-    template <class W> W& As(int id) { return *Window->ControlAs<W>(id); }
-    void ClickOk() { As<QPushButton>(ResultOk).click(); }
+    QWidget& Control(const char* name) { return *Window->Control(name); }
+    template <class W> W& As(const char* name) { return *Window->ControlAs<W>(name); }
+    void ClickOk() { As<QPushButton>("ok").click(); }
     // The text of the message that OK opened, closed with OK; empty when none opened.
     QString Message() {
         QMessageBox* box = test::WaitForMessageBox(Window.get(), 200);
@@ -88,27 +89,29 @@ struct ScheduleEventDlgTest : test::WindowFixture {
 TEST_F(ScheduleEventDlgTest, ShowsTheScheduleAndNamesEveryControl) {
     CScheduleEventDlg& window = Open(Sample());
     EXPECT_EQ(window.windowTitle(), "Schedule Event");
-    EXPECT_TRUE(As<QGroupBox>(kScheduleEnabled).isChecked());
-    EXPECT_EQ(As<QComboBox>(kScheduleAction).currentText(), "Restore");
-    EXPECT_TRUE(As<QRadioButton>(kScheduleWeekly).isChecked());
-    EXPECT_EQ(As<QComboBox>(kScheduleHourlyMinutes).currentText(), "45");
-    EXPECT_EQ(As<QTimeEdit>(kScheduleDailyTime).text(), "07:05");
-    EXPECT_EQ(As<QTimeEdit>(kScheduleWeeklyTime).text(), "18:30");
-    EXPECT_EQ(As<QTimeEdit>(kScheduleMonthlyTime).text(), "23:59");
-    EXPECT_EQ(As<QComboBox>(kScheduleWeekday).currentText(), "friday");
-    EXPECT_EQ(As<QComboBox>(kScheduleMonthday).currentText(), "28");
-    EXPECT_EQ(As<QComboBox>(kScheduleHourlyMinutes).count(), 60);
-    EXPECT_EQ(As<QComboBox>(kScheduleMonthday).count(), 28);
-    EXPECT_TRUE(As<QCheckBox>(kScheduleSendEmail).isChecked());
-    EXPECT_EQ(As<QComboBox>(kScheduleEmail).currentText(), "ann@example.org");
+    EXPECT_TRUE(As<QGroupBox>("scheduleEnabled").isChecked());
+    EXPECT_EQ(As<QComboBox>("scheduleAction").currentText(), "Restore");
+    EXPECT_TRUE(As<QRadioButton>("scheduleWeekly").isChecked());
+    EXPECT_EQ(As<QComboBox>("scheduleHourlyMinutes").currentText(), "45");
+    EXPECT_EQ(As<QTimeEdit>("scheduleDailyTime").text(), "07:05");
+    EXPECT_EQ(As<QTimeEdit>("scheduleWeeklyTime").text(), "18:30");
+    EXPECT_EQ(As<QTimeEdit>("scheduleMonthlyTime").text(), "23:59");
+    EXPECT_EQ(As<QComboBox>("scheduleWeekday").currentText(), "friday");
+    EXPECT_EQ(As<QComboBox>("scheduleMonthday").currentText(), "28");
+    EXPECT_EQ(As<QComboBox>("scheduleHourlyMinutes").count(), 60);
+    EXPECT_EQ(As<QComboBox>("scheduleMonthday").count(), 28);
+    EXPECT_TRUE(As<QCheckBox>("scheduleSendEmail").isChecked());
+    EXPECT_EQ(As<QComboBox>("scheduleEmail").currentText(), "ann@example.org");
 
     for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (CMyDialog::ControlId(control) <= 0 || qobject_cast<QLabel*>(control))
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
+            qobject_cast<QLabel*>(control))
             continue;
         auto* button = qobject_cast<QAbstractButton*>(control);
         const bool named =
             !control->accessibleName().isEmpty() || (button && !button->text().isEmpty());
-        EXPECT_TRUE(named) << CMyDialog::ControlId(control);
+        EXPECT_TRUE(named) << name.toStdString();
     }
 }
 
@@ -116,12 +119,12 @@ TEST_F(ScheduleEventDlgTest, ShowsTheScheduleAndNamesEveryControl) {
 TEST_F(ScheduleEventDlgTest, EnablingFollowsEnabledTheConditionAndSendEmail) {
     const struct {
         int Condition;
-        std::set<int> On;
+        std::set<std::string> On;
     } cases[] = {
-        {Hourly, {kScheduleHourlyMinutes, kScheduleHourlyLabel}},
-        {Daily, {kScheduleDailyTime}},
-        {Weekly, {kScheduleWeeklyTime, kScheduleWeekdayLabel, kScheduleWeekday}},
-        {Monthly, {kScheduleMonthlyTime, kScheduleMonthdayLabel, kScheduleMonthday}},
+        {Hourly, {"scheduleHourlyMinutes", "scheduleHourlyLabel"}},
+        {Daily, {"scheduleDailyTime"}},
+        {Weekly, {"scheduleWeeklyTime", "scheduleWeekdayLabel", "scheduleWeekday"}},
+        {Monthly, {"scheduleMonthlyTime", "scheduleMonthdayLabel", "scheduleMonthday"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Condition);
@@ -129,25 +132,25 @@ TEST_F(ScheduleEventDlgTest, EnablingFollowsEnabledTheConditionAndSendEmail) {
         schedule.Condition = c.Condition;
         schedule.SendEmail = 0;
         Open(schedule);
-        for (int id :
-             {kScheduleActionLabel, kScheduleAction, kScheduleConditionGroup, kScheduleHourly,
-              kScheduleDaily, kScheduleWeekly, kScheduleMonthly, kScheduleSendEmail})
+        for (const char* id :
+             {"scheduleActionLabel", "scheduleAction", "scheduleConditionGroup", "scheduleHourly",
+              "scheduleDaily", "scheduleWeekly", "scheduleMonthly", "scheduleSendEmail"})
             EXPECT_TRUE(Control(id).isEnabled()) << id;
-        for (int id : kConditionInputs)
+        for (const char* id : kConditionInputs)
             EXPECT_EQ(Control(id).isEnabled(), c.On.count(id) == 1) << id;
-        EXPECT_FALSE(Control(kScheduleEmail).isEnabled());
-        As<QCheckBox>(kScheduleSendEmail).click();
-        EXPECT_TRUE(Control(kScheduleEmail).isEnabled());
+        EXPECT_FALSE(Control("scheduleEmail").isEnabled());
+        As<QCheckBox>("scheduleSendEmail").click();
+        EXPECT_TRUE(Control("scheduleEmail").isEnabled());
 
-        As<QGroupBox>(kScheduleEnabled).setChecked(false);
-        for (int id : kInputs)
+        As<QGroupBox>("scheduleEnabled").setChecked(false);
+        for (const char* id : kInputs)
             EXPECT_FALSE(Control(id).isEnabled()) << id;
-        EXPECT_TRUE(Control(ResultOk).isEnabled());
-        EXPECT_TRUE(Control(ResultCancel).isEnabled());
-        As<QGroupBox>(kScheduleEnabled).setChecked(true);
-        for (int id : kConditionInputs)
+        EXPECT_TRUE(Control("ok").isEnabled());
+        EXPECT_TRUE(Control("cancel").isEnabled());
+        As<QGroupBox>("scheduleEnabled").setChecked(true);
+        for (const char* id : kConditionInputs)
             EXPECT_EQ(Control(id).isEnabled(), c.On.count(id) == 1) << id;
-        EXPECT_TRUE(Control(kScheduleEmail).isEnabled());
+        EXPECT_TRUE(Control("scheduleEmail").isEnabled());
     }
 }
 
@@ -155,12 +158,12 @@ TEST_F(ScheduleEventDlgTest, OkWritesTheInputsBackAndCancelLeavesTheCopy) {
     Settings.SMTPServer = "127.0.0.1";
     CScheduleEventDlg& window = Open(Sample());
     // From weekly to daily: the weekday keeps its value, only the enabled state changes.
-    As<QRadioButton>(kScheduleDaily).click();
-    EXPECT_FALSE(Control(kScheduleWeekday).isEnabled());
-    EXPECT_TRUE(Control(kScheduleDailyTime).isEnabled());
-    As<QTimeEdit>(kScheduleDailyTime).setTime(QTime(6, 15, 42));
-    As<QComboBox>(kScheduleAction).setCurrentIndex(0);
-    As<QComboBox>(kScheduleEmail).setEditText("  bob@example.org, eve@example.org ");
+    As<QRadioButton>("scheduleDaily").click();
+    EXPECT_FALSE(Control("scheduleWeekday").isEnabled());
+    EXPECT_TRUE(Control("scheduleDailyTime").isEnabled());
+    As<QTimeEdit>("scheduleDailyTime").setTime(QTime(6, 15, 42));
+    As<QComboBox>("scheduleAction").setCurrentIndex(0);
+    As<QComboBox>("scheduleEmail").setEditText("  bob@example.org, eve@example.org ");
     ClickOk();
     EXPECT_EQ(window.Result(), ResultOk);
     const CSchedule& s = window.Schedule();
@@ -179,10 +182,10 @@ TEST_F(ScheduleEventDlgTest, OkWritesTheInputsBackAndCancelLeavesTheCopy) {
     EXPECT_TRUE(s.Equals(expected));
 
     CScheduleEventDlg& cancelled = Open(Sample());
-    As<QGroupBox>(kScheduleEnabled).setChecked(false);
-    As<QRadioButton>(kScheduleHourly).click();
-    As<QComboBox>(kScheduleHourlyMinutes).setCurrentIndex(3);
-    As<QPushButton>(ResultCancel).click();
+    As<QGroupBox>("scheduleEnabled").setChecked(false);
+    As<QRadioButton>("scheduleHourly").click();
+    As<QComboBox>("scheduleHourlyMinutes").setCurrentIndex(3);
+    As<QPushButton>("cancel").click();
     EXPECT_EQ(cancelled.Result(), ResultCancel);
     EXPECT_TRUE(cancelled.Schedule().Equals(Sample()));
 }
@@ -193,7 +196,7 @@ TEST_F(ScheduleEventDlgTest, DisabledScheduleKeepsItsValuesWithoutTheEmailChecks
     CSchedule schedule = Sample();
     schedule.Email = "";
     CScheduleEventDlg& window = Open(schedule);
-    As<QGroupBox>(kScheduleEnabled).setChecked(false);
+    As<QGroupBox>("scheduleEnabled").setChecked(false);
     ClickOk();
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(window.Result(), ResultOk);
@@ -219,13 +222,13 @@ TEST_F(ScheduleEventDlgTest, EmailNeedsAServerAndAnAddress) {
         SCOPED_TRACE(std::string(c.Server) + " / '" + c.Address + "'");
         Settings.SMTPServer = c.Server;
         CScheduleEventDlg& window = Open(Sample());
-        As<QComboBox>(kScheduleEmail).setEditText(c.Address);
+        As<QComboBox>("scheduleEmail").setEditText(c.Address);
         ClickOk();
         if (c.Message) {
             EXPECT_EQ(Message(), c.Message);
             EXPECT_TRUE(window.isVisible());
             EXPECT_EQ(window.Result(), ResultNone);
-            EXPECT_EQ(As<QComboBox>(kScheduleEmail).currentText(), c.Address);
+            EXPECT_EQ(As<QComboBox>("scheduleEmail").currentText(), c.Address);
         } else {
             EXPECT_EQ(window.Result(), ResultOk);
         }
@@ -236,12 +239,12 @@ TEST_F(ScheduleEventDlgTest, EmailNeedsAServerAndAnAddress) {
 TEST_F(ScheduleEventDlgTest, AddressesAreRemembered) {
     Settings.SMTPServer = "127.0.0.1";
     Open(Sample());
-    As<QComboBox>(kScheduleEmail).setEditText(" carl@example.org ");
+    As<QComboBox>("scheduleEmail").setEditText(" carl@example.org ");
     ClickOk();
     CSchedule other;
     Open(other);
-    EXPECT_EQ(As<QComboBox>(kScheduleEmail).currentText(), "");
-    const QStringList offered = As<CHistoryComboBox>(kScheduleEmail).Entries();
+    EXPECT_EQ(As<QComboBox>("scheduleEmail").currentText(), "");
+    const QStringList offered = As<CHistoryComboBox>("scheduleEmail").Entries();
     EXPECT_TRUE(offered.contains("carl@example.org")) << offered.join(",").toStdString();
 }
 

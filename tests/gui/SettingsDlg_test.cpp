@@ -9,7 +9,6 @@
 #include "gui/main/MainDlg.h"
 #include "gui/settings/CaptionPanel.h"
 #include "gui/settings/SettingsGeneralDlg.h"
-#include "gui/settings/SettingsIds.h"
 #include "gui/tray/SystemTray.h"
 #include "platform/DesktopIntegration.h"
 #include "session/Session.h"
@@ -62,14 +61,14 @@ struct SettingsDlgTest : test::WindowFixture {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         return *Window;
     }
-    template <class W> W& As(int id) {
-        W* control = Window->ControlAs<W>(id);
-        EXPECT_NE(control, nullptr) << id;
+    template <class W> W& As(const char* name) {
+        W* control = Window->ControlAs<W>(name);
+        EXPECT_NE(control, nullptr) << name;
         return *control;
     }
-    void Tick(int id, bool on) { As<QAbstractButton>(id).setChecked(on); }
-    void Type(int id, const QString& text) { As<QLineEdit>(id).setText(text); }
-    void ClickOk() { As<QPushButton>(ResultOk).click(); }
+    void Tick(const char* name, bool on) { As<QAbstractButton>(name).setChecked(on); }
+    void Type(const char* name, const QString& text) { As<QLineEdit>(name).setText(text); }
+    void ClickOk() { As<QPushButton>("ok").click(); }
 
     // The visible message of the window, closed with OK; empty when none shows in `waitMs`.
     QString Message(int waitMs = 1000) {
@@ -96,44 +95,44 @@ struct SettingsDlgTest : test::WindowFixture {
 TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     Open();
     // Every field away from its default.
-    Tick(kGeneralGridlines, true);
-    Tick(kGeneralAutomaticScan, false);
-    Tick(kGeneralCheckUpdates, false);
-    Tick(kGeneralAlphaBlending, true);
-    As<QComboBox>(kGeneralClusterSize).setCurrentIndex(8);
-    Type(kGeneralTooltipDelay, "1250");
-    Tick(kCompareChecksum, true);
-    Tick(kLoggingActivate, true);
-    Type(kLoggingFileName, "/tmp/corvane test.log");
-    Tick(kActionsNoInteract, true);
-    Tick(kActionsDisplaySummary, false);
-    Tick(kActionsPlaySound, false);
-    Tick(kActionsPostShutdown, true);
-    Tick(kActionsDisplayError, false);
-    Tick(kBackupOverwrite, true);
-    Tick(kBackupSecurity, true);
-    Tick(kBackupCompression, true);
-    Tick(kBackupDelete, true);
-    Tick(kBackupTrash, false);
-    Tick(kRestoreOverwrite, true);
-    Tick(kRestoreSecurity, true);
-    Tick(kRestoreCompression, true);
-    Tick(kSchedulerActive, true);
-    Type(kSchedulerServer, "mail.example.org");
-    Type(kSchedulerPort, "587");
-    Tick(kSchedulerLoginRequired, true);
-    Type(kSchedulerLogin, "ann");
-    Type(kSchedulerPassword, "s3cret pass");
-    Tick(kTrayHideIdle, true);
-    Tick(kTrayAnimate, false);
-    Tick(kTrayPlaySound, false);
-    Tick(kTrayBalloons, false);
-    Tick(kDisplayInformation, true);
-    Tick(kDisplayProgress, true);
-    Tick(kDisplaySummary, true);
-    Tick(kDisplayError, false);
-    Tick(kMissedExecute, true);
-    EXPECT_EQ(As<QLineEdit>(kSchedulerPassword).echoMode(), QLineEdit::Password);
+    Tick("generalGridlines", true);
+    Tick("generalAutomaticScan", false);
+    Tick("generalCheckUpdates", false);
+    Tick("generalAlphaBlending", true);
+    As<QComboBox>("generalClusterSize").setCurrentIndex(8);
+    Type("generalTooltipDelay", "1250");
+    Tick("compareChecksum", true);
+    Tick("loggingActivate", true);
+    Type("loggingFileName", "/tmp/corvane test.log");
+    Tick("actionsNoInteract", true);
+    Tick("actionsDisplaySummary", false);
+    Tick("actionsPlaySound", false);
+    Tick("actionsPostShutdown", true);
+    Tick("actionsDisplayError", false);
+    Tick("backupOverwrite", true);
+    Tick("backupSecurity", true);
+    Tick("backupCompression", true);
+    Tick("backupDelete", true);
+    Tick("backupTrash", false);
+    Tick("restoreOverwrite", true);
+    Tick("restoreSecurity", true);
+    Tick("restoreCompression", true);
+    Tick("schedulerActive", true);
+    Type("schedulerServer", "mail.example.org");
+    Type("schedulerPort", "587");
+    Tick("schedulerLoginRequired", true);
+    Type("schedulerLogin", "ann");
+    Type("schedulerPassword", "s3cret pass");
+    Tick("trayHideIdle", true);
+    Tick("trayAnimate", false);
+    Tick("trayPlaySound", false);
+    Tick("trayBalloons", false);
+    Tick("displayInformation", true);
+    Tick("displayProgress", true);
+    Tick("displaySummary", true);
+    Tick("displayError", false);
+    Tick("missedExecute", true);
+    EXPECT_EQ(As<QLineEdit>("schedulerPassword").echoMode(), QLineEdit::Password);
     ClickOk();
     EXPECT_EQ(Window->Result(), ResultOk);
     ASSERT_FALSE(Settings.Save());
@@ -185,11 +184,11 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     Window.reset();
     CSettings again = Reloaded();
     Window = std::make_unique<CSettingsDlg>(Context, again);
-    EXPECT_EQ(As<QComboBox>(kGeneralClusterSize).currentText(), "128 kB");
-    EXPECT_EQ(As<QLineEdit>(kGeneralTooltipDelay).text(), "1250");
-    EXPECT_TRUE(As<QRadioButton>(kCompareChecksum).isChecked());
-    EXPECT_TRUE(As<QRadioButton>(kMissedExecute).isChecked());
-    EXPECT_EQ(As<QLineEdit>(kSchedulerPassword).text(), "s3cret pass");
+    EXPECT_EQ(As<QComboBox>("generalClusterSize").currentText(), "128 kB");
+    EXPECT_EQ(As<QLineEdit>("generalTooltipDelay").text(), "1250");
+    EXPECT_TRUE(As<QRadioButton>("compareChecksum").isChecked());
+    EXPECT_TRUE(As<QRadioButton>("missedExecute").isChecked());
+    EXPECT_EQ(As<QLineEdit>("schedulerPassword").text(), "s3cret pass");
 }
 
 TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
@@ -203,7 +202,7 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
     for (int index = 0; index < window.PageCount(); ++index)
         EXPECT_EQ(window.Caption(index), captions[index]);
     // Three top-level items, expanded, the first one selected and showing General.
-    QTreeWidget& tree = As<QTreeWidget>(kSettingsTree);
+    QTreeWidget& tree = As<QTreeWidget>("settingsTree");
     ASSERT_EQ(tree.topLevelItemCount(), 3);
     EXPECT_EQ(tree.topLevelItem(2)->child(0)->text(0), "Tray");
     for (int top = 0; top < 3; ++top)
@@ -221,20 +220,21 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
     EXPECT_EQ(window.Panel().Colour(), QColor(0x60, 0x60, 0x80));
     EXPECT_GE(window.Panel().height(), 54);
 
-    // Every control with an id in the string table has its tip, and every one a name.
+    // Every named control with a tooltip in the string table has its tip, and every one an
+    // accessible name.
     int tips = 0;
     for (QWidget* control : window.findChildren<QWidget*>()) {
-        const int id = CMyDialog::ControlId(control);
-        if (id <= 0)
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
             continue;
-        if (HasText(id)) {
-            EXPECT_EQ(control->toolTip(), LoadText(id)) << id;
+        if (HasToolTip(name)) {
+            EXPECT_EQ(control->toolTip(), ToolTipText(name)) << name.toStdString();
             ++tips;
         }
         if (control->focusPolicy() != Qt::NoFocus) {
             EXPECT_FALSE(
                 QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
-                << id;
+                << name.toStdString();
         }
     }
     EXPECT_EQ(tips, 44);
@@ -242,15 +242,15 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
 
 TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {
     struct CRule {
-        int Controller;
-        std::vector<int> Dependents;
+        const char* Controller;
+        std::vector<const char*> Dependents;
     };
     const CRule rules[] = {
-        {kLoggingActivate, {kLoggingFileName, kLoggingFileNameLabel, kLoggingBrowse}},
-        {kBackupDelete, {kBackupTrash}},
-        {kTrayHideIdle, {kTrayPlaySound}},
-        {kSchedulerLoginRequired,
-         {kSchedulerLogin, kSchedulerPassword, kSchedulerLoginLabel, kSchedulerPasswordLabel}},
+        {"loggingActivate", {"loggingFileName", "loggingFileNameLabel", "loggingBrowse"}},
+        {"backupDelete", {"backupTrash"}},
+        {"trayHideIdle", {"trayPlaySound"}},
+        {"schedulerLoginRequired",
+         {"schedulerLogin", "schedulerPassword", "schedulerLoginLabel", "schedulerPasswordLabel"}},
     };
     // Opened with every controller off, then each clicked on and off again.
     Open();
@@ -259,7 +259,7 @@ TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {
         for (const bool on : {false, true, false}) {
             if (controller.isChecked() != on)
                 controller.click();
-            for (int dependent : rule.Dependents)
+            for (const char* dependent : rule.Dependents)
                 EXPECT_EQ(Window->Control(dependent)->isEnabled(), on)
                     << rule.Controller << " -> " << dependent;
         }
@@ -271,32 +271,32 @@ TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {
     Settings.SMTPLoginRequired = true;
     Open();
     for (const CRule& rule : rules)
-        for (int dependent : rule.Dependents)
+        for (const char* dependent : rule.Dependents)
             EXPECT_TRUE(Window->Control(dependent)->isEnabled()) << dependent;
 }
 
 TEST_F(SettingsDlgTest, NumberFieldsTakeDigitsOnly) {
     Open();
-    for (int id : {kGeneralTooltipDelay, kSchedulerPort}) {
-        QLineEdit& edit = As<QLineEdit>(id);
+    for (const char* name : {"generalTooltipDelay", "schedulerPort"}) {
+        QLineEdit& edit = As<QLineEdit>(name);
         edit.clear();
         edit.setFocus();
         QTest::keyClicks(&edit, "1a2-3 .4");
-        EXPECT_EQ(edit.text(), "1234") << id;
+        EXPECT_EQ(edit.text(), "1234") << name;
     }
 }
 
 TEST_F(SettingsDlgTest, NumberThatCannotBeTakenKeepsTheWindowOpenWithNothingChanged) {
     struct CCase {
-        int Field;
+        const char* Field;
         const char* Text;
         int Page;
         const char* Name;
     };
     const CCase cases[] = {
-        {kGeneralTooltipDelay, "", 0, "Tooltip delay"},
-        {kSchedulerPort, "", 6, "Port"},
-        {kSchedulerPort, "99999999999", 6, "Port"},
+        {"generalTooltipDelay", "", 0, "Tooltip delay"},
+        {"schedulerPort", "", 6, "Port"},
+        {"schedulerPort", "99999999999", 6, "Port"},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -304,9 +304,9 @@ TEST_F(SettingsDlgTest, NumberThatCannotBeTakenKeepsTheWindowOpenWithNothingChan
             fs::exists(Store.Path()) ? test::ReadFile(Store.Path()) : "";
         CSettingsDlg& window = Open();
         // Changes on other pages, including the association, and the last page in view.
-        Tick(kGeneralAssociate, true);
-        Tick(kGeneralGridlines, true);
-        Tick(kMissedNotify, true);
+        Tick("generalAssociate", true);
+        Tick("generalGridlines", true);
+        Tick("missedNotify", true);
         Type(c.Field, QString::fromLatin1(c.Text));
         window.SelectPage(9);
         ClickOk();
@@ -315,7 +315,7 @@ TEST_F(SettingsDlgTest, NumberThatCannotBeTakenKeepsTheWindowOpenWithNothingChan
         EXPECT_EQ(window.Result(), ResultNone);
         EXPECT_EQ(window.CurrentPage(), c.Page);
         EXPECT_TRUE(window.Page(c.Page)->isVisible());
-        EXPECT_EQ(window.focusWidget(), &As<QTreeWidget>(kSettingsTree));
+        EXPECT_EQ(window.focusWidget(), &As<QTreeWidget>("settingsTree"));
         // Only one message, and no page stored anything.
         EXPECT_TRUE(Message(100).isEmpty());
         EXPECT_FALSE(Settings.GridlinesList);
@@ -339,15 +339,15 @@ TEST_F(SettingsDlgTest, CancelChangesNothing) {
     Settings.TooltipDelay = 700;
     Settings.LogFileName = "/var/tmp/old.log";
     CSettingsDlg& window = Open();
-    Tick(kGeneralAssociate, true);
-    Tick(kGeneralGridlines, true);
-    Type(kGeneralTooltipDelay, "50");
-    Type(kLoggingFileName, "/tmp/new.log");
-    Tick(kSchedulerActive, true);
-    Type(kSchedulerServer, "other.example.org");
-    Tick(kCompareChecksum, true);
+    Tick("generalAssociate", true);
+    Tick("generalGridlines", true);
+    Type("generalTooltipDelay", "50");
+    Type("loggingFileName", "/tmp/new.log");
+    Tick("schedulerActive", true);
+    Type("schedulerServer", "other.example.org");
+    Tick("compareChecksum", true);
     window.SelectPage(5);
-    As<QPushButton>(ResultCancel).click();
+    As<QPushButton>("cancel").click();
     EXPECT_EQ(window.Result(), ResultCancel);
     EXPECT_FALSE(Settings.GridlinesList);
     EXPECT_EQ(Settings.TooltipDelay, 700u);
@@ -363,8 +363,8 @@ TEST_F(SettingsDlgTest, CancelChangesNothing) {
 
 TEST_F(SettingsDlgTest, AssociationIsWrittenOnlyWhenTheBoxChanges) {
     Open();
-    EXPECT_FALSE(As<QCheckBox>(kGeneralAssociate).isChecked());
-    Tick(kGeneralAssociate, true);
+    EXPECT_FALSE(As<QCheckBox>("generalAssociate").isChecked());
+    Tick("generalAssociate", true);
     ClickOk();
     EXPECT_TRUE(Settings.IsFileTypeAssociated(kSessionExtension));
     ASSERT_TRUE(fs::exists(MimePackage()));
@@ -378,15 +378,15 @@ TEST_F(SettingsDlgTest, AssociationIsWrittenOnlyWhenTheBoxChanges) {
     const auto packageBefore = inode(MimePackage());
     const auto entryBefore = inode(DesktopEntryPath("corvanefile.desktop"));
     Open();
-    EXPECT_TRUE(As<QCheckBox>(kGeneralAssociate).isChecked());
-    Tick(kGeneralGridlines, true);
+    EXPECT_TRUE(As<QCheckBox>("generalAssociate").isChecked());
+    Tick("generalGridlines", true);
     ClickOk();
     EXPECT_EQ(inode(MimePackage()), packageBefore);
     EXPECT_EQ(inode(DesktopEntryPath("corvanefile.desktop")), entryBefore);
 
     // Unticked: the association goes.
     Open();
-    Tick(kGeneralAssociate, false);
+    Tick("generalAssociate", false);
     ClickOk();
     EXPECT_FALSE(Settings.IsFileTypeAssociated(kSessionExtension));
     EXPECT_FALSE(fs::exists(DesktopEntryPath("corvanefile.desktop")));
@@ -419,7 +419,7 @@ TEST_F(SettingsDlgTest, BrowseChoosesTheLogFileAndRefusesReadOnlyOnes) {
         QTest::keyClicks(dialog->focusWidget(), QStringLiteral("locked.log"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    As<QPushButton>(kLoggingBrowse).click();
+    As<QPushButton>("loggingBrowse").click();
     EXPECT_TRUE(steps.AllDone());
     EXPECT_EQ(title, "Create/Open Log File");
     EXPECT_EQ(filter, "Log Files (*.log)");
@@ -428,7 +428,7 @@ TEST_F(SettingsDlgTest, BrowseChoosesTheLogFileAndRefusesReadOnlyOnes) {
     EXPECT_TRUE(saveMode);
     EXPECT_EQ(Message(), QString::fromStdString(readOnly.string()) + " is read only.");
     EXPECT_EQ(LastIcon, QMessageBox::Warning);
-    EXPECT_EQ(As<QLineEdit>(kLoggingFileName).text(),
+    EXPECT_EQ(As<QLineEdit>("loggingFileName").text(),
               QString::fromStdString((folder / "old.log").string()));
 
     // A new name without an extension gets ".log"; an existing writable file is taken as it is.
@@ -438,9 +438,9 @@ TEST_F(SettingsDlgTest, BrowseChoosesTheLogFileAndRefusesReadOnlyOnes) {
         QTest::keyClicks(dialog->focusWidget(), QStringLiteral("fresh"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    As<QPushButton>(kLoggingBrowse).click();
+    As<QPushButton>("loggingBrowse").click();
     EXPECT_TRUE(more.AllDone());
-    EXPECT_EQ(As<QLineEdit>(kLoggingFileName).text(),
+    EXPECT_EQ(As<QLineEdit>("loggingFileName").text(),
               QString::fromStdString((folder / "fresh.log").string()));
     EXPECT_TRUE(Message(100).isEmpty());
     ::chmod(readOnly.c_str(), 0644);
@@ -454,9 +454,9 @@ TEST_F(SettingsDlgTest, CheckTestsTheFieldsNotTheStoredSettings) {
     Settings.SMTPPort = 1;
     Open();
     Window->SelectPage(6);
-    Type(kSchedulerServer, "127.0.0.1");
-    Type(kSchedulerPort, QString::number(server.Port()));
-    auto& check = As<QPushButton>(kSchedulerCheck);
+    Type("schedulerServer", "127.0.0.1");
+    Type("schedulerPort", QString::number(server.Port()));
+    auto& check = As<QPushButton>("schedulerCheck");
     check.click();
     EXPECT_EQ(
         Message(20000),
@@ -468,7 +468,7 @@ TEST_F(SettingsDlgTest, CheckTestsTheFieldsNotTheStoredSettings) {
     // A port where nobody listens: the server stopped, its port refused.
     const unsigned port = server.Port();
     server.Stop();
-    Type(kSchedulerPort, QString::number(port));
+    Type("schedulerPort", QString::number(port));
     // Enter while the button has the focus runs it too.
     check.setFocus();
     QTest::keyClick(&check, Qt::Key_Return);
@@ -522,11 +522,11 @@ struct MainSettingsTest : test::MainWindowFixture {
         }));
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         change(*dialog);
-        dialog->ControlAs<QPushButton>(ResultOk)->click();
+        dialog->ControlAs<QPushButton>("ok")->click();
         QTRY_VERIFY(Window->findChild<CSettingsDlg*>() == nullptr);
     }
-    static void Tick(CSettingsDlg& dialog, int id, bool on) {
-        dialog.ControlAs<QAbstractButton>(id)->setChecked(on);
+    static void Tick(CSettingsDlg& dialog, const char* name, bool on) {
+        dialog.ControlAs<QAbstractButton>(name)->setChecked(on);
     }
     QString Message() {
         QMessageBox* box = test::WaitForMessageBox(Window.get(), 1000);
@@ -546,9 +546,9 @@ TEST_F(MainSettingsTest, OkSavesAndBringsTheProgramInLine) {
     Start();
     ASSERT_TRUE(Tray->IsHidden());
     ChangeSettings([](CSettingsDlg& dialog) {
-        Tick(dialog, kSchedulerActive, true);
-        Tick(dialog, kGeneralGridlines, true);
-        dialog.ControlAs<QLineEdit>(kGeneralTooltipDelay)->setText("900");
+        Tick(dialog, "schedulerActive", true);
+        Tick(dialog, "generalGridlines", true);
+        dialog.ControlAs<QLineEdit>("generalTooltipDelay")->setText("900");
     });
     EXPECT_TRUE(Message().isEmpty());
     EXPECT_TRUE(fs::exists(AutostartEntryPath()));
@@ -566,14 +566,14 @@ TEST_F(MainSettingsTest, OkSavesAndBringsTheProgramInLine) {
     // window comes back rather than being left where nothing leads to it.
     Window->HideInTray();
     ASSERT_TRUE(Tray->WindowInTray());
-    ChangeSettings([](CSettingsDlg& dialog) { Tick(dialog, kTrayHideIdle, true); },
+    ChangeSettings([](CSettingsDlg& dialog) { Tick(dialog, "trayHideIdle", true); },
                    /*fromTray=*/true);
     EXPECT_TRUE(Tray->IsHidden());
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(Tray->DefaultItem(), kTrayMinimize);
 
     // The scheduler switched off: the autostart entry goes.
-    ChangeSettings([](CSettingsDlg& dialog) { Tick(dialog, kSchedulerActive, false); });
+    ChangeSettings([](CSettingsDlg& dialog) { Tick(dialog, "schedulerActive", false); });
     EXPECT_FALSE(fs::exists(AutostartEntryPath()));
     EXPECT_TRUE(Tray->IsHidden());
 }
@@ -584,7 +584,7 @@ TEST_F(MainSettingsTest, FailedSaveIsReported) {
     fs::remove_all(folder);
     test::WriteFile(folder, "not a folder");
     Start();
-    ChangeSettings([](CSettingsDlg& dialog) { Tick(dialog, kSchedulerActive, true); });
+    ChangeSettings([](CSettingsDlg& dialog) { Tick(dialog, "schedulerActive", true); });
     EXPECT_TRUE(Message().startsWith("The settings could not be saved: "));
     fs::remove(folder);
 }

@@ -13,8 +13,6 @@
 namespace corvane::gui {
 namespace {
 
-constexpr int kStatusText = 1330;
-
 class FakeShutdown final : public CShutdown {
   public:
     std::error_code Answer;
@@ -43,7 +41,7 @@ struct ShutdownFixture : ::testing::Test {
         return dialog;
     }
     static QString Status(const CShutdownDlg& dialog) {
-        return dialog.ControlAs<QLabel>(kStatusText)->text();
+        return dialog.ControlAs<QLabel>("statusText")->text();
     }
 };
 
@@ -52,7 +50,7 @@ TEST_F(ShutdownFixture, TheFirstTextShows29AndEachSecondCountsDown) {
     EXPECT_EQ(dialog->windowTitle(), "Shutdown");
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Counter() == 29; }, 500));
     EXPECT_EQ(Status(*dialog), "This computer will be shutdown in 29 seconds...");
-    EXPECT_TRUE(dialog->ControlAs<QPushButton>(ResultCancel)->isEnabled());
+    EXPECT_TRUE(dialog->ControlAs<QPushButton>("cancel")->isEnabled());
     dialog->SetTickInterval(5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Counter() <= 27; }, 2000));
     EXPECT_EQ(Status(*dialog).left(35), "This computer will be shutdown in 2");
@@ -66,7 +64,7 @@ TEST_F(ShutdownFixture, ReachingZeroPowersOffOnceAndEndsTheProgram) {
     EXPECT_EQ(Shutdown.Calls, 1);
     EXPECT_EQ(dialog->Counter(), 0);
     EXPECT_EQ(Status(*dialog), "This computer will be shutdown in 0 seconds...");
-    EXPECT_FALSE(dialog->ControlAs<QPushButton>(ResultCancel)->isEnabled());
+    EXPECT_FALSE(dialog->ControlAs<QPushButton>("cancel")->isEnabled());
     QTest::qWait(30);
     EXPECT_EQ(Shutdown.Calls, 1);
 }
@@ -79,7 +77,7 @@ TEST_F(ShutdownFixture, CancelOrEscapeBeforeZeroLeavesTheComputerOn) {
         if (escape)
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
         else
-            QTest::mouseClick(dialog->ControlAs<QPushButton>(ResultCancel), Qt::LeftButton);
+            QTest::mouseClick(dialog->ControlAs<QPushButton>("cancel"), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->Result(), ResultCancel);
         const int counter = dialog->Counter();

@@ -15,12 +15,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace corvane::gui {
 namespace {
 
-constexpr int kList = 1060;
 constexpr std::int64_t kTime = 1'700'000'000;
 
 CFileInfo Record(const std::string& path, std::uint64_t size, bool folder = false) {
@@ -33,6 +33,12 @@ CFileInfo Record(const std::string& path, std::uint64_t size, bool folder = fals
 }
 
 // `count` files named so that the sorted order differs from the given one.
+// Threads of this process now; a joined thread has left the list.
+std::size_t ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
 CFileInfoList ManyFiles(std::size_t count) {
     CFileInfoList list;
     for (std::size_t i = count; i > 0; --i)
@@ -56,7 +62,7 @@ struct ViewFoldersFixture : ::testing::Test {
                                                  });
     }
     static CSortListCtrl& List(CViewFoldersDlg& dialog) {
-        return *dialog.ControlAs<CSortListCtrl>(kList);
+        return *dialog.ControlAs<CSortListCtrl>("foldersList");
     }
     static QStringList Names(CViewFoldersDlg& dialog) {
         QStringList names;
@@ -143,7 +149,7 @@ TEST_F(ViewFoldersFixture, CancelInTheWaitingWindowClosesTheViewAsCancelled) {
     QPointer<QDialog> wait = dialog->WaitWindow();
     ASSERT_NE(wait, nullptr);
     ASSERT_TRUE(dialog->Filling());
-    auto* cancel = qobject_cast<CMyDialog*>(wait.data())->ControlAs<QPushButton>(ResultCancel);
+    auto* cancel = qobject_cast<CMyDialog*>(wait.data())->ControlAs<QPushButton>("cancel");
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000));
@@ -167,12 +173,16 @@ TEST_F(ViewFoldersFixture, ClosingOrDestroyingTheWindowWhileItFillsStopsTheThrea
     EXPECT_EQ(List(*escaped).RowCount(), rows);
     escaped.reset();
 
-    // Destroyed outright mid-fill: the thread must not outlive the window it posts to.
+    // Destroyed outright mid-fill: the thread must not outlive the window it posts to, and
+    // rows posted before the end find no window and are discarded.
+    const std::size_t threadsBefore = ThreadCount();
     auto destroyed = Make(ManyFiles(200'000));
     destroyed->show();
+    ASSERT_TRUE(destroyed->FilledOnThread());
     QTest::qWait(10);
+    ASSERT_TRUE(destroyed->Filling());
     destroyed.reset();
-    QTest::qWait(50); // rows posted before the end find no window and are discarded
+    QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), threadsBefore, 2000);
 }
 
 TEST_F(ViewFoldersFixture, DoubleClickOpensTheRowsPathAndAFailureIsShown) {

@@ -94,7 +94,7 @@ struct ViewLogTest : test::WindowFixture {
         return text;
     }
 
-    CSortListCtrl& List() { return *Window->ControlAs<CSortListCtrl>(kList); }
+    CSortListCtrl& List() { return *Window->ControlAs<CSortListCtrl>("logList"); }
     QLabel& Status() { return *Window->findChild<QLabel*>(QStringLiteral("status")); }
     QStringList Messages() {
         QStringList messages;
@@ -102,12 +102,12 @@ struct ViewLogTest : test::WindowFixture {
             messages << List().Row(row)->text(1);
         return messages;
     }
-    void Click(int id) {
-        Window->ControlAs<QCheckBox>(id)->click();
+    void Click(const char* name) {
+        Window->ControlAs<QCheckBox>(name)->click();
         WaitFilled();
     }
-    void Choose(int id, int index) {
-        auto* combo = Window->ControlAs<QComboBox>(id);
+    void Choose(const char* name, int index) {
+        auto* combo = Window->ControlAs<QComboBox>(name);
         combo->setCurrentIndex(index);
         emit combo->activated(index);
         WaitFilled();
@@ -116,15 +116,15 @@ struct ViewLogTest : test::WindowFixture {
 
 TEST_F(ViewLogTest, EachKindAndActionBoxHidesItsEntries) {
     struct Case {
-        int Box;
+        const char* Box;
         QStringList Shown;
     };
     const Case cases[] = {
-        {kUser, {"k3a1", "k3a0", "k2a1", "k2a0", "k1a1", "k1a0"}},
-        {kScheduled, {"k3a1", "k3a0", "k2a1", "k2a0", "k0a1", "k0a0"}},
-        {kErrors, {"k3a1", "k3a0", "k1a1", "k1a0", "k0a1", "k0a0"}},
-        {kBackup, {"k3a1", "k2a1", "k1a1", "k0a1"}},
-        {kRestore, {"k3a0", "k2a0", "k1a0", "k0a0"}},
+        {"logUser", {"k3a1", "k3a0", "k2a1", "k2a0", "k1a1", "k1a0"}},
+        {"logScheduled", {"k3a1", "k3a0", "k2a1", "k2a0", "k0a1", "k0a0"}},
+        {"logErrors", {"k3a1", "k3a0", "k1a1", "k1a0", "k0a1", "k0a0"}},
+        {"logBackup", {"k3a1", "k2a1", "k1a1", "k0a1"}},
+        {"logRestore", {"k3a0", "k2a0", "k1a0", "k0a0"}},
     };
     WriteLog(EveryKindLog());
     Open();
@@ -136,9 +136,9 @@ TEST_F(ViewLogTest, EachKindAndActionBoxHidesItsEntries) {
         EXPECT_EQ(List().RowCount(), 8);
     }
     // All three kind boxes cleared: only the kind no box stands for stays.
-    Click(kUser);
-    Click(kScheduled);
-    Click(kErrors);
+    Click("logUser");
+    Click("logScheduled");
+    Click("logErrors");
     EXPECT_EQ(Messages(), QStringList({"k3a1", "k3a0"}));
 }
 
@@ -147,8 +147,8 @@ TEST_F(ViewLogTest, DisplayLastEnablesItsListsAndLimitsTheAge) {
              Line(kNow - 59 * 60, 0, 0, 0, "59 minutes") +
              Line(kNow - 2 * 86400 + 1, 0, 1, 0, "two days"));
     Open();
-    auto* number = Window->ControlAs<QComboBox>(kNumber);
-    auto* unit = Window->ControlAs<QComboBox>(kUnit);
+    auto* number = Window->ControlAs<QComboBox>("logNumber");
+    auto* unit = Window->ControlAs<QComboBox>("logUnit");
     EXPECT_FALSE(number->isEnabled());
     EXPECT_FALSE(unit->isEnabled());
     EXPECT_EQ(number->count(), 30);
@@ -156,15 +156,15 @@ TEST_F(ViewLogTest, DisplayLastEnablesItsListsAndLimitsTheAge) {
     EXPECT_EQ(unit->currentText(), "days");
     EXPECT_EQ(List().RowCount(), 3);
 
-    Click(kDisplayLast);
+    Click("logDisplayLast");
     EXPECT_TRUE(number->isEnabled());
     EXPECT_TRUE(unit->isEnabled());
     EXPECT_EQ(List().RowCount(), 3); // all within 7 days
-    Choose(kNumber, 0);
+    Choose("logNumber", 0);
     EXPECT_EQ(Messages(), QStringList({"59 minutes", "61 minutes"}));
-    Choose(kUnit, 0);
+    Choose("logUnit", 0);
     EXPECT_EQ(Messages(), QStringList({"59 minutes"}));
-    Choose(kNumber, 1);
+    Choose("logNumber", 1);
     EXPECT_EQ(List().RowCount(), 2);
 }
 
@@ -214,12 +214,12 @@ TEST_F(ViewLogTest, DamagedLinesAreSkippedAndCounted) {
     // A log whose first line was damaged while runs still append to it.
     WriteLog("Corvane [LOGVER\x01\x02\r\n-\r\n" + Line(kNow - 2, 0, 0, 0, "kept") +
              Line(kNow - 1, 0, 0, 0, "appended"));
-    Click(kErrors);
+    Click("logErrors");
     EXPECT_EQ(Messages(), QStringList({"appended", "kept"}));
     EXPECT_EQ(Status().text(), "1 damaged line skipped");
 
     WriteLog(std::string(kHeader) + Line(kNow - 2, 0, 0, 0, "clean"));
-    Click(kErrors);
+    Click("logErrors");
     EXPECT_EQ(Messages(), QStringList({"clean"}));
     EXPECT_FALSE(Status().isVisible());
     EXPECT_TRUE(Status().text().isEmpty());
@@ -277,11 +277,11 @@ TEST_F(ViewLogTest, LoggingOffSaysSoWithoutReading) {
 TEST_F(ViewLogTest, FilterIsKeptAcrossTwoOpenings) {
     WriteLog(EveryKindLog());
     Open();
-    Click(kErrors);
-    Click(kRestore);
-    Click(kDisplayLast);
-    Choose(kNumber, 2);
-    Choose(kUnit, 3);
+    Click("logErrors");
+    Click("logRestore");
+    Click("logDisplayLast");
+    Choose("logNumber", 2);
+    Choose("logUnit", 3);
     Window->accept();
     Window.reset();
 
@@ -303,12 +303,12 @@ TEST_F(ViewLogTest, FilterIsKeptAcrossTwoOpenings) {
     EXPECT_GT(width, 0u);
 
     Open();
-    EXPECT_FALSE(Window->ControlAs<QCheckBox>(kErrors)->isChecked());
-    EXPECT_TRUE(Window->ControlAs<QCheckBox>(kUser)->isChecked());
-    EXPECT_FALSE(Window->ControlAs<QCheckBox>(kRestore)->isChecked());
-    EXPECT_TRUE(Window->ControlAs<QCheckBox>(kDisplayLast)->isChecked());
-    EXPECT_EQ(Window->ControlAs<QComboBox>(kNumber)->currentText(), "3");
-    EXPECT_EQ(Window->ControlAs<QComboBox>(kUnit)->currentText(), "months");
+    EXPECT_FALSE(Window->ControlAs<QCheckBox>("logErrors")->isChecked());
+    EXPECT_TRUE(Window->ControlAs<QCheckBox>("logUser")->isChecked());
+    EXPECT_FALSE(Window->ControlAs<QCheckBox>("logRestore")->isChecked());
+    EXPECT_TRUE(Window->ControlAs<QCheckBox>("logDisplayLast")->isChecked());
+    EXPECT_EQ(Window->ControlAs<QComboBox>("logNumber")->currentText(), "3");
+    EXPECT_EQ(Window->ControlAs<QComboBox>("logUnit")->currentText(), "months");
     EXPECT_EQ(Messages(), QStringList({"k3a0", "k1a0", "k0a0"}));
 }
 
@@ -345,15 +345,19 @@ TEST_F(ViewLogTest, CancellingTheWaitClosesTheWindow) {
 TEST_F(ViewLogTest, EveryControlHasANameAndTheListATip) {
     WriteLog(kHeader);
     Open();
+    int checked = 0;
     for (QWidget* control : Window->findChildren<QWidget*>()) {
-        if (CMyDialog::ControlId(control) <= 0)
+        const QString name = control->objectName();
+        if (!name.startsWith(QLatin1String("log")))
             continue;
+        ++checked;
         const auto* button = qobject_cast<QAbstractButton*>(control);
         const bool named = !control->accessibleName().isEmpty() ||
                            (button && !button->text().isEmpty()) ||
                            !control->property("title").toString().isEmpty();
-        EXPECT_TRUE(named) << CMyDialog::ControlId(control);
+        EXPECT_TRUE(named) << name.toStdString();
     }
+    EXPECT_EQ(checked, 11); // five kinds and actions, the age's three, the list, two groups
     EXPECT_TRUE(List().toolTip().contains("three different types of events"));
     EXPECT_EQ(Window->windowTitle(), "View Log");
 }

@@ -126,10 +126,10 @@ TEST_F(SecurityTest, OwnershipCapabilityLowersAndRaisesPerThread) {
     WriteFile(P("file"), "f");
     std::thread([&] {
         ASSERT_TRUE(CanChangeOwnership());
-        ASSERT_FALSE(SetChangeOwnershipCapability(false));
+        ASSERT_FALSE(SetThreadCapability(Capability::ChangeOwnership, false));
         EXPECT_FALSE(CanChangeOwnership());
         EXPECT_NE(::chown(P("file").c_str(), 1234, 1234), 0);
-        ASSERT_FALSE(SetChangeOwnershipCapability(true));
+        ASSERT_FALSE(SetThreadCapability(Capability::ChangeOwnership, true));
         EXPECT_TRUE(CanChangeOwnership());
         EXPECT_EQ(::chown(P("file").c_str(), 1234, 1234), 0);
     }).join();
@@ -143,7 +143,8 @@ TEST_F(SecurityTest, OwnershipCapabilityLowersAndRaisesPerThread) {
         data[0].permitted &= ~(1u << CAP_CHOWN);
         data[0].effective &= ~(1u << CAP_CHOWN);
         ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
-        EXPECT_EQ(SetChangeOwnershipCapability(true), std::errc::operation_not_permitted);
+        EXPECT_EQ(SetThreadCapability(Capability::ChangeOwnership, true),
+                  std::errc::operation_not_permitted);
         EXPECT_FALSE(CanChangeOwnership());
     }).join();
 }

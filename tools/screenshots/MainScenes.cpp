@@ -36,7 +36,7 @@ CSession& SampleSession() {
 
 QWidget* ManageSets(CSceneContext& scene) {
     auto* dialog = new gui::CManageSetsDlg(scene.Window, SampleSession());
-    auto* list = dialog->ControlAs<gui::CSortListCtrl>(1061);
+    auto* list = dialog->ControlAs<gui::CSortListCtrl>("setList");
     list->setCurrentItem(list->Row(1));
     return dialog;
 }

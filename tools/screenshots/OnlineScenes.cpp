@@ -45,10 +45,10 @@ QWidget* CheckForUpdates(CSceneContext& scene) {
 
 QWidget* Feedback(CSceneContext& scene) {
     auto* dialog = new gui::CFeedbackDlg(scene.Window, "http://127.0.0.1:8080");
-    dialog->ControlAs<QComboBox>(gui::kFeedbackAbout)->setCurrentIndex(2);
-    dialog->ControlAs<QComboBox>(gui::kFeedbackProblem)->setCurrentIndex(1);
-    dialog->ControlAs<QLineEdit>(gui::kFeedbackEmail)->setText("ann@example.org");
-    dialog->ControlAs<QPlainTextEdit>(gui::kFeedbackComment)
+    dialog->ControlAs<QComboBox>("feedbackAbout")->setCurrentIndex(2);
+    dialog->ControlAs<QComboBox>("feedbackProblem")->setCurrentIndex(1);
+    dialog->ControlAs<QLineEdit>("feedbackEmail")->setText("ann@example.org");
+    dialog->ControlAs<QPlainTextEdit>("feedbackComment")
         ->setPlainText("It would help to see, before a restore starts, which files it will "
                        "overwrite.\n\nThanks for the program!");
     return dialog;

@@ -10,7 +10,6 @@
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
 #include "gui/run/QtActionUi.h"
-#include "gui/run/RunTexts.h"
 #include "gui/run/WaitDlg.h"
 #include "settings/Settings.h"
 
@@ -91,7 +90,7 @@ QWidget* Progress(CSceneContext& scene) {
 QWidget* Waiting(CSceneContext& scene) {
     CSampleRun& sample = Sample();
     auto* window =
-        new gui::CWaitDlg(scene.Window, gui::LoadText(gui::TextDeletingFiles), sample.Flag);
+        new gui::CWaitDlg(scene.Window, gui::Text(gui::TextId::DeletingFiles), sample.Flag);
     window->SetClock([started = std::make_shared<bool>(false)]() -> std::int64_t {
         // Opened at 0, every later look 96 seconds on.
         const bool later = *started;

@@ -58,6 +58,15 @@ int CMyDialog::ControlId(const QWidget* control) {
     return id.isValid() ? id.toInt() : 0;
 }
 
+QWidget* CMyDialog::Control(QAnyStringView name) const {
+    if (name.isEmpty())
+        return nullptr;
+    for (QWidget* child : findChildren<QWidget*>())
+        if (QAnyStringView::equal(child->objectName(), name))
+            return child;
+    return nullptr;
+}
+
 QWidget* CMyDialog::Control(int id) const {
     for (QWidget* child : findChildren<QWidget*>())
         if (ControlId(child) == id)
@@ -175,6 +184,10 @@ void CMyDialog::showEvent(QShowEvent* event) {
 
 void CMyDialog::ApplyTooltips() {
     for (QWidget* child : findChildren<QWidget*>()) {
+        if (HasToolTip(child->objectName())) {
+            Tips->Add(child, ToolTipText(child->objectName()));
+            continue;
+        }
         const int id = ControlId(child);
         if (id != 0 && HasText(id))
             Tips->Add(child, LoadText(id));

@@ -1,10 +1,11 @@
-// CMyDialog: the base of every window. Control ids as lookup keys, tooltips from the string
-// table by control id, placement memory in the registry, design-size scale factors for column
+// CMyDialog: the base of every window. Controls found by objectName, tooltips from the string
+// table by that name, placement memory in the registry, design-size scale factors for column
 // widths, result codes, and the fade while the window is dragged.
 #pragma once
 
 #include "gui/base/WindowContext.h"
 
+#include <QAnyStringView>
 #include <QDialog>
 #include <QTimer>
 
@@ -29,7 +30,14 @@ class CMyDialog : public QDialog {
     // -1 until the window closed, then 1 after OK and 2 after Cancel.
     int Result() const { return ResultCode; }
 
-    // Gives a control its id: the window's lookup key for tooltips and tests.
+    // A control by its objectName: the window's lookup key for tooltips and tests.
+    QWidget* Control(QAnyStringView name) const;
+    template <class Widget> Widget* ControlAs(QAnyStringView name) const {
+        return qobject_cast<Widget*>(Control(name));
+    }
+
+    // For the main window until it is converted: controls that carry a number instead of a
+    // name.
     static void SetControlId(QWidget* control, int id);
     static int ControlId(const QWidget* control);
     QWidget* Control(int id) const;
@@ -81,7 +89,7 @@ class CMyDialog : public QDialog {
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Gives every control with a text in the string table its tooltip.
+    // Gives every control with a tooltip in the string table that tooltip.
     void ApplyTooltips();
 
   private:

@@ -1,17 +1,35 @@
-// The one string table of every window: tooltips keyed by control id, and the texts the
-// windows show, keyed by their resource ids.
+// The one string table of every window: the texts the windows show, keyed by name, and the
+// tooltips of controls, keyed by the control's objectName. Both go through translation.
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <vector>
 
 namespace corvane::gui {
 
-// The text of a string resource; empty when the id has none.
+enum class TextId {
+#define X(name, text) name,
+#include "gui/base/TextList.h"
+#undef X
+};
+
+// The text, translated.
+QString Text(TextId id);
+
+// The tooltip of the control named `name`, translated; empty when it has none.
+QString ToolTipText(QStringView name);
+bool HasToolTip(QStringView name);
+// Every control name with a tooltip, section by section (for checks that no name repeats).
+std::vector<QString> ToolTipNames();
+
+// For the main window until it is converted: its controls still carry numbers, which name
+// their tooltips here, and its calls still say LoadText.
 QString LoadText(int id);
 bool HasText(int id);
-// Every id of the table, section by section (for checks that no id is given twice).
-std::vector<int> TextIds();
+inline QString LoadText(TextId id) {
+    return Text(id);
+}
 
 } // namespace corvane::gui

@@ -1,6 +1,8 @@
 #include "gui/entry/AddFolderDlg.h"
 
+#include "gui/base/FormHelpers.h"
 #include "gui/base/HistoryComboBox.h"
+#include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
@@ -10,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -34,37 +37,22 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kSourceFolder = 1089;
-constexpr int kRecursive = 1036;
-constexpr int kSourceTags = 1416;
-constexpr int kBrowseSource = 1049;
-constexpr int kBackupFolder = 1098;
-constexpr int kChangeAll = 1044;
-constexpr int kBackupTags = 1417;
-constexpr int kBrowseBackup = 1080;
-constexpr int kExcludeFolders = 1123;
-constexpr int kIncludeFiles = 1115;
-constexpr int kExcludeFiles = 1120;
-
-constexpr const char* kAlreadyAdded =
-    "A folder with the name '%1' has already been added.\nPlease rename this folder before "
-    "adding it.";
-constexpr const char* kNeedFullPath = "You need to enter the full path for folders.";
-constexpr const char* kConflict = "Source and backup folders conflicts.";
-constexpr const char* kSourceMissing =
-    "The source folder does not exist. Do you still want to use it?";
-constexpr const char* kBackupMissing =
-    "The backup folder does not exist. Do you still want to use it?";
-constexpr const char* kBadExcludeFolders = "The exclude folder mask is invalid.";
-constexpr const char* kBadIncludeFiles = "The include file mask is invalid.";
-constexpr const char* kBadExcludeFiles = "The exclude file mask is invalid.";
-constexpr const char* kDropRefused =
-    "You can only use drag-n-drop to add one folder or multiple files.";
-
 const char* const kTags[] = {
-    "Add Tag",     "<COMPUTER>", "<USER>",    "<YEAR>",       "<MONTH>",
-    "<MONTHNAME>", "<DAY>",      "<WEEKDAY>", "<WEEKNUMBER>", "<HOUR12>",
-    "<HOUR24>",    "<AMPM>",     "<MINUTE>",  "<PROFILE>",    "<USERPROFILE>",
+    QT_TRANSLATE_NOOP("CAddFolderDlg", "Add Tag"),
+    "<COMPUTER>",
+    "<USER>",
+    "<YEAR>",
+    "<MONTH>",
+    "<MONTHNAME>",
+    "<DAY>",
+    "<WEEKDAY>",
+    "<WEEKNUMBER>",
+    "<HOUR12>",
+    "<HOUR24>",
+    "<AMPM>",
+    "<MINUTE>",
+    "<PROFILE>",
+    "<USERPROFILE>",
 };
 
 // History list name and its key below HKEY_CURRENT_USER.
@@ -116,7 +104,7 @@ CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, std::pt
         Backup->setEditText(Text(set.LastDestinationFolder));
         Recursive->setChecked(true);
     }
-    setWindowTitle(Editing ? QStringLiteral("Edit Folder") : QStringLiteral("Add Folder"));
+    setWindowTitle(Editing ? tr("Edit Folder") : tr("Add Folder"));
 }
 
 CSet& CAddFolderDlg::ActiveSet() const {
@@ -124,54 +112,44 @@ CSet& CAddFolderDlg::ActiveSet() const {
 }
 
 void CAddFolderDlg::Build() {
-    auto history = [this](int id, const QString& name) {
+    auto history = [this](const QString& name, const QString& accessibleName) {
         auto* combo = new CHistoryComboBox(Context().Registry, this);
         combo->SetSorted(true);
-        combo->setAccessibleName(name);
+        combo->setAccessibleName(accessibleName);
         combo->setMinimumContentsLength(40);
         // Dropped files reach the window, not the text under the pointer.
         combo->lineEdit()->setAcceptDrops(false);
-        SetControlId(combo, id);
+        combo->setObjectName(name);
         return combo;
     };
     auto label = [this](const QString& text, QWidget* buddy) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        return label;
+        return MakeLabel(this, text, buddy);
     };
-    auto tags = [this](int id, const QString& name) {
+    auto tags = [this](const QString& name, const QString& accessibleName) {
         auto* combo = new QComboBox(this);
         for (const char* tag : kTags)
-            combo->addItem(QString::fromLatin1(tag));
-        combo->setAccessibleName(name);
+            combo->addItem(tr(tag));
+        combo->setAccessibleName(accessibleName);
         combo->installEventFilter(this);
-        SetControlId(combo, id);
+        combo->setObjectName(name);
         return combo;
     };
-    auto button = [this](const QString& text, int id) {
-        auto* button = new QPushButton(text, this);
-        SetControlId(button, id);
-        return button;
-    };
 
-    Source = history(kSourceFolder, QStringLiteral("Source Folder"));
-    Backup = history(kBackupFolder, QStringLiteral("Backup Folder"));
-    ExcludeFolders = history(kExcludeFolders, QStringLiteral("Exclude Folders"));
-    IncludeFiles = history(kIncludeFiles, QStringLiteral("Include Files"));
-    ExcludeFiles = history(kExcludeFiles, QStringLiteral("Exclude Files"));
-    SourceTags = tags(kSourceTags, QStringLiteral("Add tag to source folder"));
-    BackupTags = tags(kBackupTags, QStringLiteral("Add tag to backup folder"));
-    Recursive = new QCheckBox(QStringLiteral("&Recursive (include sub-folders)"), this);
-    SetControlId(Recursive, kRecursive);
-    ChangeAll = new QCheckBox(QStringLiteral("C&hange all previously added entries"), this);
-    SetControlId(ChangeAll, kChangeAll);
-    QPushButton* browseSource = button(QStringLiteral("&Browse..."), kBrowseSource);
-    browseSource->setAccessibleName(QStringLiteral("Browse for source folder"));
-    QPushButton* browseBackup = button(QStringLiteral("Br&owse..."), kBrowseBackup);
-    browseBackup->setAccessibleName(QStringLiteral("Browse for backup folder"));
-    QPushButton* ok = button(QStringLiteral("OK"), ResultOk);
-    QPushButton* cancel = button(QStringLiteral("Cancel"), ResultCancel);
-    ok->setDefault(true);
+    Source = history(QStringLiteral("sourceFolder"), tr("Source Folder"));
+    Backup = history(QStringLiteral("backupFolder"), tr("Backup Folder"));
+    ExcludeFolders = history(QStringLiteral("excludeFolders"), tr("Exclude Folders"));
+    IncludeFiles = history(QStringLiteral("includeFiles"), tr("Include Files"));
+    ExcludeFiles = history(QStringLiteral("excludeFiles"), tr("Exclude Files"));
+    SourceTags = tags(QStringLiteral("sourceTags"), tr("Add tag to source folder"));
+    BackupTags = tags(QStringLiteral("backupTags"), tr("Add tag to backup folder"));
+    Recursive =
+        MakeCheckBox(this, tr("&Recursive (include sub-folders)"), QStringLiteral("recursive"));
+    ChangeAll =
+        MakeCheckBox(this, tr("C&hange all previously added entries"), QStringLiteral("changeAll"));
+    QPushButton* browseSource = MakeButton(this, tr("&Browse..."), QStringLiteral("browseSource"));
+    browseSource->setAccessibleName(tr("Browse for source folder"));
+    QPushButton* browseBackup = MakeButton(this, tr("Br&owse..."), QStringLiteral("browseBackup"));
+    browseBackup->setAccessibleName(tr("Browse for backup folder"));
 
     connect(browseSource, &QPushButton::clicked, this, &CAddFolderDlg::OnBrowseSource);
     connect(browseBackup, &QPushButton::clicked, this, &CAddFolderDlg::OnBrowseBackup);
@@ -179,8 +157,6 @@ void CAddFolderDlg::Build() {
             [this](int index) { AppendTag(SourceTags, Source, index); });
     connect(BackupTags, &QComboBox::activated, this,
             [this](int index) { AppendTag(BackupTags, Backup, index); });
-    connect(ok, &QPushButton::clicked, this, &CAddFolderDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CAddFolderDlg::reject);
 
     auto* grid = new QGridLayout;
     grid->setColumnStretch(0, 1);
@@ -195,25 +171,21 @@ void CAddFolderDlg::Build() {
         grid->addWidget(box, row, 0);
         grid->addWidget(tagList, row++, 1);
     };
-    folderRows(QStringLiteral("&Source Folder:"), Source, browseSource, Recursive, SourceTags);
-    folderRows(QStringLiteral("B&ackup Folder:"), Backup, browseBackup, ChangeAll, BackupTags);
+    folderRows(tr("&Source Folder:"), Source, browseSource, Recursive, SourceTags);
+    folderRows(tr("B&ackup Folder:"), Backup, browseBackup, ChangeAll, BackupTags);
     grid->setRowMinimumHeight(row++, DialogUnits(0, 4).height());
-    for (auto [caption, combo] : {std::pair{QStringLiteral("Exclude &Folders:"), ExcludeFolders},
-                                  std::pair{QStringLiteral("&Include Files:"), IncludeFiles},
-                                  std::pair{QStringLiteral("E&xclude Files:"), ExcludeFiles}}) {
+    for (auto [caption, combo] : {std::pair{tr("Exclude &Folders:"), ExcludeFolders},
+                                  std::pair{tr("&Include Files:"), IncludeFiles},
+                                  std::pair{tr("E&xclude Files:"), ExcludeFiles}}) {
         grid->addWidget(label(caption, combo), row++, 0, 1, 2);
         grid->addWidget(combo, row++, 0, 1, 2);
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);
     layout->addSpacing(DialogUnits(0, 4).height());
-    layout->addLayout(buttons);
+    layout->addWidget(OkCancelRow(this));
     setAcceptDrops(true);
     SetResizable(true);
 }
@@ -265,7 +237,7 @@ void CAddFolderDlg::DropPaths(const QStringList& paths) {
                             IncludeFiles->currentText().toStdString(), Recursive->isChecked());
     if (result.Refused) {
         // Before the window opens, the message belongs to the window that opens it.
-        OpenMessage(isVisible() ? this : parentWidget(), QString::fromUtf8(kDropRefused),
+        OpenMessage(isVisible() ? this : parentWidget(), Text(TextId::DropRefused),
                     QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
@@ -323,14 +295,13 @@ void CAddFolderDlg::AppendTag(QComboBox* tags, CHistoryComboBox* target, int ind
 }
 
 void CAddFolderDlg::OnBrowseSource() {
-    Browse(Source, {QStringLiteral("Select Source Folder"),
-                    QStringLiteral("Select the folder to backup"), QString(), false});
+    Browse(Source,
+           {tr("Select Source Folder"), tr("Select the folder to backup"), QString(), false});
 }
 
 void CAddFolderDlg::OnBrowseBackup() {
-    Browse(Backup,
-           {QStringLiteral("Select Backup Folder"),
-            QStringLiteral("Select the folder where the backup will be created"), QString(), true});
+    Browse(Backup, {tr("Select Backup Folder"),
+                    tr("Select the folder where the backup will be created"), QString(), true});
 }
 
 void CAddFolderDlg::Browse(CHistoryComboBox* target, const CBrowseRequest& base) {
@@ -391,17 +362,17 @@ namespace {
 QString ProblemText(EntryInputProblem problem, const std::string& name) {
     switch (problem) {
     case EntryInputProblem::AlreadyAdded:
-        return QString::fromUtf8(kAlreadyAdded).arg(Text(name));
+        return Text(TextId::FolderAlreadyAdded).arg(Text(name));
     case EntryInputProblem::NeedFullPath:
-        return QString::fromUtf8(kNeedFullPath);
+        return Text(TextId::NeedFullPath);
     case EntryInputProblem::Conflict:
-        return QString::fromUtf8(kConflict);
+        return Text(TextId::FoldersConflict);
     case EntryInputProblem::BadExcludeFolders:
-        return QString::fromUtf8(kBadExcludeFolders);
+        return Text(TextId::BadExcludeFolders);
     case EntryInputProblem::BadIncludeFiles:
-        return QString::fromUtf8(kBadIncludeFiles);
+        return Text(TextId::BadIncludeFiles);
     case EntryInputProblem::BadExcludeFiles:
-        return QString::fromUtf8(kBadExcludeFiles);
+        return Text(TextId::BadExcludeFiles);
     case EntryInputProblem::None:
         break;
     }
@@ -462,8 +433,8 @@ void CAddFolderDlg::accept() {
         ShowMessage(*message);
         return;
     }
-    ConfirmFolder(ExpandPathTags(input.Source), QString::fromUtf8(kSourceMissing), [this, input] {
-        ConfirmFolder(ExpandPathTags(input.Backup), QString::fromUtf8(kBackupMissing),
+    ConfirmFolder(ExpandPathTags(input.Source), Text(TextId::SourceMissing), [this, input] {
+        ConfirmFolder(ExpandPathTags(input.Backup), Text(TextId::BackupMissing),
                       [this, input] { Finish(input); });
     });
 }

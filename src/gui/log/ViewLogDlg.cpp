@@ -1,6 +1,7 @@
 #include "gui/log/ViewLogDlg.h"
 
 #include "gui/Resources.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,8 +28,6 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kCreatingListText = 57701;
-constexpr int kLogOffText = 57731;
 constexpr int kDesignWidth = 529;
 constexpr int kDesignHeight = 511;
 constexpr int kDateWidth = 150;
@@ -58,41 +58,33 @@ CLogRow MakeRow(const CLogEntry& entry) {
 QString DamagedText(std::size_t damaged) {
     if (damaged == 0)
         return {};
-    return damaged == 1 ? QStringLiteral("1 damaged line skipped")
-                        : QStringLiteral("%1 damaged lines skipped").arg(damaged);
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* text, int id) {
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-    CMyDialog::SetControlId(box, id);
-    return box;
+    return damaged == 1 ? CViewLogDlg::tr("1 damaged line skipped")
+                        : CViewLogDlg::tr("%1 damaged lines skipped").arg(damaged);
 }
 
 } // namespace
 
 CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     : CMyDialog(context, parent), Clock(SystemSeconds) {
-    setWindowTitle(QStringLiteral("View Log"));
+    setWindowTitle(tr("View Log"));
     LoadFilter();
 
-    auto* filter = new QGroupBox(QStringLiteral("Filter"), this);
-    SetControlId(filter, kFilterGroup);
-    Errors = MakeCheck(filter, "Errors and failures", kErrors);
-    User = MakeCheck(filter, "User events", kUser);
-    Scheduled = MakeCheck(filter, "Scheduled events", kScheduled);
-    Backup = MakeCheck(filter, "Backup actions", kBackup);
-    Restore = MakeCheck(filter, "Restore actions", kRestore);
-    DisplayLast = MakeCheck(filter, "Display last", kDisplayLast);
+    QGroupBox* filter = MakeGroup(this, tr("Filter"), QStringLiteral("logFilterGroup"));
+    Errors = MakeCheckBox(filter, tr("Errors and failures"), QStringLiteral("logErrors"));
+    User = MakeCheckBox(filter, tr("User events"), QStringLiteral("logUser"));
+    Scheduled = MakeCheckBox(filter, tr("Scheduled events"), QStringLiteral("logScheduled"));
+    Backup = MakeCheckBox(filter, tr("Backup actions"), QStringLiteral("logBackup"));
+    Restore = MakeCheckBox(filter, tr("Restore actions"), QStringLiteral("logRestore"));
+    DisplayLast = MakeCheckBox(filter, tr("Display last"), QStringLiteral("logDisplayLast"));
     Number = new QComboBox(filter);
-    SetControlId(Number, kNumber);
-    Number->setAccessibleName(QStringLiteral("Display last: number"));
+    Number->setObjectName(QStringLiteral("logNumber"));
+    Number->setAccessibleName(tr("Display last: number"));
     for (int n = 1; n <= 30; ++n)
         Number->addItem(QString::number(n));
     Unit = new QComboBox(filter);
-    SetControlId(Unit, kUnit);
-    Unit->setAccessibleName(QStringLiteral("Display last: unit"));
-    Unit->addItems({QStringLiteral("hours"), QStringLiteral("days"), QStringLiteral("weeks"),
-                    QStringLiteral("months")});
+    Unit->setObjectName(QStringLiteral("logUnit"));
+    Unit->setAccessibleName(tr("Display last: unit"));
+    Unit->addItems({tr("hours"), tr("days"), tr("weeks"), tr("months")});
 
     auto* age = new QHBoxLayout;
     age->addWidget(DisplayLast);
@@ -108,12 +100,11 @@ CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     filterLayout->addWidget(Restore, 1, 2);
     filterLayout->addLayout(age, 2, 2);
 
-    auto* events = new QGroupBox(QStringLiteral("Events"), this);
-    SetControlId(events, kEventsGroup);
+    QGroupBox* events = MakeGroup(this, tr("Events"), QStringLiteral("logEventsGroup"));
     List = new CSortListCtrl(events);
-    SetControlId(List, kList);
-    List->setAccessibleName(QStringLiteral("Events"));
-    List->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Message")});
+    List->setObjectName(QStringLiteral("logList"));
+    List->setAccessibleName(tr("Events"));
+    List->setHeaderLabels({tr("Date"), tr("Message")});
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->header()->setSectionsMovable(true);
@@ -125,10 +116,6 @@ CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     auto* eventsLayout = new QVBoxLayout(events);
     eventsLayout->addWidget(List);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, ResultOk);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CViewLogDlg::accept);
     // Says what was not shown; hidden while it has nothing to say.
     StatusText = new QLabel(this);
     StatusText->setObjectName(QStringLiteral("status"));
@@ -138,7 +125,7 @@ CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(StatusText);
     buttons->addStretch(1);
-    buttons->addWidget(ok);
+    buttons->addWidget(OkCancelRow(this, RowButtons::OkOnly));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filter);
@@ -224,7 +211,7 @@ void CViewLogDlg::showEvent(QShowEvent* event) {
         return;
     Started = true;
     if (!Context().Settings.LogActivate) {
-        OpenMessage(this, LoadText(kLogOffText), QMessageBox::Information, QMessageBox::Ok,
+        OpenMessage(this, Text(TextId::LogNotActive), QMessageBox::Information, QMessageBox::Ok,
                     [this](QMessageBox::StandardButton) { reject(); });
         return;
     }
@@ -285,7 +272,8 @@ void CViewLogDlg::Refresh() {
             // Queued after the last rows, so the window sorts a complete list.
             postCall([this, result] { FinishRead(result); });
         });
-    auto* wait = new CWaitDlg(Context(), LoadText(kCreatingListText), ReadingFlag, nullptr, this);
+    auto* wait =
+        new CWaitDlg(Context(), Text(TextId::CreatingListItems), ReadingFlag, nullptr, this);
     wait->setAttribute(Qt::WA_DeleteOnClose);
     wait->setWindowModality(Qt::WindowModal);
     connect(wait, &QDialog::finished, this, &CViewLogDlg::OnWaitFinished);

@@ -24,21 +24,6 @@ namespace corvane::gui {
 
 class CSortListCtrl;
 
-// The window's controls, by id.
-enum ViewLogControl : int {
-    kErrors = 1035,
-    kUser = 1345,
-    kScheduled = 1032,
-    kBackup = 1038,
-    kRestore = 1043,
-    kDisplayLast = 1047,
-    kNumber = 1085,
-    kUnit = 1088,
-    kList = 1052,
-    kFilterGroup = 1361,
-    kEventsGroup = 1362,
-};
-
 // One row as the reading thread prepares it.
 struct CLogRow {
     QString Date;

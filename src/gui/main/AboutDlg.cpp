@@ -1,5 +1,6 @@
 #include "gui/main/AboutDlg.h"
 
+#include "gui/base/FormHelpers.h"
 #include "platform/Version.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ constexpr int kIconSize = 32;
 }
 
 CAboutDlg::CAboutDlg(CWindowContext& context, QWidget* parent) : CMyDialog(context, parent) {
-    setWindowTitle(QStringLiteral("About Corvane"));
+    setWindowTitle(tr("About Corvane"));
 
     auto* icon = new QLabel(this);
     icon->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
@@ -33,23 +34,21 @@ CAboutDlg::CAboutDlg(CWindowContext& context, QWidget* parent) : CMyDialog(conte
     title->setObjectName(QStringLiteral("versionText"));
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* released = new QLabel(QStringLiteral("Released %1").arg(ReleaseDateText), this);
+    auto* released = new QLabel(tr("Released %1").arg(ReleaseDateText), this);
     released->setObjectName(QStringLiteral("releaseDate"));
 
     const QUrl address(QString::fromUtf8(CompanyWebsite));
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">Company Website</a>")
-                                .arg(address.toString().toHtmlEscaped()),
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                .arg(address.toString().toHtmlEscaped(), tr("Company Website")),
                             this);
     link->setObjectName(QStringLiteral("companyWebsite"));
-    link->setAccessibleName(QStringLiteral("Company Website"));
+    link->setAccessibleName(tr("Company Website"));
     link->setToolTip(address.toString());
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this,
             [](const QString& target) { QDesktopServices::openUrl(QUrl(target)); });
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), ResultOk);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CAboutDlg::accept);
+    QDialogButtonBox* buttons = OkCancelRow(this, RowButtons::OkOnly);
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(title);

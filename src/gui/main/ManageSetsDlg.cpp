@@ -1,10 +1,12 @@
 #include "gui/main/ManageSetsDlg.h"
 
 #include "gui/Resources.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/main/SetNameDlg.h"
 #include "gui/main/WindowMessage.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,37 +18,23 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kSetList = 1061;
-constexpr int kNewButton = 1128;
-constexpr int kDuplicateButton = 1130;
-constexpr int kRenameButton = 1071;
-constexpr int kDeleteButton = 1079;
 constexpr int kColumnWidth = 212;
 
 // Row images: a set without and with an active schedule.
 constexpr int kImageSet = 0;
 constexpr int kImageScheduledSet = 1;
 
-constexpr const char* kDeleteQuestion = "Delete selected backup set?";
-constexpr const char* kNeedOneSet = "You have to create at least one set to continue.";
-
-QPushButton* MakeButton(const QString& text, int id, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    CMyDialog::SetControlId(button, id);
-    return button;
-}
-
 } // namespace
 
 CManageSetsDlg::CManageSetsDlg(CWindowContext& context, CSession& session, QWidget* parent)
     : CMyDialog(context, parent), Live(session) {
-    setWindowTitle(QStringLiteral("Manage Backup Sets"));
+    setWindowTitle(tr("Manage Backup Sets"));
     Working.AssignFrom(Live);
 
     List = new CSortListCtrl(this);
-    List->setAccessibleName(QStringLiteral("Sets"));
-    SetControlId(List, kSetList);
-    List->setHeaderLabels({QStringLiteral("Sets")});
+    List->setAccessibleName(tr("Sets"));
+    List->setObjectName(QStringLiteral("setList"));
+    List->setHeaderLabels({tr("Sets")});
     List->SetupColumns({SortText});
     // The one column takes the list's whole width, however wide the window grows.
     List->header()->setStretchLastSection(true);
@@ -61,20 +49,17 @@ CManageSetsDlg::CManageSetsDlg(CWindowContext& context, CSession& session, QWidg
                          DialogUnits(0, 110).height());
     List->installEventFilter(this);
 
-    NewButton = MakeButton(QStringLiteral("New..."), kNewButton, this);
-    DuplicateButton = MakeButton(QStringLiteral("Duplicate..."), kDuplicateButton, this);
-    RenameButton = MakeButton(QStringLiteral("Rename..."), kRenameButton, this);
-    DeleteButton = MakeButton(QStringLiteral("Delete..."), kDeleteButton, this);
-    auto* okButton = MakeButton(QStringLiteral("OK"), ResultOk, this);
-    auto* cancelButton = MakeButton(QStringLiteral("Cancel"), ResultCancel, this);
-    okButton->setDefault(true);
+    NewButton = MakeButton(this, tr("New..."), QStringLiteral("newButton"));
+    DuplicateButton = MakeButton(this, tr("Duplicate..."), QStringLiteral("duplicateButton"));
+    RenameButton = MakeButton(this, tr("Rename..."), QStringLiteral("renameButton"));
+    DeleteButton = MakeButton(this, tr("Delete..."), QStringLiteral("deleteButton"));
+    QDialogButtonBox* okCancel = OkCancelRow(this);
+    okCancel->setOrientation(Qt::Vertical);
 
     connect(NewButton, &QPushButton::clicked, this, &CManageSetsDlg::OnNew);
     connect(DuplicateButton, &QPushButton::clicked, this, &CManageSetsDlg::OnDuplicate);
     connect(RenameButton, &QPushButton::clicked, this, &CManageSetsDlg::OnRename);
     connect(DeleteButton, &QPushButton::clicked, this, &CManageSetsDlg::OnDelete);
-    connect(okButton, &QPushButton::clicked, this, &CManageSetsDlg::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &CManageSetsDlg::reject);
     connect(List, &QTreeWidget::itemSelectionChanged, this, &CManageSetsDlg::UpdateButtons);
     connect(List, &QTreeWidget::itemDoubleClicked, this, &CManageSetsDlg::OnRename);
 
@@ -82,8 +67,7 @@ CManageSetsDlg::CManageSetsDlg(CWindowContext& context, CSession& session, QWidg
     for (QPushButton* button : {NewButton, DuplicateButton, RenameButton, DeleteButton})
         buttons->addWidget(button);
     buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(okCancel);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(List, 1);
     layout->addLayout(buttons);
@@ -141,7 +125,7 @@ void CManageSetsDlg::AskName(const QString& caption, const QString& initialName,
 }
 
 void CManageSetsDlg::OnNew() {
-    AskName(QStringLiteral("New Backup Set"), QString(), true, [this](const std::string& name) {
+    AskName(tr("New Backup Set"), QString(), true, [this](const std::string& name) {
         CSet set;
         set.Name = name;
         Working.AddSet(set);
@@ -154,23 +138,22 @@ void CManageSetsDlg::OnDuplicate() {
     if (index < 0)
         return;
     const QString initial = QString::fromStdString(Working.SetAt(index).Name) + " [Copy]";
-    AskName(QStringLiteral("Duplicate Backup Set"), initial, true,
-            [this, index](const std::string& name) {
-                CSet copy;
-                copy = Working.SetAt(index);
-                copy.RenewEntryIds();
-                copy.Name = name;
-                Working.AddSet(copy);
-                FillList();
-            });
+    AskName(tr("Duplicate Backup Set"), initial, true, [this, index](const std::string& name) {
+        CSet copy;
+        copy = Working.SetAt(index);
+        copy.RenewEntryIds();
+        copy.Name = name;
+        Working.AddSet(copy);
+        FillList();
+    });
 }
 
 void CManageSetsDlg::OnRename() {
     const int index = SelectedSet();
     if (index < 0)
         return;
-    AskName(QStringLiteral("Rename Backup Set"), QString::fromStdString(Working.SetAt(index).Name),
-            false, [this, index](const std::string& name) {
+    AskName(tr("Rename Backup Set"), QString::fromStdString(Working.SetAt(index).Name), false,
+            [this, index](const std::string& name) {
                 Working.SetAt(index).Name = name;
                 FillList();
             });
@@ -180,7 +163,7 @@ void CManageSetsDlg::OnDelete() {
     const int index = SelectedSet();
     if (index < 0)
         return;
-    OpenMessage(this, QString::fromUtf8(kDeleteQuestion), QMessageBox::Question,
+    OpenMessage(this, tr("Delete selected backup set?"), QMessageBox::Question,
                 QMessageBox::Ok | QMessageBox::Cancel,
                 [this, index](QMessageBox::StandardButton answer) {
                     if (answer != QMessageBox::Ok)
@@ -196,7 +179,8 @@ void CManageSetsDlg::OnDelete() {
 void CManageSetsDlg::accept() {
     const auto count = static_cast<std::int32_t>(Working.SetCount());
     if (count == 0) {
-        OpenMessage(this, QString::fromUtf8(kNeedOneSet), QMessageBox::NoIcon, QMessageBox::Ok);
+        OpenMessage(this, tr("You have to create at least one set to continue."),
+                    QMessageBox::NoIcon, QMessageBox::Ok);
         return;
     }
     Working.ActiveSet = std::clamp(Working.ActiveSet, 0, count - 1);

@@ -1,12 +1,13 @@
 #include "gui/online/CheckForUpdatesDlg.h"
 
+#include "gui/base/FormHelpers.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
-#include "gui/online/OnlineTexts.h"
 #include "gui/online/PageBrowser.h"
 #include "online/ServiceAddress.h"
 #include "online/UpdateCheck.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,20 +27,20 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(CWindowContext& context, std::string se
                                          COnlineHooks hooks, QWidget* parent)
     : CMyDialog(context, parent), ServiceAddress(std::move(serviceAddress)),
       Hooks(std::move(hooks)) {
-    setWindowTitle(QStringLiteral("Check For Updates"));
+    setWindowTitle(tr("Check For Updates"));
 
-    auto* group = new QGroupBox(QStringLiteral("Version History"), this);
-    SetControlId(group, kUpdatesGroup);
+    QGroupBox* group = MakeGroup(this, tr("Version History"), QStringLiteral("updatesGroup"));
     Waiting = new CSortListCtrl(group);
-    SetControlId(Waiting, kUpdatesPage);
-    Waiting->setAccessibleName(QStringLiteral("Version History"));
+    Waiting->setObjectName(QStringLiteral("updatesPlaceholder"));
+    Waiting->setAccessibleName(tr("Version History"));
     Waiting->setHeaderHidden(true);
-    SetPlaceholderText(LoadText(kRetrievingText));
+    SetPlaceholderText(Text(TextId::RetrievingVersion));
 
     const QUrl base(QString::fromStdString(ServiceUrl(ServiceAddress)));
     Browser = new CPageBrowser(
         base, [this](const QUrl& link) { Hooks.Open(link); }, group);
-    Browser->setAccessibleName(QStringLiteral("Version History"));
+    Browser->setObjectName(QStringLiteral("updatesPage"));
+    Browser->setAccessibleName(tr("Version History"));
 
     Pages = new QStackedLayout;
     Pages->addWidget(Waiting);
@@ -47,17 +48,9 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(CWindowContext& context, std::string se
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addLayout(Pages);
 
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    SetControlId(close, ResultOk);
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, &CCheckForUpdatesDlg::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(OkCancelRow(this, RowButtons::OkOnly, Text(TextId::CloseButton)));
     SetResizable(true);
     resize(DialogUnits(370, 202));
 }
@@ -92,10 +85,9 @@ void CCheckForUpdatesDlg::StartRequest() {
 
 void CCheckForUpdatesDlg::ShowAnswer(const HttpResponse& response) {
     if (!response.Delivered || response.Status < 200 || response.Status > 299) {
-        const QString why = response.Delivered
-                                ? QStringLiteral("HTTP status %1").arg(response.Status)
-                                : QString::fromStdString(response.ErrorText);
-        SetPlaceholderText(LoadText(kRetrievalFailedText).arg(why));
+        const QString why = response.Delivered ? tr("HTTP status %1").arg(response.Status)
+                                               : QString::fromStdString(response.ErrorText);
+        SetPlaceholderText(Text(TextId::RetrievalFailed).arg(why));
         return;
     }
     Browser->setHtml(

@@ -19,12 +19,6 @@ namespace corvane::gui {
 class CPageBrowser;
 class CSortListCtrl;
 
-// Control ids of the window.
-enum CheckForUpdatesId : int {
-    kUpdatesPage = 1000, // the placeholder list, and the page once it has come
-    kUpdatesGroup = 1427,
-};
-
 // Where the window keeps its size (not its position).
 inline constexpr const char* kCheckForUpdatesKey =
     "Software\\Marrowfield\\Corvane\\Settings\\Check For Updates";

@@ -1,10 +1,11 @@
 #include "gui/online/FeedbackDlg.h"
 
+#include "gui/base/FormHelpers.h"
 #include "gui/base/HistoryComboBox.h"
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
-#include "gui/online/OnlineTexts.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,20 +21,19 @@ namespace {
 
 // A drop-down list of fixed items, its first one selected. The histories of these lists are
 // not stored.
-CHistoryComboBox* MakeList(QWidget* parent, int id, const QStringList& items) {
+CHistoryComboBox* MakeList(QWidget* parent, const QString& name, const QStringList& items) {
     auto* list = new CHistoryComboBox(RegistryStore(""), parent);
-    CMyDialog::SetControlId(list, id);
+    list->setObjectName(name);
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(0);
     return list;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, QWidget* buddy) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
+// A label that also names its field for screen readers.
+QLabel* MakeFieldLabel(QWidget* parent, const QString& text, QWidget* buddy) {
     buddy->setAccessibleName(text);
-    return label;
+    return MakeLabel(parent, text, buddy);
 }
 
 } // namespace
@@ -41,31 +41,26 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, QWidget* buddy) {
 CFeedbackDlg::CFeedbackDlg(CWindowContext& context, std::string serviceAddress, QWidget* parent)
     : CMyDialog(context, parent), ServiceAddress(std::move(serviceAddress)),
       System(DescribeSystemForFeedback()) {
-    setWindowTitle(QStringLiteral("Feedback"));
+    setWindowTitle(tr("Feedback"));
 
-    Form = new QGroupBox(QStringLiteral("Form"), this);
-    SetControlId(Form, kFeedbackForm);
-    About = MakeList(Form, kFeedbackAbout,
-                     {QStringLiteral("The program in general"),
-                      QStringLiteral("An interface design issue"),
-                      QStringLiteral("A feature suggestion"), QStringLiteral("A bug")});
-    Problem = MakeList(Form, kFeedbackProblem,
-                       {QStringLiteral("Not a problem"), QStringLiteral("Noticeable"),
-                        QStringLiteral("Annoying"), QStringLiteral("Intolerable")});
-    Used = MakeList(Form, kFeedbackUsed,
-                    {QStringLiteral("At home"), QStringLiteral("At work"),
-                     QStringLiteral("Both at home and work")});
-    Email = new QLineEdit(Form);
-    SetControlId(Email, kFeedbackEmail);
+    Form = MakeGroup(this, tr("Form"), QStringLiteral("feedbackForm"));
+    About = MakeList(Form, QStringLiteral("feedbackAbout"),
+                     {tr("The program in general"), tr("An interface design issue"),
+                      tr("A feature suggestion"), tr("A bug")});
+    Problem = MakeList(Form, QStringLiteral("feedbackProblem"),
+                       {tr("Not a problem"), tr("Noticeable"), tr("Annoying"), tr("Intolerable")});
+    Used = MakeList(Form, QStringLiteral("feedbackUsed"),
+                    {tr("At home"), tr("At work"), tr("Both at home and work")});
+    Email = MakeLineEdit(Form, QStringLiteral("feedbackEmail"));
     Comment = new QPlainTextEdit(Form);
-    SetControlId(Comment, kFeedbackComment);
+    Comment->setObjectName(QStringLiteral("feedbackComment"));
     Comment->setTabChangesFocus(true);
 
-    Labels = {MakeLabel(Form, QStringLiteral("This comment is about"), About),
-              MakeLabel(Form, QStringLiteral("How bad is the problem?"), Problem),
-              MakeLabel(Form, QStringLiteral("This software is being used"), Used),
-              MakeLabel(Form, QStringLiteral("Your email address"), Email),
-              MakeLabel(Form, QStringLiteral("Comment"), Comment)};
+    Labels = {MakeFieldLabel(Form, tr("This comment is about"), About),
+              MakeFieldLabel(Form, tr("How bad is the problem?"), Problem),
+              MakeFieldLabel(Form, tr("This software is being used"), Used),
+              MakeFieldLabel(Form, tr("Your email address"), Email),
+              MakeFieldLabel(Form, tr("Comment"), Comment)};
     auto* grid = new QGridLayout(Form);
     QWidget* fields[] = {About, Problem, Used, Email};
     for (int row = 0; row < 4; ++row) {
@@ -78,22 +73,15 @@ CFeedbackDlg::CFeedbackDlg(CWindowContext& context, std::string serviceAddress, 
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(5, 1);
 
-    Submit = new QPushButton(QStringLiteral("Submit"), this);
-    SetControlId(Submit, kFeedbackSubmit);
-    Submit->setDefault(true);
-    connect(Submit, &QPushButton::clicked, this, &CFeedbackDlg::OnSubmit);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel, ResultCancel);
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &CFeedbackDlg::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Submit);
-    buttons->addWidget(cancel);
+    // Submit sends; the window closes only once the feedback has gone.
+    QDialogButtonBox* buttons = OkCancelRow(this, RowButtons::OkCancel, tr("Submit"));
+    Submit = buttons->findChild<QPushButton*>(QStringLiteral("ok"));
+    disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CFeedbackDlg::OnSubmit);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Form, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     resize(DialogUnits(260, 201));
 }
 
@@ -111,7 +99,7 @@ void CFeedbackDlg::OnSubmit() {
                             Problem->currentText().toStdString(), Used->currentText().toStdString(),
                             Email->text().toStdString(), Comment->toPlainText().toStdString()};
     if (IsFeedbackCommentEmpty(form.Comment)) {
-        OpenMessage(this, LoadText(kCommentEmptyText), QMessageBox::NoIcon, QMessageBox::Ok);
+        OpenMessage(this, Text(TextId::CommentEmpty), QMessageBox::NoIcon, QMessageBox::Ok);
         return;
     }
     EnableForm(false);
@@ -133,11 +121,11 @@ void CFeedbackDlg::ShowResult(const FeedbackResult& result) {
         return; // cancelled meanwhile
     switch (result.Outcome) {
     case FeedbackOutcome::Sent:
-        OpenMessage(this, LoadText(kFeedbackSentText), QMessageBox::Information, QMessageBox::Ok,
+        OpenMessage(this, Text(TextId::FeedbackSent), QMessageBox::Information, QMessageBox::Ok,
                     [this](QMessageBox::StandardButton) { accept(); });
         return;
     case FeedbackOutcome::NoSuccessCode:
-        OpenMessage(this, LoadText(kNoReturnCodeText), QMessageBox::Critical, QMessageBox::Ok,
+        OpenMessage(this, Text(TextId::NoReturnCode), QMessageBox::Critical, QMessageBox::Ok,
                     [this](QMessageBox::StandardButton) { EnableForm(true); });
         return;
     case FeedbackOutcome::TransportFailure:

@@ -19,17 +19,6 @@ namespace corvane::gui {
 
 class CHistoryComboBox;
 
-// Control ids of the window.
-enum FeedbackId : int {
-    kFeedbackComment = 1015,
-    kFeedbackEmail = 1027,
-    kFeedbackAbout = 1030,
-    kFeedbackProblem = 1031,
-    kFeedbackSubmit = 1033,
-    kFeedbackUsed = 1034,
-    kFeedbackForm = 1109,
-};
-
 class CFeedbackDlg final : public CMyDialog {
     Q_OBJECT
   public:

@@ -1,18 +1,12 @@
-// String-table ids of the online windows' texts (gui/base/Strings.cpp).
+// The online texts under the names the main window still uses, until it is converted.
 #pragma once
+
+#include "gui/base/Strings.h"
 
 namespace corvane::gui {
 
-enum OnlineTextId : int {
-    kGuideMissingText = 105,   // "Failed to open '%s'. Please check your installation."
-    kRetrievingText = 108,     // "Retrieving version information..."
-    kNotConnectedText = 109,   // "You need to be connected to the internet for this to work."
-    kOpenBrowserText = 110,    // "This will open your default web browser. ..."
-    kNewVersionText = 111,     // "Version %s is available for download. ..."
-    kCommentEmptyText = 61401, // "The 'Comment' field cannot be empty!"
-    kFeedbackSentText = 61402,
-    kNoReturnCodeText = 61403,
-    kRetrievalFailedText = 61404, // the version history could not be had; %1 says why
-};
+inline constexpr TextId kGuideMissingText = TextId::GuideMissing;
+inline constexpr TextId kNotConnectedText = TextId::NotConnected;
+inline constexpr TextId kOpenBrowserText = TextId::OpenBrowser;
 
 } // namespace corvane::gui

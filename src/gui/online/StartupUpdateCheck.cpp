@@ -3,7 +3,6 @@
 #include "gui/base/CallMailbox.h"
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
-#include "gui/online/OnlineTexts.h"
 #include "settings/Settings.h"
 
 #include <QTimer>
@@ -29,7 +28,7 @@ void CStartupUpdateCheck::Announce(const QString& version) {
     if (!Owner)
         return;
     QMessageBox* box =
-        OpenMessage(Owner, LoadText(kNewVersionText).arg(version), QMessageBox::Question,
+        OpenMessage(Owner, Text(TextId::NewVersion).arg(version), QMessageBox::Question,
                     QMessageBox::Yes | QMessageBox::No,
                     [owner = Owner, more = MoreInformation](QMessageBox::StandardButton answer) {
                         // As a command posted to the window: it runs once the question has gone.

@@ -1,5 +1,7 @@
 #include "gui/run/CommandLineHelpDlg.h"
 
+#include "gui/base/FormHelpers.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,8 +17,8 @@ CCommandLineHelpDlg::CCommandLineHelpDlg(CWindowContext& context, const QString&
     : CMyDialog(context, parent) {
     setWindowTitle(caption);
 
-    auto* usage = new QGroupBox(QStringLiteral("Usage"), this);
-    auto* grid = new QGridLayout(usage);
+    auto* grid = new QGridLayout;
+    QGroupBox* usage = MakeGroup(this, tr("Usage"), {}, grid);
     grid->setHorizontalSpacing(DialogUnits(12, 0).width());
     int row = 0;
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -38,13 +40,9 @@ CCommandLineHelpDlg::CCommandLineHelpDlg(CWindowContext& context, const QString&
     }
     grid->setColumnStretch(1, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), ResultOk);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CCommandLineHelpDlg::accept);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(usage);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelRow(this, RowButtons::OkOnly));
 }
 
 } // namespace corvane::gui

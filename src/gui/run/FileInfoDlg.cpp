@@ -1,9 +1,9 @@
 #include "gui/run/FileInfoDlg.h"
 
 #include "engine/RunRecords.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/base/Strings.h"
 #include "gui/run/RunAnimation.h"
-#include "gui/run/RunTexts.h"
 #include "gui/run/WaitDlg.h"
 #include "paths/Format.h"
 
@@ -20,9 +20,6 @@ namespace corvane::gui {
 namespace {
 
 constexpr int kTickMs = 250;
-constexpr int kAnimationId = 1312;
-constexpr int kSourceFirstId = 1314; // files, folders, size; status 1318
-constexpr int kBackupFirstId = 1319; // files, folders, size; status 1323
 
 QString Count(const std::atomic<std::int32_t>& value) {
     return QString::number(value.load());
@@ -33,7 +30,7 @@ QString Size(const std::atomic<std::uint64_t>& value) {
 }
 
 QString Status(const std::atomic<int>& running) {
-    return LoadText(running.load() != 0 ? TextSideWorking : TextSideCompleted);
+    return Text(running.load() != 0 ? TextId::SideWorking : TextId::SideCompleted);
 }
 
 } // namespace
@@ -41,27 +38,18 @@ QString Status(const std::atomic<int>& running) {
 CFileInfoDlg::CFileInfoDlg(CWindowContext& context, CFileInfoJob& job, bool autoContinue,
                            QWidget* parent)
     : CMyDialog(context, parent), Job(job), AutoContinue(autoContinue) {
-    setWindowTitle(QStringLiteral("File Information"));
+    setWindowTitle(tr("File Information"));
 
     Animation = new CRunAnimation(this);
     Animation->setObjectName(QStringLiteral("animation"));
-    SetControlId(Animation, kAnimationId);
 
     auto* sides = new QHBoxLayout;
-    sides->addWidget(MakeSide(QStringLiteral("Source"), kSourceFirstId, 1318, Source));
-    sides->addWidget(MakeSide(QStringLiteral("Backup"), kBackupFirstId, 1323, Backup));
+    sides->addWidget(MakeSide(tr("Source"), QStringLiteral("source"), Source));
+    sides->addWidget(MakeSide(tr("Backup"), QStringLiteral("backup"), Backup));
 
-    auto* buttons = new QDialogButtonBox(this);
-    ContinueButton = buttons->addButton(QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
-    SetControlId(ContinueButton, ResultOk);
+    QDialogButtonBox* buttons = OkCancelRow(this, RowButtons::OkCancel, tr("Continue"));
+    ContinueButton = buttons->findChild<QPushButton*>(QStringLiteral("ok"));
     ContinueButton->setEnabled(false);
-    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    SetControlId(cancel, ResultCancel);
-    cancel->setDefault(false);
-    cancel->setAutoDefault(false);
-    ContinueButton->setDefault(true);
-    connect(ContinueButton, &QPushButton::clicked, this, &CFileInfoDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CFileInfoDlg::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Animation);
@@ -74,27 +62,20 @@ CFileInfoDlg::CFileInfoDlg(CWindowContext& context, CFileInfoJob& job, bool auto
     connect(&BackupTimer, &QTimer::timeout, this, &CFileInfoDlg::TickBackup);
 }
 
-QWidget* CFileInfoDlg::MakeSide(const QString& title, int firstId, int statusId, SideTexts& texts) {
-    auto* group = new QGroupBox(title, this);
-    auto* form = new QFormLayout(group);
-    const QString names[] = {QStringLiteral("Files:"), QStringLiteral("Folders:"),
-                             QStringLiteral("Total Size:"), QStringLiteral("Status:")};
-    const int ids[] = {firstId, firstId + 1, firstId + 2, statusId};
+QWidget* CFileInfoDlg::MakeSide(const QString& title, const QString& side, SideTexts& texts) {
+    QFormLayout* form = MakeForm();
+    const QString names[] = {tr("Files:"), tr("Folders:"), tr("Total Size:"), tr("Status:")};
     QLabel** values[] = {&texts.Files, &texts.Folders, &texts.Size, &texts.Status};
-    const QString side = title.toLower();
     const char* keys[] = {"Files", "Folders", "Size", "Status"};
     for (int row = 0; row < 4; ++row) {
-        auto* value = new QLabel(QStringLiteral("-"), group);
+        auto* value = new QLabel(QStringLiteral("-"), this);
         value->setObjectName(side + QString::fromLatin1(keys[row]));
         value->setMinimumWidth(DialogUnits(50, 0).width());
-        SetControlId(value, ids[row]);
-        auto* name = new QLabel(names[row], group);
-        name->setBuddy(value);
         value->setAccessibleName(title + QLatin1Char(' ') + names[row].chopped(1));
-        form->addRow(name, value);
+        AddFormRow(form, names[row], value);
         *values[row] = value;
     }
-    return group;
+    return MakeGroup(this, title, {}, form);
 }
 
 void CFileInfoDlg::showEvent(QShowEvent* event) {
@@ -169,7 +150,7 @@ void CFileInfoDlg::reject() {
     Cancelling = true;
     Job.CancelRequested.store(1);
     if (Job.Listing()) {
-        CWaitDlg wait(Context(), LoadText(TextWaitingForProcesses), Job.SourceRunning,
+        CWaitDlg wait(Context(), Text(TextId::WaitingForProcesses), Job.SourceRunning,
                       &Job.BackupRunning, this);
         wait.exec();
     }

@@ -39,7 +39,7 @@ class CFileInfoDlg final : public CMyDialog {
         QLabel* Size;
         QLabel* Status;
     };
-    QWidget* MakeSide(const QString& title, int firstId, int statusId, SideTexts& texts);
+    QWidget* MakeSide(const QString& title, const QString& side, SideTexts& texts);
     void TickSource();
     void TickBackup();
     void AfterTick();

@@ -1,8 +1,8 @@
 #include "gui/run/ProgressDlg.h"
 
 #include "engine/RunRecords.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/base/Strings.h"
-#include "gui/run/RunTexts.h"
 #include "gui/run/WaitDlg.h"
 #include "paths/Format.h"
 
@@ -24,18 +24,18 @@ constexpr int kTickMs = 100;
 constexpr int kFolderChars = 40;
 constexpr int kFileChars = 30;
 
-QProgressBar* MakeBar(QWidget* parent, int id, const QString& name) {
+QProgressBar* MakeBar(QWidget* parent, const QString& name, const QString& accessibleName) {
     auto* bar = new QProgressBar(parent);
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
-    bar->setAccessibleName(name);
-    CMyDialog::SetControlId(bar, id);
+    bar->setAccessibleName(accessibleName);
+    bar->setObjectName(name);
     return bar;
 }
 
 QString OfText(std::size_t done, std::uint32_t total) {
-    return QStringLiteral("%1 of %2").arg(done).arg(total);
+    return CProgressDlg::tr("%1 of %2").arg(done).arg(total);
 }
 
 // Part x 100 / (total + 1) in unsigned arithmetic: never 100 before the last record is done.
@@ -52,31 +52,31 @@ bool InProgress(std::size_t done, std::uint32_t total) {
 
 CProgressDlg::CProgressDlg(CWindowContext& context, CActionRun& run, const CFileInfoCounts& counts,
                            bool deletionWait, QWidget* parent)
-    : CMyDialog(context, parent), RunContext(run), Restore(run.Action() == 1),
+    : CMyDialog(context, parent), RunContext(run), Restore(run.Action() == ActionKind::Restore),
       DeletionWait(deletionWait), TotalFolders(static_cast<std::uint32_t>(
                                       Restore ? counts.BackupFolders : counts.SourceFolders)),
       TotalFiles(static_cast<std::uint32_t>(Restore ? counts.BackupFiles : counts.SourceFiles)),
-      Title(LoadText(Restore ? TextRestoreProgress : TextBackupProgress)) {
+      Title(Text(Restore ? TextId::RestoreProgress : TextId::BackupProgress)) {
     setWindowTitle(Title);
     const int pathWidth = DialogUnits(4 * kFolderChars + 8, 0).width();
 
-    auto* folders = new QGroupBox(QStringLiteral("Folders Processed"), this);
+    QGroupBox* folders = MakeGroup(this, tr("Folders Processed"));
     auto* folderGrid = new QGridLayout(folders);
-    FoldersBar = MakeBar(folders, 1010, QStringLiteral("Folders processed"));
-    FoldersText = AddText(folders, 1021, "foldersCount");
-    FolderName = AddText(folders, 1328, "currentFolder");
+    FoldersBar = MakeBar(folders, QStringLiteral("foldersBar"), tr("Folders processed"));
+    FoldersText = AddText(folders, "foldersCount");
+    FolderName = AddText(folders, "currentFolder");
     FolderName->setMinimumWidth(pathWidth);
     folderGrid->addWidget(FoldersBar, 0, 0);
     folderGrid->addWidget(FoldersText, 0, 1);
     folderGrid->addWidget(FolderName, 1, 0, 1, 2);
     folderGrid->setColumnStretch(0, 1);
 
-    auto* files = new QGroupBox(QStringLiteral("Files Processed"), this);
+    QGroupBox* files = MakeGroup(this, tr("Files Processed"));
     auto* fileGrid = new QGridLayout(files);
-    FilesBar = MakeBar(files, 1012, QStringLiteral("Files processed"));
-    FilesText = AddText(files, 1023, "filesCount");
-    FileName = AddText(files, 1327, "currentFile");
-    FileSize = AddText(files, 1329, "currentFileSize");
+    FilesBar = MakeBar(files, QStringLiteral("filesBar"), tr("Files processed"));
+    FilesText = AddText(files, "filesCount");
+    FileName = AddText(files, "currentFile");
+    FileSize = AddText(files, "currentFileSize");
     FileSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fileGrid->addWidget(FilesBar, 0, 0);
     fileGrid->addWidget(FilesText, 0, 1);
@@ -91,14 +91,12 @@ CProgressDlg::CProgressDlg(CWindowContext& context, CActionRun& run, const CFile
     FoldersText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FilesText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto* status = new QGroupBox(QStringLiteral("Status"), this);
+    QGroupBox* status = MakeGroup(this, tr("Status"));
     auto* statusLayout = new QVBoxLayout(status);
-    ElapsedText = AddText(status, 1324, "elapsed");
+    ElapsedText = AddText(status, "elapsed");
     statusLayout->addWidget(ElapsedText);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), ResultCancel);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CProgressDlg::reject);
+    QDialogButtonBox* buttons = OkCancelRow(this, RowButtons::CancelOnly);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(folders);
@@ -110,10 +108,9 @@ CProgressDlg::CProgressDlg(CWindowContext& context, CActionRun& run, const CFile
     connect(&Timer, &QTimer::timeout, this, &CProgressDlg::Tick);
 }
 
-QLabel* CProgressDlg::AddText(QWidget* group, int id, const char* name) {
+QLabel* CProgressDlg::AddText(QWidget* group, const char* name) {
     auto* label = new QLabel(group);
     label->setObjectName(QString::fromLatin1(name));
-    SetControlId(label, id);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -122,7 +119,7 @@ int CProgressDlg::Run() {
     Tick();
     Timer.start(); // ticks from here on, also while the removal's waiting window is open
     if (DeletionWait) {
-        CWaitDlg wait(Context(), LoadText(TextDeletingFiles), RunContext.Deleting, nullptr,
+        CWaitDlg wait(Context(), Text(TextId::DeletingFiles), RunContext.Deleting, nullptr,
                       parentWidget());
         OpenWait = &wait;
         wait.exec();
@@ -154,7 +151,7 @@ void CProgressDlg::Tick() {
         PostClose(RunContext.Cancelled() ? ResultCancel : ResultOk);
 
     ElapsedText->setText(
-        QStringLiteral("%1 elapsed")
+        tr("%1 elapsed")
             .arg(QString::fromStdString(FormatElapsed(RunContext.Elapsed.load(), "%H:%M:%S"))));
     const std::size_t folders = RunContext.FoldersProcessed.Size();
     const std::size_t files = RunContext.FilesProcessed.Size();
@@ -201,7 +198,7 @@ void CProgressDlg::reject() {
         return;
     Cancelling = true;
     RunContext.Cancel();
-    CWaitDlg wait(Context(), LoadText(TextWaitingForProcesses), RunContext.Running, nullptr, this);
+    CWaitDlg wait(Context(), Text(TextId::WaitingForProcesses), RunContext.Running, nullptr, this);
     wait.exec();
     CMyDialog::reject();
 }

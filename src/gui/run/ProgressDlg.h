@@ -42,7 +42,7 @@ class CProgressDlg final : public CMyDialog {
     void done(int result) override;
 
   private:
-    QLabel* AddText(QWidget* group, int id, const char* name);
+    QLabel* AddText(QWidget* group, const char* name);
     void PostClose(int result);
 
     CActionRun& RunContext;

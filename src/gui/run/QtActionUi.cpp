@@ -3,6 +3,7 @@
 #include "engine/RunSignal.h"
 #include "gui/base/BackgroundWork.h"
 #include "gui/base/CallMailbox.h"
+#include "gui/base/Strings.h"
 #include "gui/run/CommandLineHelpDlg.h"
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 namespace corvane::gui {
 
@@ -44,10 +46,11 @@ QMessageBox* NewErrorPrompt(const QString& text, QWidget* parent) {
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     // All three as plain actions: with no cancel-like button, Escape and the close button do
     // nothing, so a stray key never aborts a run.
-    const char* const names[][2] = {
-        {"&Abort", "abort"}, {"&Retry", "retry"}, {"&Ignore", "ignore"}};
+    const std::pair<TextId, const char*> names[] = {{TextId::PromptAbort, "abort"},
+                                                    {TextId::PromptRetry, "retry"},
+                                                    {TextId::PromptIgnore, "ignore"}};
     for (const auto& [label, name] : names) {
-        QPushButton* button = box->addButton(QString::fromLatin1(label), QMessageBox::ActionRole);
+        QPushButton* button = box->addButton(Text(label), QMessageBox::ActionRole);
         button->setObjectName(QString::fromLatin1(name));
         if (box->buttons().size() == 1)
             box->setDefaultButton(button);

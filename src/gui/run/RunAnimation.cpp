@@ -18,7 +18,7 @@ constexpr int kHeight = 56;
 } // namespace
 
 CRunAnimation::CRunAnimation(QWidget* parent) : QWidget(parent) {
-    setAccessibleName(QStringLiteral("Listing animation"));
+    setAccessibleName(tr("Listing animation"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Timer.setInterval(kFrameMs);
     connect(&Timer, &QTimer::timeout, this, [this] {

@@ -1,5 +1,7 @@
 #include "gui/run/WaitDlg.h"
 
+#include "gui/base/FormHelpers.h"
+
 #include "paths/Format.h"
 
 #include <QDialogButtonBox>
@@ -15,7 +17,6 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kStatusTextId = 1325;
 constexpr int kTickMs = 250;
 
 std::int64_t MonotonicSeconds() {
@@ -24,7 +25,7 @@ std::int64_t MonotonicSeconds() {
 }
 
 QString Caption(std::int64_t seconds) {
-    return QStringLiteral("Progress [%1]")
+    return CWaitDlg::tr("Progress [%1]")
         .arg(QString::fromStdString(FormatElapsed(seconds, "%H:%M:%S")));
 }
 
@@ -44,20 +45,14 @@ CWaitDlg::CWaitDlg(CWindowContext& context, const QString& text, std::function<b
 
     StatusText = new QLabel(text, this);
     StatusText->setObjectName(QStringLiteral("statusText"));
-    SetControlId(StatusText, kStatusTextId);
     StatusText->setMinimumWidth(DialogUnits(150, 0).width());
 
-    auto* status = new QGroupBox(QStringLiteral("Status"), this);
-    auto* statusLayout = new QVBoxLayout(status);
+    auto* statusLayout = new QVBoxLayout;
     statusLayout->addWidget(StatusText);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), ResultCancel);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CWaitDlg::reject);
-
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(status);
-    layout->addWidget(buttons);
+    layout->addWidget(MakeGroup(this, tr("Status"), {}, statusLayout));
+    layout->addWidget(OkCancelRow(this, RowButtons::CancelOnly));
 
     Timer.setInterval(kTickMs);
     connect(&Timer, &QTimer::timeout, this, &CWaitDlg::Tick);

@@ -2,6 +2,7 @@
 // state to the chosen condition, and checks the e-mail input before OK stores the copy.
 #include "gui/schedule/ScheduleEventDlg.h"
 
+#include "gui/base/FormHelpers.h"
 #include "gui/base/HistoryComboBox.h"
 #include "gui/main/WindowMessage.h"
 #include "settings/Settings.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,14 +28,17 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr const char* kNoSmtpServer =
-    "You need to enter the address of an SMTP server in the settings to use email notification.";
-constexpr const char* kNoAddress =
-    "You need to enter a valid email address to use email notification.";
-
-const char* const kActions[] = {"Backup", "Restore"};
-const char* const kWeekdays[] = {"monday", "tuesday",  "wednesday", "thursday",
-                                 "friday", "saturday", "sunday"};
+const char* const kActions[] = {QT_TRANSLATE_NOOP("CScheduleEventDlg", "Backup"),
+                                QT_TRANSLATE_NOOP("CScheduleEventDlg", "Restore")};
+const char* const kWeekdays[] = {
+    QT_TRANSLATE_NOOP("CScheduleEventDlg", "monday"),
+    QT_TRANSLATE_NOOP("CScheduleEventDlg", "tuesday"),
+    QT_TRANSLATE_NOOP("CScheduleEventDlg", "wednesday"),
+    QT_TRANSLATE_NOOP("CScheduleEventDlg", "thursday"),
+    QT_TRANSLATE_NOOP("CScheduleEventDlg", "friday"),
+    QT_TRANSLATE_NOOP("CScheduleEventDlg", "saturday"),
+    QT_TRANSLATE_NOOP("CScheduleEventDlg", "sunday"),
+};
 constexpr int kMinutes = 60;
 constexpr int kMonthdays = 28;
 
@@ -48,7 +53,7 @@ QTime TimeOf(std::int32_t hour, std::int32_t minute) {
 CScheduleEventDlg::CScheduleEventDlg(CWindowContext& context, const CSchedule& schedule,
                                      QWidget* parent)
     : CMyDialog(context, parent), Edited(schedule) {
-    setWindowTitle(QStringLiteral("Schedule Event"));
+    setWindowTitle(tr("Schedule Event"));
     Build();
     Email->LoadHistory(QString::fromLatin1(kEmailHistoryName), kEmailHistoryKey);
     Fill();
@@ -56,83 +61,68 @@ CScheduleEventDlg::CScheduleEventDlg(CWindowContext& context, const CSchedule& s
 }
 
 void CScheduleEventDlg::Build() {
-    auto combo = [this](int id, const QString& name) {
+    auto combo = [this](const QString& name, const QString& accessibleName) {
         auto* box = new QComboBox(this);
-        box->setAccessibleName(name);
-        SetControlId(box, id);
+        box->setAccessibleName(accessibleName);
+        box->setObjectName(name);
         return box;
     };
-    auto label = [this](const QString& text, int id, QWidget* buddy) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        SetControlId(label, id);
-        return label;
+    auto label = [this](const QString& text, const QString& name, QWidget* buddy) {
+        return MakeLabel(this, text, buddy, name);
     };
-    auto timePicker = [this](int id, const QString& name) {
+    auto timePicker = [this](const QString& name, const QString& accessibleName) {
         auto* picker = new QTimeEdit(this);
         picker->setDisplayFormat(QStringLiteral("HH:mm"));
-        picker->setAccessibleName(name);
-        SetControlId(picker, id);
+        picker->setAccessibleName(accessibleName);
+        picker->setObjectName(name);
         return picker;
     };
-    auto radio = [this](const QString& text, int id, int condition) {
-        auto* button = new QRadioButton(text, this);
-        SetControlId(button, id);
+    auto radio = [this](const QString& text, const QString& name, int condition) {
+        QRadioButton* button = MakeRadioButton(this, text, name);
         Conditions->addButton(button, condition);
         return button;
     };
 
-    Enabled = new QGroupBox(QStringLiteral("&Enabled"), this);
+    Enabled = MakeGroup(this, tr("&Enabled"), QStringLiteral("scheduleEnabled"));
     Enabled->setCheckable(true);
-    Enabled->setAccessibleName(QStringLiteral("Enabled"));
-    SetControlId(Enabled, kScheduleEnabled);
+    Enabled->setAccessibleName(tr("Enabled"));
 
-    Action = combo(kScheduleAction, QStringLiteral("Action"));
+    Action = combo(QStringLiteral("scheduleAction"), tr("Action"));
     for (const char* action : kActions)
-        Action->addItem(QString::fromLatin1(action));
-    ActionLabel = label(QStringLiteral("&Action"), kScheduleActionLabel, Action);
+        Action->addItem(tr(action));
+    ActionLabel = label(tr("&Action"), QStringLiteral("scheduleActionLabel"), Action);
 
-    ConditionGroup = new QGroupBox(QStringLiteral("Condition"), this);
-    ConditionGroup->setAccessibleName(QStringLiteral("Condition"));
-    SetControlId(ConditionGroup, kScheduleConditionGroup);
+    ConditionGroup = MakeGroup(this, tr("Condition"), QStringLiteral("scheduleConditionGroup"));
+    ConditionGroup->setAccessibleName(tr("Condition"));
     Conditions = new QButtonGroup(this);
-    QRadioButton* hourly = radio(QStringLiteral("&Hourly at"), kScheduleHourly, Hourly);
-    QRadioButton* daily = radio(QStringLiteral("&Daily at"), kScheduleDaily, Daily);
-    QRadioButton* weekly = radio(QStringLiteral("&Weekly at"), kScheduleWeekly, Weekly);
-    QRadioButton* monthly = radio(QStringLiteral("&Monthly at"), kScheduleMonthly, Monthly);
+    QRadioButton* hourly = radio(tr("&Hourly at"), QStringLiteral("scheduleHourly"), Hourly);
+    QRadioButton* daily = radio(tr("&Daily at"), QStringLiteral("scheduleDaily"), Daily);
+    QRadioButton* weekly = radio(tr("&Weekly at"), QStringLiteral("scheduleWeekly"), Weekly);
+    QRadioButton* monthly = radio(tr("&Monthly at"), QStringLiteral("scheduleMonthly"), Monthly);
 
-    HourlyMinutes = combo(kScheduleHourlyMinutes, QStringLiteral("Minutes past every hour"));
+    HourlyMinutes = combo(QStringLiteral("scheduleHourlyMinutes"), tr("Minutes past every hour"));
     for (int minute = 0; minute < kMinutes; ++minute)
         HourlyMinutes->addItem(QString::number(minute));
-    HourlyLabel = label(QStringLiteral("minutes past every hour"), kScheduleHourlyLabel,
-                        HourlyMinutes);
-    DailyTime = timePicker(kScheduleDailyTime, QStringLiteral("Daily time"));
-    WeeklyTime = timePicker(kScheduleWeeklyTime, QStringLiteral("Weekly time"));
-    Weekday = combo(kScheduleWeekday, QStringLiteral("Weekday"));
+    HourlyLabel =
+        label(tr("minutes past every hour"), QStringLiteral("scheduleHourlyLabel"), HourlyMinutes);
+    DailyTime = timePicker(QStringLiteral("scheduleDailyTime"), tr("Daily time"));
+    WeeklyTime = timePicker(QStringLiteral("scheduleWeeklyTime"), tr("Weekly time"));
+    Weekday = combo(QStringLiteral("scheduleWeekday"), tr("Weekday"));
     for (const char* day : kWeekdays)
-        Weekday->addItem(QString::fromLatin1(day));
-    WeekdayLabel = label(QStringLiteral("every"), kScheduleWeekdayLabel, Weekday);
-    MonthlyTime = timePicker(kScheduleMonthlyTime, QStringLiteral("Monthly time"));
-    Monthday = combo(kScheduleMonthday, QStringLiteral("Day of the month"));
+        Weekday->addItem(tr(day));
+    WeekdayLabel = label(tr("every"), QStringLiteral("scheduleWeekdayLabel"), Weekday);
+    MonthlyTime = timePicker(QStringLiteral("scheduleMonthlyTime"), tr("Monthly time"));
+    Monthday = combo(QStringLiteral("scheduleMonthday"), tr("Day of the month"));
     for (int day = 1; day <= kMonthdays; ++day)
         Monthday->addItem(QString::number(day));
-    MonthdayLabel = label(QStringLiteral("on day"), kScheduleMonthdayLabel, Monthday);
+    MonthdayLabel = label(tr("on day"), QStringLiteral("scheduleMonthdayLabel"), Monthday);
 
-    SendEmail = new QCheckBox(QStringLiteral("&Send email to"), this);
-    SetControlId(SendEmail, kScheduleSendEmail);
+    SendEmail = MakeCheckBox(this, tr("&Send email to"), QStringLiteral("scheduleSendEmail"));
     Email = new CHistoryComboBox(Context().Registry, this);
     Email->setEditable(true);
-    Email->setAccessibleName(QStringLiteral("Email addresses"));
+    Email->setAccessibleName(tr("Email addresses"));
     Email->setMinimumContentsLength(32);
-    SetControlId(Email, kScheduleEmail);
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, ResultOk);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel, ResultCancel);
-    connect(ok, &QPushButton::clicked, this, &CScheduleEventDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CScheduleEventDlg::reject);
+    Email->setObjectName(QStringLiteral("scheduleEmail"));
 
     connect(Enabled, &QGroupBox::toggled, this, &CScheduleEventDlg::ApplyEnabling);
     connect(Conditions, &QButtonGroup::idClicked, this, &CScheduleEventDlg::ApplyEnabling);
@@ -166,14 +156,10 @@ void CScheduleEventDlg::Build() {
     inner->addWidget(ConditionGroup);
     inner->addLayout(emailRow);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Enabled);
     layout->addSpacing(DialogUnits(0, 4).height());
-    layout->addLayout(buttons);
+    layout->addWidget(OkCancelRow(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -199,8 +185,8 @@ void CScheduleEventDlg::Fill() {
 void CScheduleEventDlg::ApplyEnabling() {
     const bool on = Enabled->isChecked();
     const int condition = Conditions->checkedId();
-    for (QWidget* control : std::initializer_list<QWidget*>{ActionLabel, Action, ConditionGroup,
-                                                             SendEmail})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ActionLabel, Action, ConditionGroup, SendEmail})
         control->setEnabled(on);
     for (QAbstractButton* button : Conditions->buttons())
         button->setEnabled(on);
@@ -217,13 +203,14 @@ void CScheduleEventDlg::ApplyEnabling() {
 void CScheduleEventDlg::accept() {
     const QString address = Email->currentText().trimmed();
     if (Enabled->isChecked() && SendEmail->isChecked()) {
-        const char* problem = nullptr;
+        QString problem;
         if (Context().Settings.SMTPServer.Get().empty())
-            problem = kNoSmtpServer;
+            problem = tr("You need to enter the address of an SMTP server in the settings to use "
+                         "email notification.");
         else if (address.isEmpty())
-            problem = kNoAddress;
-        if (problem) {
-            OpenMessage(this, QString::fromUtf8(problem), QMessageBox::Warning, QMessageBox::Ok);
+            problem = tr("You need to enter a valid email address to use email notification.");
+        if (!problem.isEmpty()) {
+            OpenMessage(this, problem, QMessageBox::Warning, QMessageBox::Ok);
             return;
         }
     }

@@ -17,32 +17,10 @@ namespace corvane::gui {
 
 class CHistoryComboBox;
 
-// Control ids of the window (the lookup keys of tooltips and tests).
-enum ScheduleEventId : int {
-    kScheduleEnabled = 1413,
-    kScheduleActionLabel = 1414,
-    kScheduleAction = 1344,
-    kScheduleConditionGroup = 1415,
-    kScheduleHourly = 1065,
-    kScheduleDaily = 1066,
-    kScheduleWeekly = 1068,
-    kScheduleMonthly = 1070,
-    kScheduleHourlyMinutes = 1370,
-    kScheduleHourlyLabel = 1371,
-    kScheduleDailyTime = 1335,
-    kScheduleWeeklyTime = 1336,
-    kScheduleWeekdayLabel = 1350,
-    kScheduleWeekday = 1119,
-    kScheduleMonthlyTime = 1337,
-    kScheduleMonthdayLabel = 1351,
-    kScheduleMonthday = 1121,
-    kScheduleSendEmail = 1029,
-    kScheduleEmail = 1112,
-};
-
 // Where the address list is kept, and its history name.
 inline constexpr const char* kEmailHistoryName = "Email";
-inline constexpr const char* kEmailHistoryKey = "Software\\Marrowfield\\Corvane\\Settings\\Scheduler\\Email";
+inline constexpr const char* kEmailHistoryKey =
+    "Software\\Marrowfield\\Corvane\\Settings\\Scheduler\\Email";
 
 class CScheduleEventDlg final : public CMyDialog {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "gui/settings/SettingsCheckPages.h"
 
-#include "gui/settings/SettingsIds.h"
+#include "gui/base/FormHelpers.h"
 #include "settings/Settings.h"
 
 #include <QButtonGroup>
@@ -17,7 +17,8 @@ CSettingsCheckPage::CSettingsCheckPage(const CSettings& settings,
     : CSettingsPage(parent), Dependencies(dependencies) {
     auto* layout = new QVBoxLayout(this);
     for (const CCheck& check : checks) {
-        QCheckBox* box = MakeCheckBox(check.Text, check.Id, (settings.*check.Field).Get());
+        QCheckBox* box = MakeCheckBox(this, check.Text, QString::fromLatin1(check.Name),
+                                      (settings.*check.Field).Get());
         Boxes.emplace_back(check, box);
         layout->addWidget(box);
     }
@@ -28,9 +29,9 @@ CSettingsCheckPage::CSettingsCheckPage(const CSettings& settings,
     ApplyEnabling();
 }
 
-QCheckBox* CSettingsCheckPage::Box(int id) const {
+QCheckBox* CSettingsCheckPage::Box(const char* name) const {
     for (const auto& [check, box] : Boxes)
-        if (check.Id == id)
+        if (qstrcmp(check.Name, name) == 0)
             return box;
     return nullptr;
 }
@@ -58,8 +59,8 @@ CSettingsRadioPage::CSettingsRadioPage(const CSettings& settings,
     const std::uint32_t current = (settings.*field).Get();
     int index = 0;
     for (const CChoice& choice : choices) {
-        QRadioButton* button =
-            MakeRadioButton(choice.Text, choice.Id, current == static_cast<std::uint32_t>(index));
+        QRadioButton* button = MakeRadioButton(this, choice.Text, QString::fromLatin1(choice.Name),
+                                               current == static_cast<std::uint32_t>(index));
         Group->addButton(button, index++);
         layout->addWidget(button);
     }
@@ -75,8 +76,8 @@ void CSettingsRadioPage::Store(CSettings& settings) const {
 CSettingsCompareDlg::CSettingsCompareDlg(const CSettings& settings, QWidget* parent)
     : CSettingsRadioPage(settings, &CSettings::CompareType,
                          {
-                             {kCompareSizeDate, "Use file size and modification date"},
-                             {kCompareChecksum, "Use CRC32 checksum"},
+                             {"compareSizeDate", tr("Use file size and modification date")},
+                             {"compareChecksum", tr("Use CRC32 checksum")},
                          },
                          parent) {}
 
@@ -84,17 +85,18 @@ CSettingsActionsDlg::CSettingsActionsDlg(const CSettings& settings, QWidget* par
     : CSettingsCheckPage(
           settings,
           {
-              {kActionsNoInteract, "Automatically continue in 'File Information' window",
+              {"actionsNoInteract", tr("Automatically continue in 'File Information' window"),
                &CSettings::NoInteract},
-              {kActionsDisplaySummary,
-               "Display 'Action Summary' window when action has completed",
+              {"actionsDisplaySummary",
+               tr("Display 'Action Summary' window when action has completed"),
                &CSettings::DisplaySummary},
-              {kActionsPlaySound, "Play sound when action has completed", &CSettings::PlaySound},
-              {kActionsPostShutdown, "Shutdown computer when action has completed",
+              {"actionsPlaySound", tr("Play sound when action has completed"),
+               &CSettings::PlaySound},
+              {"actionsPostShutdown", tr("Shutdown computer when action has completed"),
                &CSettings::PostShutdown},
-              {kActionsDisplayError, "Show error message if error occurs (otherwise ignore)",
+              {"actionsDisplayError", tr("Show error message if error occurs (otherwise ignore)"),
                &CSettings::DisplayError},
-              {kActionsKeepOwnership, "Keep file owners when running as administrator (root)",
+              {"actionsKeepOwnership", tr("Keep file owners when running as administrator (root)"),
                &CSettings::KeepOwnership},
           },
           {}, parent) {}
@@ -103,27 +105,30 @@ CSettingsBackupDlg::CSettingsBackupDlg(const CSettings& settings, QWidget* paren
     : CSettingsCheckPage(
           settings,
           {
-              {kBackupOverwrite, "Do not overwrite files on backup if they are newer",
+              {"backupOverwrite", tr("Do not overwrite files on backup if they are newer"),
                &CSettings::BackupOverwrite},
-              {kBackupSecurity, "Copy file security data if supported by file system",
+              {"backupSecurity", tr("Copy file security data if supported by file system"),
                &CSettings::BackupSecurity},
-              {kBackupCompression, "Compress content transparently if supported by file system",
+              {"backupCompression",
+               tr("Compress content transparently if supported by file system"),
                &CSettings::BackupCompression},
-              {kBackupDelete, "Delete files/folders on backup not present in source",
+              {"backupDelete", tr("Delete files/folders on backup not present in source"),
                &CSettings::BackupDelete},
-              {kBackupTrash, "Put deleted files/folders in recycle bin", &CSettings::BackupTrash},
+              {"backupTrash", tr("Put deleted files/folders in recycle bin"),
+               &CSettings::BackupTrash},
           },
-          {{kBackupTrash, kBackupDelete}}, parent) {}
+          {{"backupTrash", "backupDelete"}}, parent) {}
 
 CSettingsRestoreDlg::CSettingsRestoreDlg(const CSettings& settings, QWidget* parent)
     : CSettingsCheckPage(
           settings,
           {
-              {kRestoreOverwrite, "Do not overwrite files on source if they are newer",
+              {"restoreOverwrite", tr("Do not overwrite files on source if they are newer"),
                &CSettings::RestoreOverwrite},
-              {kRestoreSecurity, "Copy file security data if supported by file system",
+              {"restoreSecurity", tr("Copy file security data if supported by file system"),
                &CSettings::RestoreSecurity},
-              {kRestoreCompression, "Compress content transparently if supported by file system",
+              {"restoreCompression",
+               tr("Compress content transparently if supported by file system"),
                &CSettings::RestoreCompression},
           },
           {}, parent) {}
@@ -132,25 +137,26 @@ CSettingsTrayDlg::CSettingsTrayDlg(const CSettings& settings, QWidget* parent)
     : CSettingsCheckPage(
           settings,
           {
-              {kTrayHideIdle, "Hide icon when application is idle", &CSettings::TrayHideIdle},
-              {kTrayAnimate, "Animate tray icon when action is executing",
+              {"trayHideIdle", tr("Hide icon when application is idle"), &CSettings::TrayHideIdle},
+              {"trayAnimate", tr("Animate tray icon when action is executing"),
                &CSettings::TrayAnimate},
-              {kTrayPlaySound, "Play sound when icon appears in tray", &CSettings::TrayPlaySound},
-              {kTrayBalloons, "Display balloon tip in tray when action is starting",
+              {"trayPlaySound", tr("Play sound when icon appears in tray"),
+               &CSettings::TrayPlaySound},
+              {"trayBalloons", tr("Display balloon tip in tray when action is starting"),
                &CSettings::TrayBalloons},
           },
-          {{kTrayPlaySound, kTrayHideIdle}}, parent) {}
+          {{"trayPlaySound", "trayHideIdle"}}, parent) {}
 
 CSettingsDisplayDlg::CSettingsDisplayDlg(const CSettings& settings, QWidget* parent)
     : CSettingsCheckPage(
           settings,
           {
-              {kDisplayInformation, "Show 'File Information' window",
+              {"displayInformation", tr("Show 'File Information' window"),
                &CSettings::DisplayInformation},
-              {kDisplayProgress, "Show 'Progress' window", &CSettings::DisplayProgress},
-              {kDisplaySummary, "Show 'Action Summary' window",
+              {"displayProgress", tr("Show 'Progress' window"), &CSettings::DisplayProgress},
+              {"displaySummary", tr("Show 'Action Summary' window"),
                &CSettings::ScheduledDisplaySummary},
-              {kDisplayError, "Show error message if error occurs (otherwise ignore)",
+              {"displayError", tr("Show error message if error occurs (otherwise ignore)"),
                &CSettings::ScheduledDisplayError},
           },
           {}, parent) {}
@@ -158,9 +164,9 @@ CSettingsDisplayDlg::CSettingsDisplayDlg(const CSettings& settings, QWidget* par
 CSettingsMissedDlg::CSettingsMissedDlg(const CSettings& settings, QWidget* parent)
     : CSettingsRadioPage(settings, &CSettings::MissedEvents,
                          {
-                             {kMissedIgnore, "Ignore events that were missed"},
-                             {kMissedNotify, "Notification of events that were missed"},
-                             {kMissedExecute, "Automatically execute events that were missed"},
+                             {"missedIgnore", tr("Ignore events that were missed")},
+                             {"missedNotify", tr("Notification of events that were missed")},
+                             {"missedExecute", tr("Automatically execute events that were missed")},
                          },
                          parent) {}
 

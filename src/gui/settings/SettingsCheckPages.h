@@ -5,6 +5,8 @@
 #include "gui/settings/SettingsPage.h"
 #include "settings/SettingValue.h"
 
+#include <QString>
+
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -21,14 +23,14 @@ class CSettingsCheckPage : public CSettingsPage {
     Q_OBJECT
   public:
     struct CCheck {
-        int Id;
-        const char* Text;
+        const char* Name;
+        QString Text;
         SettingValue<bool> CSettings::*Field;
     };
     // `dependent` is enabled exactly while `controller` is ticked.
     struct CDependency {
-        int Dependent;
-        int Controller;
+        const char* Dependent;
+        const char* Controller;
     };
 
     CSettingsCheckPage(const CSettings& settings, std::initializer_list<CCheck> checks,
@@ -39,7 +41,7 @@ class CSettingsCheckPage : public CSettingsPage {
 
   private:
     void ApplyEnabling();
-    QCheckBox* Box(int id) const;
+    QCheckBox* Box(const char* name) const;
 
     std::vector<std::pair<CCheck, QCheckBox*>> Boxes;
     std::vector<CDependency> Dependencies;
@@ -50,8 +52,8 @@ class CSettingsRadioPage : public CSettingsPage {
     Q_OBJECT
   public:
     struct CChoice {
-        int Id;
-        const char* Text;
+        const char* Name;
+        QString Text;
     };
 
     CSettingsRadioPage(const CSettings& settings, SettingValue<std::uint32_t> CSettings::*field,

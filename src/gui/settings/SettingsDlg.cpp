@@ -1,18 +1,18 @@
 #include "gui/settings/SettingsDlg.h"
 
+#include "gui/base/FormHelpers.h"
 #include "gui/main/WindowMessage.h"
 #include "gui/settings/CaptionPanel.h"
 #include "gui/settings/SettingsCheckPages.h"
 #include "gui/settings/SettingsGeneralDlg.h"
-#include "gui/settings/SettingsIds.h"
 #include "gui/settings/SettingsLoggingDlg.h"
 #include "gui/settings/SettingsSchedulerDlg.h"
 #include "settings/Settings.h"
 
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -34,39 +34,26 @@ constexpr int kDesignHeight = 276;
 CSettingsDlg::CSettingsDlg(CWindowContext& context, CSettings& settings, QWidget* parent)
     : CMyDialog(context, parent), Settings(settings), PageTree(new QTreeWidget(this)),
       CaptionBand(new CCaptionPanel), Stack(new QStackedWidget) {
-    setWindowTitle(QStringLiteral("Settings"));
-    SetControlId(PageTree, kSettingsTree);
-    PageTree->setAccessibleName(QStringLiteral("Pages"));
+    setWindowTitle(tr("Settings"));
+    PageTree->setObjectName(QStringLiteral("settingsTree"));
+    PageTree->setAccessibleName(tr("Pages"));
     PageTree->setHeaderHidden(true);
     PageTree->setSelectionMode(QAbstractItemView::SingleSelection);
     PageTree->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     auto* frame = new QFrame(this);
-    SetControlId(frame, kSettingsPageFrame);
+    frame->setObjectName(QStringLiteral("settingsPageFrame"));
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(3, 3, 3, 3);
     frameLayout->addWidget(CaptionBand);
     frameLayout->addWidget(Stack, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, ResultOk);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel, ResultCancel);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &CSettingsDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
-
     auto* body = new QHBoxLayout;
     body->addWidget(PageTree);
     body->addWidget(frame, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(OkCancelRow(this));
 
     AddPages();
     SetPanelColour(kPanelColour);
@@ -82,9 +69,9 @@ CSettingsDlg::CSettingsDlg(CWindowContext& context, CSettings& settings, QWidget
     for (const CPageEntry& page : Pages)
         widest = std::max(widest, PageTree->fontMetrics().horizontalAdvance(page.Name) +
                                       (page.Parent >= 0 ? 2 : 1) * PageTree->indentation());
-    PageTree->setFixedWidth(std::max(DialogUnits(80, 0).width(),
-                                     widest + 2 * PageTree->frameWidth() +
-                                         4 * fontMetrics().averageCharWidth()));
+    PageTree->setFixedWidth(
+        std::max(DialogUnits(80, 0).width(),
+                 widest + 2 * PageTree->frameWidth() + 4 * fontMetrics().averageCharWidth()));
     connect(PageTree, &QTreeWidget::currentItemChanged, this, &CSettingsDlg::OnItemSelected);
     SelectPage(0);
     resize(size().expandedTo(DialogUnits(kDesignWidth, kDesignHeight)).expandedTo(sizeHint()));
@@ -92,31 +79,27 @@ CSettingsDlg::CSettingsDlg(CWindowContext& context, CSettings& settings, QWidget
 
 void CSettingsDlg::AddPages() {
     const CSettings& s = Settings;
-    const int general = AddPage(
-        -1, new CSettingsGeneralDlg(s), QStringLiteral("General"),
-        QStringLiteral(
-            "General settings for the application and how the environment should behave"));
-    AddPage(general, new CSettingsCompareDlg(s), QStringLiteral("Compare"),
-            QStringLiteral("Settings for how to determine which files in the source to backup"));
-    AddPage(general, new CSettingsLoggingDlg(s), QStringLiteral("Logging"),
-            QStringLiteral("Settings for optional logging of executed actions"));
-    const int actions =
-        AddPage(-1, new CSettingsActionsDlg(s), QStringLiteral("Actions"),
-                QStringLiteral("Settings for how the different actions should be performed"));
-    AddPage(actions, new CSettingsBackupDlg(s), QStringLiteral("Backup"),
-            QStringLiteral("Settings for how backup actions will be performed"));
-    AddPage(actions, new CSettingsRestoreDlg(s), QStringLiteral("Restore"),
-            QStringLiteral("Settings for how restore actions will be performed"));
-    const int scheduler =
-        AddPage(-1, new CSettingsSchedulerDlg(s), QStringLiteral("Scheduler"),
-                QStringLiteral("Scheduler settings for executing unattended actions"));
-    AddPage(scheduler, new CSettingsTrayDlg(s), QStringLiteral("Tray"),
-            QStringLiteral(
-                "Settings for how the tray icon should behave when scheduler is active"));
-    AddPage(scheduler, new CSettingsDisplayDlg(s), QStringLiteral("Display"),
-            QStringLiteral("Settings for which dialogs to display during scheduled actions"));
-    AddPage(scheduler, new CSettingsMissedDlg(s), QStringLiteral("Missed"),
-            QStringLiteral("Settings for how to handle scheduled events that were missed"));
+    const int general =
+        AddPage(-1, new CSettingsGeneralDlg(s), tr("General"),
+                tr("General settings for the application and how the environment should behave"));
+    AddPage(general, new CSettingsCompareDlg(s), tr("Compare"),
+            tr("Settings for how to determine which files in the source to backup"));
+    AddPage(general, new CSettingsLoggingDlg(s), tr("Logging"),
+            tr("Settings for optional logging of executed actions"));
+    const int actions = AddPage(-1, new CSettingsActionsDlg(s), tr("Actions"),
+                                tr("Settings for how the different actions should be performed"));
+    AddPage(actions, new CSettingsBackupDlg(s), tr("Backup"),
+            tr("Settings for how backup actions will be performed"));
+    AddPage(actions, new CSettingsRestoreDlg(s), tr("Restore"),
+            tr("Settings for how restore actions will be performed"));
+    const int scheduler = AddPage(-1, new CSettingsSchedulerDlg(s), tr("Scheduler"),
+                                  tr("Scheduler settings for executing unattended actions"));
+    AddPage(scheduler, new CSettingsTrayDlg(s), tr("Tray"),
+            tr("Settings for how the tray icon should behave when scheduler is active"));
+    AddPage(scheduler, new CSettingsDisplayDlg(s), tr("Display"),
+            tr("Settings for which dialogs to display during scheduled actions"));
+    AddPage(scheduler, new CSettingsMissedDlg(s), tr("Missed"),
+            tr("Settings for how to handle scheduled events that were missed"));
 }
 
 int CSettingsDlg::AddPage(int parentPage, CSettingsPage* page, const QString& name,
@@ -127,8 +110,8 @@ int CSettingsDlg::AddPage(int parentPage, CSettingsPage* page, const QString& na
     entry.Dialog = page;
     entry.Name = name;
     entry.Description = description;
-    entry.Caption = entry.Parent >= 0 ? Pages[entry.Parent].Caption + QStringLiteral(" - ") + name
-                                      : name;
+    entry.Caption =
+        entry.Parent >= 0 ? Pages[entry.Parent].Caption + QStringLiteral(" - ") + name : name;
     entry.Item = entry.Parent >= 0 ? new QTreeWidgetItem(Pages[entry.Parent].Item)
                                    : new QTreeWidgetItem(PageTree);
     entry.Item->setText(0, name);

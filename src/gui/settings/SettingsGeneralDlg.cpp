@@ -1,12 +1,12 @@
 #include "gui/settings/SettingsGeneralDlg.h"
 
-#include "gui/base/MyDialog.h"
-#include "gui/settings/SettingsIds.h"
+#include "gui/base/FormHelpers.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -17,8 +17,17 @@ namespace corvane::gui {
 
 namespace {
 
-const char* const kClusterSizes[] = {"512 bytes", "1 kB",  "2 kB",  "4 kB",  "8 kB",
-                                     "16 kB",     "32 kB", "64 kB", "128 kB"};
+const char* const kClusterSizes[] = {
+    QT_TRANSLATE_NOOP("CSettingsGeneralDlg", "512 bytes"),
+    QT_TRANSLATE_NOOP("CSettingsGeneralDlg", "1 kB"),
+    QT_TRANSLATE_NOOP("CSettingsGeneralDlg", "2 kB"),
+    QT_TRANSLATE_NOOP("CSettingsGeneralDlg", "4 kB"),
+    QT_TRANSLATE_NOOP("CSettingsGeneralDlg", "8 kB"),
+    QT_TRANSLATE_NOOP("CSettingsGeneralDlg", "16 kB"),
+    QT_TRANSLATE_NOOP("CSettingsGeneralDlg", "32 kB"),
+    QT_TRANSLATE_NOOP("CSettingsGeneralDlg", "64 kB"),
+    QT_TRANSLATE_NOOP("CSettingsGeneralDlg", "128 kB"),
+};
 constexpr int kClusterCount = static_cast<int>(std::size(kClusterSizes));
 
 } // namespace
@@ -26,41 +35,44 @@ constexpr int kClusterCount = static_cast<int>(std::size(kClusterSizes));
 CSettingsGeneralDlg::CSettingsGeneralDlg(const CSettings& settings, QWidget* parent)
     : CSettingsPage(parent), Settings(settings),
       WasAssociated(settings.IsFileTypeAssociated(kSessionExtension)),
-      Associate(MakeCheckBox("Associate files of type CVN to program", kGeneralAssociate,
-                             WasAssociated)),
-      Gridlines(MakeCheckBox("Display gridlines in list controls", kGeneralGridlines,
-                             settings.GridlinesList)),
-      AutomaticScan(MakeCheckBox("Automatically scan all folders that are added to the backup",
-                                 kGeneralAutomaticScan, settings.AutomaticScan)),
-      CheckUpdates(MakeCheckBox("Automatically check for updates once every week",
-                                kGeneralCheckUpdates, settings.CheckUpdates)),
-      AlphaBlending(MakeCheckBox("Enable window alpha blending effects", kGeneralAlphaBlending,
-                                 settings.AlphaBlending)),
+      Associate(MakeCheckBox(this, tr("Associate files of type CVN to program"),
+                             QStringLiteral("generalAssociate"), WasAssociated)),
+      Gridlines(MakeCheckBox(this, tr("Display gridlines in list controls"),
+                             QStringLiteral("generalGridlines"), settings.GridlinesList)),
+      AutomaticScan(MakeCheckBox(this,
+                                 tr("Automatically scan all folders that are added to the backup"),
+                                 QStringLiteral("generalAutomaticScan"), settings.AutomaticScan)),
+      CheckUpdates(MakeCheckBox(this, tr("Automatically check for updates once every week"),
+                                QStringLiteral("generalCheckUpdates"), settings.CheckUpdates)),
+      AlphaBlending(MakeCheckBox(this, tr("Enable window alpha blending effects"),
+                                 QStringLiteral("generalAlphaBlending"), settings.AlphaBlending)),
       ClusterSize(new QComboBox(this)),
-      TooltipDelay(MakeNumberEdit(kGeneralTooltipDelay, settings.TooltipDelay, "Tooltip delay")) {
-    CMyDialog::SetControlId(ClusterSize, kGeneralClusterSize);
-    ClusterSize->setAccessibleName(QStringLiteral("Cluster size for backup drive"));
+      TooltipDelay(MakeNumberEdit(this, QStringLiteral("generalTooltipDelay"),
+                                  settings.TooltipDelay, tr("Tooltip delay"))) {
+    ClusterSize->setObjectName(QStringLiteral("generalClusterSize"));
+    ClusterSize->setAccessibleName(tr("Cluster size for backup drive"));
     for (const char* size : kClusterSizes)
-        ClusterSize->addItem(QString::fromLatin1(size));
+        ClusterSize->addItem(tr(size));
     // A stored index beyond the list shows no selection and is kept unless one is chosen.
     const auto stored = static_cast<int>(std::min<std::uint32_t>(settings.ClusterSize, 1000));
     ClusterSize->setCurrentIndex(stored < kClusterCount ? stored : -1);
     TooltipDelay->setMaxLength(10);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(MakeLabel("Cluster size for backup drive", ClusterSize), 0, 0);
-    grid->addWidget(ClusterSize, 0, 1);
-    grid->addWidget(MakeLabel("Tooltip delay", TooltipDelay), 1, 0);
-    grid->addWidget(TooltipDelay, 1, 1);
-    grid->addWidget(MakeLabel("milliseconds", nullptr), 1, 2);
-    grid->setColumnStretch(3, 1);
     TooltipDelay->setMaximumWidth(ClusterSize->sizeHint().width());
+
+    QFormLayout* form = MakeForm();
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    AddFormRow(form, tr("Cluster size for backup drive"), ClusterSize);
+    auto* delay = new QHBoxLayout;
+    delay->addWidget(TooltipDelay);
+    delay->addWidget(MakeLabel(this, tr("milliseconds")));
+    delay->addStretch(1);
+    AddFormRow(form, tr("Tooltip delay"), TooltipDelay, delay);
 
     auto* layout = new QVBoxLayout(this);
     for (QWidget* box : {Associate, Gridlines, AutomaticScan, CheckUpdates, AlphaBlending})
         layout->addWidget(static_cast<QWidget*>(box));
     layout->addSpacing(fontMetrics().height() / 2);
-    layout->addLayout(grid);
+    layout->addLayout(form);
     layout->addStretch(1);
 }
 

@@ -1,9 +1,8 @@
 #include "gui/settings/SettingsLoggingDlg.h"
 
-#include "gui/base/MyDialog.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
-#include "gui/settings/SettingsIds.h"
 #include "platform/FileContent.h"
 #include "settings/Settings.h"
 
@@ -20,11 +19,13 @@ namespace corvane::gui {
 
 CSettingsLoggingDlg::CSettingsLoggingDlg(const CSettings& settings, QWidget* parent)
     : CSettingsPage(parent),
-      Activate(MakeCheckBox("Activate log file", kLoggingActivate, settings.LogActivate)),
-      FileName(MakeTextEdit(kLoggingFileName, settings.LogFileName, "File name")),
-      FileNameLabel(MakeLabel("File name", FileName, kLoggingFileNameLabel)),
-      Browse(new QPushButton(QStringLiteral("Browse..."), this)) {
-    CMyDialog::SetControlId(Browse, kLoggingBrowse);
+      Activate(MakeCheckBox(this, tr("Activate log file"), QStringLiteral("loggingActivate"),
+                            settings.LogActivate)),
+      FileName(MakeLineEdit(this, QStringLiteral("loggingFileName"),
+                            QString::fromStdString(settings.LogFileName), tr("File name"))),
+      FileNameLabel(
+          MakeLabel(this, tr("File name"), FileName, QStringLiteral("loggingFileNameLabel"))),
+      Browse(MakeButton(this, tr("Browse..."), QStringLiteral("loggingBrowse"))) {
     Browse->setAutoDefault(false);
     connect(Activate, &QCheckBox::toggled, this, &CSettingsLoggingDlg::ApplyEnabling);
     connect(Browse, &QPushButton::clicked, this, &CSettingsLoggingDlg::OnBrowse);
@@ -48,8 +49,7 @@ void CSettingsLoggingDlg::ApplyEnabling() {
 }
 
 void CSettingsLoggingDlg::OnBrowse() {
-    QFileDialog dialog(this, QStringLiteral("Create/Open Log File"), FileName->text(),
-                       QStringLiteral("Log Files (*.log)"));
+    QFileDialog dialog(this, tr("Create/Open Log File"), FileName->text(), tr("Log Files (*.log)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("log"));
@@ -60,8 +60,8 @@ void CSettingsLoggingDlg::OnBrowse() {
         return;
     const QString chosen = dialog.selectedFiles().constFirst();
     if (IsReadOnlyFile(chosen.toStdString())) {
-        OpenMessage(this, LoadText(kTextReadOnly).arg(chosen),
-                    QMessageBox::Warning, QMessageBox::Ok);
+        OpenMessage(this, Text(TextId::ReadOnlyFile).arg(chosen), QMessageBox::Warning,
+                    QMessageBox::Ok);
         return;
     }
     FileName->setText(chosen);

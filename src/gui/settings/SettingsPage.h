@@ -6,12 +6,8 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <string>
 
-class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QRadioButton;
 
 namespace corvane {
 class CSettings;
@@ -33,13 +29,6 @@ class CSettingsPage : public QWidget {
     virtual void ApplyOutside() {}
 
   protected:
-    QCheckBox* MakeCheckBox(const char* text, int id, bool checked);
-    QRadioButton* MakeRadioButton(const char* text, int id, bool checked);
-    QLabel* MakeLabel(const char* text, QWidget* buddy, int id = 0);
-    // A field for a whole number: digits only.
-    QLineEdit* MakeNumberEdit(int id, std::uint32_t value, const char* name);
-    QLineEdit* MakeTextEdit(int id, const std::string& value, const char* name);
-
     // The number in `edit`; false when it is empty or too large for the settings.
     static bool ReadNumber(const QLineEdit* edit, std::uint32_t& value);
     // The message for a field whose number cannot be taken.

@@ -1,14 +1,14 @@
 #include "gui/settings/SettingsSchedulerDlg.h"
 
-#include "gui/base/MyDialog.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/main/WindowMessage.h"
-#include "gui/settings/SettingsIds.h"
 #include "scheduler/MailDelivery.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,17 +18,22 @@ namespace corvane::gui {
 
 CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget* parent)
     : CSettingsPage(parent),
-      Active(MakeCheckBox("Activate scheduler", kSchedulerActive, settings.SchedulerActive)),
-      Server(MakeTextEdit(kSchedulerServer, settings.GetSMTPServer(), "Server")),
-      Port(MakeNumberEdit(kSchedulerPort, settings.SMTPPort, "Port")),
-      Check(new QPushButton(QStringLiteral("Check..."), this)),
-      LoginRequired(
-          MakeCheckBox("Login required", kSchedulerLoginRequired, settings.SMTPLoginRequired)),
-      Login(MakeTextEdit(kSchedulerLogin, settings.GetSMTPLogin(), "Login")),
-      Password(MakeTextEdit(kSchedulerPassword, settings.GetSMTPPassword(), "Password")),
-      LoginLabel(MakeLabel("Login", Login, kSchedulerLoginLabel)),
-      PasswordLabel(MakeLabel("Password", Password, kSchedulerPasswordLabel)) {
-    CMyDialog::SetControlId(Check, kSchedulerCheck);
+      Active(MakeCheckBox(this, tr("Activate scheduler"), QStringLiteral("schedulerActive"),
+                          settings.SchedulerActive)),
+      Server(MakeLineEdit(this, QStringLiteral("schedulerServer"),
+                          QString::fromStdString(settings.GetSMTPServer()), tr("Server"))),
+      Port(MakeNumberEdit(this, QStringLiteral("schedulerPort"), settings.SMTPPort, tr("Port"))),
+      Check(MakeButton(this, tr("Check..."), QStringLiteral("schedulerCheck"))),
+      LoginRequired(MakeCheckBox(this, tr("Login required"),
+                                 QStringLiteral("schedulerLoginRequired"),
+                                 settings.SMTPLoginRequired)),
+      Login(MakeLineEdit(this, QStringLiteral("schedulerLogin"),
+                         QString::fromStdString(settings.GetSMTPLogin()), tr("Login"))),
+      Password(MakeLineEdit(this, QStringLiteral("schedulerPassword"),
+                            QString::fromStdString(settings.GetSMTPPassword()), tr("Password"))),
+      LoginLabel(MakeLabel(this, tr("Login"), Login, QStringLiteral("schedulerLoginLabel"))),
+      PasswordLabel(
+          MakeLabel(this, tr("Password"), Password, QStringLiteral("schedulerPasswordLabel"))) {
     // Enter while the button has the focus runs it; elsewhere Enter is the window's OK.
     Check->setAutoDefault(true);
     Port->setMaxLength(10);
@@ -36,20 +41,18 @@ CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget*
     connect(LoginRequired, &QCheckBox::toggled, this, &CSettingsSchedulerDlg::ApplyEnabling);
     connect(Check, &QPushButton::clicked, this, &CSettingsSchedulerDlg::OnCheck);
 
-    auto* smtp = new QGroupBox(QStringLiteral("SMTP Settings"), this);
-    auto* grid = new QGridLayout(smtp);
-    grid->addWidget(MakeLabel("Server", Server), 0, 0);
-    grid->addWidget(Server, 0, 1, 1, 3);
-    grid->addWidget(MakeLabel("Port", Port), 1, 0);
-    grid->addWidget(Port, 1, 1);
-    grid->addWidget(Check, 1, 3);
-    grid->addWidget(LoginRequired, 2, 0, 1, 4);
-    grid->addWidget(LoginLabel, 3, 0);
-    grid->addWidget(Login, 3, 1, 1, 3);
-    grid->addWidget(PasswordLabel, 4, 0);
-    grid->addWidget(Password, 4, 1, 1, 3);
-    grid->setColumnStretch(2, 1);
+    QFormLayout* form = MakeForm();
+    AddFormRow(form, tr("Server"), Server);
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(Port);
+    portRow->addStretch(1);
+    portRow->addWidget(Check);
+    AddFormRow(form, tr("Port"), Port, portRow);
+    form->addRow(LoginRequired);
+    form->addRow(LoginLabel, Login);
+    form->addRow(PasswordLabel, Password);
     Port->setMaximumWidth(Port->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 10);
+    QGroupBox* smtp = MakeGroup(this, tr("SMTP Settings"), {}, form);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Active);

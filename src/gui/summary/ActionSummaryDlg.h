@@ -12,19 +12,6 @@ class QPushButton;
 
 namespace corvane::gui {
 
-// Control ids of the summary's texts and "View..." buttons.
-enum ActionSummaryControl : int {
-    kAddedText = 1133,
-    kAddedView = 1050,
-    kUpdatedText = 1137,
-    kUpdatedView = 1072,
-    kDeletedText = 1135,
-    kDeletedView = 1058,
-    kProcessedText = 1141,
-    kProcessedView = 1090,
-    kTimeText = 1143,
-};
-
 class CActionSummaryDlg final : public CMyDialog {
     Q_OBJECT
   public:
@@ -32,10 +19,11 @@ class CActionSummaryDlg final : public CMyDialog {
                       QWidget* parent = nullptr, FileOpener opener = DesktopFileOpener());
 
   private:
-    // One line: its title, the text (control `textId`) and, with `viewId`, a "View..." button
-    // named for screen readers by `viewName`; returns the button.
-    QPushButton* AddLine(QGridLayout* grid, const QString& title, const QString& text, int textId,
-                         int viewId = 0, const QString& viewName = {});
+    // One line: its title and the text; with a `name`, the text is the control "<name>Text" and
+    // a "View..." button "<name>View" follows, called `viewName` for screen readers; returns the
+    // button.
+    QPushButton* AddLine(QGridLayout* grid, const QString& title, const QString& text,
+                         const QString& name = {}, const QString& viewName = {});
     // Opens the View Folders window with the folders first, then the files.
     void View(const QString& caption, const CFileInfoRefList* folders,
               const CFileInfoRefList& files);

@@ -1,8 +1,10 @@
 #include "gui/summary/ShutdownDlg.h"
 
 #include "gui/Resources.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/main/WindowMessage.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,46 +19,40 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kStatusText = 1330;
 constexpr int kIconSize = 32;
 
 QString CountdownText(int seconds) {
-    return QStringLiteral("This computer will be shutdown in %1 seconds...").arg(seconds);
+    return CShutdownDlg::tr("This computer will be shutdown in %1 seconds...").arg(seconds);
 }
 
 } // namespace
 
 CShutdownDlg::CShutdownDlg(CWindowContext& context, CShutdown& shutdown, QWidget* parent)
     : CMyDialog(context, parent), Shutdown(shutdown), EndProgram([] { std::_Exit(1); }) {
-    setWindowTitle(QStringLiteral("Shutdown"));
+    setWindowTitle(tr("Shutdown"));
 
     auto* icon = new QLabel(this);
     icon->setPixmap(LoadIcon(IconId::Shutdown).pixmap(kIconSize, kIconSize));
     icon->setAlignment(Qt::AlignTop);
 
-    auto* group = new QGroupBox(QStringLiteral("Status"), this);
+    auto* groupLayout = new QVBoxLayout;
+    QGroupBox* group = MakeGroup(this, tr("Status"), {}, groupLayout);
     Status = new QLabel(CountdownText(Count), group);
-    SetControlId(Status, kStatusText);
-    Status->setAccessibleName(QStringLiteral("Status"));
+    Status->setObjectName(QStringLiteral("statusText"));
+    Status->setAccessibleName(tr("Status"));
     // Room for the longest count, so the window does not change size while counting.
     Status->setMinimumWidth(Status->fontMetrics().horizontalAdvance(CountdownText(30)) + 8);
-    auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(Status);
 
-    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(Cancel, ResultCancel);
-    Cancel->setDefault(true);
-    connect(Cancel, &QPushButton::clicked, this, &CShutdownDlg::reject);
+    QDialogButtonBox* buttons = OkCancelRow(this, RowButtons::CancelOnly);
+    Cancel = buttons->findChild<QPushButton*>(QStringLiteral("cancel"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(icon);
     top->addWidget(group, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     Ticker.setInterval(1000);
     connect(&Ticker, &QTimer::timeout, this, &CShutdownDlg::Tick);
@@ -93,7 +89,7 @@ void CShutdownDlg::ShutDown() {
         return;
     }
     // The system said no: the program must not vanish without a word, and it goes on.
-    const QString text = QStringLiteral("The system refused to shut the computer down (%1).")
+    const QString text = tr("The system refused to shut the computer down (%1).")
                              .arg(QString::fromStdString(error.message()));
     OpenMessage(this, text, QMessageBox::Warning, QMessageBox::Ok,
                 [this](QMessageBox::StandardButton) {

@@ -1,6 +1,7 @@
 #include "gui/summary/ViewFoldersDlg.h"
 
 #include "gui/Resources.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
@@ -10,6 +11,7 @@
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,9 +23,6 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kList = 1060;
-constexpr int kGroup = 1313;
-constexpr int kCreatingListText = 57701;
 constexpr int kDesignWidth = 626;
 constexpr int kDesignHeight = 401;
 constexpr int kNameWidth = 334;
@@ -43,15 +42,13 @@ CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption
     : CMyDialog(context, parent),
       Records(std::make_shared<const CFileInfoList>(std::move(records))),
       Opener(std::move(opener)) {
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("View Folders") : caption);
+    setWindowTitle(caption.isEmpty() ? tr("View Folders") : caption);
 
-    auto* group = new QGroupBox(this);
-    SetControlId(group, kGroup);
+    QGroupBox* group = MakeGroup(this, {}, QStringLiteral("foldersGroup"));
     List = new CSortListCtrl(group);
-    SetControlId(List, kList);
+    List->setObjectName(QStringLiteral("foldersList"));
     List->setAccessibleName(windowTitle());
-    List->setHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Date Modified")});
+    List->setHeaderLabels({tr("Name"), tr("Size"), tr("Date Modified")});
     List->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -65,18 +62,11 @@ CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(List);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, ResultOk);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CViewFoldersDlg::accept);
     connect(List, &QTreeWidget::itemDoubleClicked, this, &CViewFoldersDlg::OpenItem);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(OkCancelRow(this, RowButtons::OkOnly));
     SetResizable(true);
 
     resize(kDesignWidth, kDesignHeight);
@@ -145,7 +135,8 @@ void CViewFoldersDlg::FillOnThread() {
         // Queued after the last rows, so the window sorts a complete list.
         post([this] { FinishFill(); });
     });
-    auto* wait = new CWaitDlg(Context(), LoadText(kCreatingListText), FillRunning, nullptr, this);
+    auto* wait =
+        new CWaitDlg(Context(), Text(TextId::CreatingListItems), FillRunning, nullptr, this);
     wait->setAttribute(Qt::WA_DeleteOnClose);
     wait->setWindowModality(Qt::WindowModal);
     connect(wait, &QDialog::finished, this, &CViewFoldersDlg::OnWaitFinished);
@@ -198,8 +189,7 @@ void CViewFoldersDlg::OpenItem(QTreeWidgetItem* item) {
     const QString path = item->text(0);
     if (Opener && Opener(path))
         return;
-    OpenMessage(this, QStringLiteral("Failed to open '%1'.").arg(path), QMessageBox::Warning,
-                QMessageBox::Ok);
+    OpenMessage(this, tr("Failed to open '%1'.").arg(path), QMessageBox::Warning, QMessageBox::Ok);
 }
 
 } // namespace corvane::gui

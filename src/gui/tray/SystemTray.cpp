@@ -1,6 +1,7 @@
 #include "gui/tray/SystemTray.h"
 
 #include "gui/Resources.h"
+#include "gui/base/Strings.h"
 #include "gui/tray/TrayFrames.h"
 
 #include <QAction>
@@ -35,26 +36,26 @@ bool CSystemTray::Available() const {
 
 void CSystemTray::BuildMenus() {
     NormalMenu = std::make_unique<QMenu>();
-    NormalMenu->setAccessibleName(QStringLiteral("Tray"));
-    const auto add = [this](QMenu* menu, const char* text, int command) {
-        QAction* action = menu->addAction(QString::fromUtf8(text));
+    NormalMenu->setAccessibleName(Text(TextId::TrayMenuName));
+    const auto add = [this](QMenu* menu, TextId text, int command) {
+        QAction* action = menu->addAction(Text(text));
         action->setData(command);
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         return action;
     };
-    add(NormalMenu.get(), "&About Corvane...", kTrayAbout);
+    add(NormalMenu.get(), TextId::TrayAbout, kTrayAbout);
     NormalMenu->addSeparator();
-    add(NormalMenu.get(), "Maximize", kTrayMaximize);
-    add(NormalMenu.get(), "Minimize", kTrayMinimize);
+    add(NormalMenu.get(), TextId::TrayMaximize, kTrayMaximize);
+    add(NormalMenu.get(), TextId::TrayMinimize, kTrayMinimize);
     NormalMenu->addSeparator();
-    add(NormalMenu.get(), "&Settings...", kTraySettings);
+    add(NormalMenu.get(), TextId::TraySettings, kTraySettings);
     NormalMenu->addSeparator();
-    add(NormalMenu.get(), "E&xit", kTrayExit);
+    add(NormalMenu.get(), TextId::TrayExit, kTrayExit);
     connect(NormalMenu.get(), &QMenu::aboutToShow, this, &CSystemTray::UpdateEnabling);
 
     CancelMenu = std::make_unique<QMenu>();
-    CancelMenu->setAccessibleName(QStringLiteral("Tray"));
-    add(CancelMenu.get(), "&Cancel Action...", kTrayCancelAction);
+    CancelMenu->setAccessibleName(Text(TextId::TrayMenuName));
+    add(CancelMenu.get(), TextId::TrayCancelAction, kTrayCancelAction);
 }
 
 void CSystemTray::Attach(QWidget* window, CTrayCommands commands) {
