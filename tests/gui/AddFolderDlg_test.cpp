@@ -5,6 +5,7 @@
 
 #include "gui/base/HistoryComboBox.h"
 #include "paths/PathTags.h"
+#include "platform/LocalFileSystem.h"
 #include "session/Session.h"
 #include "settings/RegistryKey.h"
 #include "support/MessageBoxes.h"
@@ -53,6 +54,7 @@ std::string HistoryKey(const std::string& name) {
 struct AddFolderFixture : test::WindowFixture {
     fs::path Root;
     CSession Session;
+    CLocalFileSystem Files;
 
     AddFolderFixture() {
         Root = test::TestHome() / "addfolder" /
@@ -146,7 +148,7 @@ struct Window {
 };
 
 TEST_F(AddFolderFixture, NewEntryIsTypedTaggedAndStoredNormalisedOnEnter) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     Window window(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Add Folder");
     EXPECT_FALSE(dialog.EditMode());
@@ -217,7 +219,7 @@ TEST_F(AddFolderFixture, EachRefusedInputKeepsTheWindowOpenAndTheSetUnchanged) {
         {mail, Path("backup"), true, "", "*.tmp|*.bak", "", "The exclude file mask is invalid."},
         {mail, Path("backup"), true, "", "\"x\"", "", "The exclude file mask is invalid."},
     };
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     Window window(dialog);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source + " -> " + c.backup);
@@ -267,7 +269,7 @@ TEST_F(AddFolderFixture, EditShowsTheEntryAndChangesItAndWithChangeAllEveryBacku
         docs.Recursive = 0;
         set.AddBackup(docs);
     }
-    CAddFolderDlg dialog(Context, Session, 1);
+    CAddFolderDlg dialog(Context, Session, Files, 1);
     Window window(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Edit Folder");
     EXPECT_TRUE(dialog.EditMode());
@@ -293,7 +295,7 @@ TEST_F(AddFolderFixture, EditShowsTheEntryAndChangesItAndWithChangeAllEveryBacku
 }
 
 TEST_F(AddFolderFixture, CancelChangesNothing) {
-    CAddFolderDlg dialog(Context, Session, 0);
+    CAddFolderDlg dialog(Context, Session, Files, 0);
     Window window(dialog);
     window.Type(kSource, QString::fromStdString(Path("data/Mail")));
     QTest::keyClick(window.Combo(kSource).lineEdit(), Qt::Key_Escape);
@@ -306,7 +308,7 @@ TEST_F(AddFolderFixture, HistoriesLoadSortedAndSaveNewTextsUnlessTheyDifferOnlyI
     SeedHistory("Source", {"/zeta", "/Alpha"});
     SeedHistory("Include", {"*.DOC", "*.txt", ""});
     SeedHistory("ExcludeFolders", {"Temp"});
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     Window window(dialog);
     auto entries = [&](int id) {
         return static_cast<CHistoryComboBox&>(window.Combo(id)).Entries();
@@ -330,7 +332,7 @@ TEST_F(AddFolderFixture, HistoriesLoadSortedAndSaveNewTextsUnlessTheyDifferOnlyI
 }
 
 TEST_F(AddFolderFixture, BrowsingStartsAtTheTypedFolderAndTakesTheChoice) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     std::vector<CBrowseRequest> asked;
     std::optional<QString> answer = QString::fromStdString(Path("data/Docs"));
     dialog.SetFolderBrowser([&](QWidget*, const CBrowseRequest& request) {
@@ -358,7 +360,7 @@ TEST_F(AddFolderFixture, BrowsingStartsAtTheTypedFolderAndTakesTheChoice) {
 }
 
 TEST_F(AddFolderFixture, DroppedFilesFillTheFolderAndIncludesAndSeveralFoldersAreRefused) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     Window window(dialog);
     const QString mail = QString::fromStdString(Path("data/Mail"));
     dialog.DropPaths({mail + "/a.eml", mail + "/b.eml", mail + "/c.eml"});
@@ -392,7 +394,7 @@ TEST_F(AddFolderFixture, DroppedFilesFillTheFolderAndIncludesAndSeveralFoldersAr
 }
 
 TEST_F(AddFolderFixture, AcceptAtOnceStoresAWholeDropWithoutShowingTheWindow) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     dialog.SetSourceFolder(QString::fromStdString(Path("data/Mail")));
     dialog.SetAcceptAtOnce(true);
     ShowCounter shows;
@@ -406,7 +408,7 @@ TEST_F(AddFolderFixture, AcceptAtOnceStoresAWholeDropWithoutShowingTheWindow) {
 }
 
 TEST_F(AddFolderFixture, AcceptAtOnceOpensTheWindowWithTheMessageWhenACheckFails) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     dialog.SetSourceFolder(QString::fromStdString(Path("data/Docs")));
     dialog.SetAcceptAtOnce(true);
     QString message;

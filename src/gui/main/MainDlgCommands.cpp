@@ -6,7 +6,6 @@
 #include "engine/SummaryScans.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/entry/AddFolderDlg.h"
-#include "session/EntryInput.h"
 #include "gui/log/ViewLogDlg.h"
 #include "gui/main/AboutDlg.h"
 #include "gui/main/ManageSetsDlg.h"
@@ -16,6 +15,7 @@
 #include "gui/summary/ViewFoldersDlg.h"
 #include "paths/PathTags.h"
 #include "scheduler/EventTimes.h"
+#include "session/EntryInput.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 
@@ -134,7 +134,8 @@ void CMainDlg::OnManage() {
 void CMainDlg::OpenAddFolder(std::ptrdiff_t editIndex, const CDropResult* dropped) {
     if (!ActiveSet())
         return;
-    auto* dialog = new CAddFolderDlg(Deps.Context, Deps.App.Session, editIndex, this);
+    auto* dialog =
+        new CAddFolderDlg(Deps.Context, Deps.App.Session, Deps.App.Services.Files, editIndex, this);
     if (dropped) {
         dialog->SetSourceFolder(QString::fromStdString(dropped->Source));
         if (!dropped->IncludeFiles.empty())
