@@ -120,15 +120,20 @@ UpdateCheckResult CheckForUpdatesWorker(const UpdateCheckJob& job, const std::at
     return result;
 }
 
-bool CWeeklyUpdateCheck::Start(const CSettings& settings, const RegistryStore& store,
-                               const CClock& clock,
-                               std::function<void(const std::string& version)> announce,
-                               std::function<bool()> connected) {
+bool IsWeeklyUpdateCheckDue(const CSettings& settings, const RegistryStore& store,
+                            const CClock& clock, const std::function<bool()>& connected) {
     if (!settings.CheckUpdates || !settings.CanCheckConnection)
         return false;
     if (!IsUpdateCheckDue(ReadLastUpdateCheck(store), clock.Now()))
         return false;
-    if (!(connected ? connected() : IsNetworkConnected()))
+    return connected ? connected() : IsNetworkConnected();
+}
+
+bool CWeeklyUpdateCheck::Start(const CSettings& settings, const RegistryStore& store,
+                               const CClock& clock,
+                               std::function<void(const std::string& version)> announce,
+                               std::function<bool()> connected) {
+    if (!IsWeeklyUpdateCheckDue(settings, store, clock, connected))
         return false;
     UpdateCheckJob job{settings.ServiceAddress.Get(), store, clock, std::move(announce)};
     return Thread.Start([job = std::move(job)](const std::atomic<bool>& stop) {

@@ -91,6 +91,12 @@ struct UpdateCheckJob {
 UpdateCheckResult CheckForUpdatesWorker(const UpdateCheckJob& job,
                                         const std::atomic<bool>* stop = nullptr);
 
+// Whether the automatic check at start-up is to run now: the settings ask for checks
+// (CheckUpdates, CanCheckConnection), the last check is due and `connected`
+// (IsNetworkConnected when empty) says the computer is connected.
+bool IsWeeklyUpdateCheckDue(const CSettings& settings, const RegistryStore& store,
+                            const CClock& clock, const std::function<bool()>& connected = {});
+
 // The automatic check at start-up, owning its thread; destroying it stops the request.
 class CWeeklyUpdateCheck {
   public:

@@ -24,6 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How often a wait for the server looks whether it has been asked to stop.
+constexpr int kStopPollMs = 100;
+constexpr const char* kStoppedText = "The check was stopped.";
+
 void InitCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -193,6 +197,12 @@ curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
     return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
+// curl asks this between its steps, also while it waits for the greeting; non-zero ends
+// curl_easy_perform with CURLE_ABORTED_BY_CALLBACK.
+int WatchStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
+}
+
 struct Reply {
     int Code = 0;
     std::string Text; // the last line
@@ -201,7 +211,8 @@ struct Reply {
 // One SMTP connection, connected by curl and then driven line by line.
 class Connection {
   public:
-    explicit Connection(const SmtpAccount& account) : Account(account) {}
+    Connection(const SmtpAccount& account, std::stop_token stop)
+        : Account(account), Stop(std::move(stop)) {}
     ~Connection() {
         if (!Handle)
             return;
@@ -236,6 +247,7 @@ class Connection {
     bool ReadReply(Reply& reply);
 
     const SmtpAccount& Account;
+    const std::stop_token Stop;
     CURL* Handle = nullptr;
     Trace Seen;
     char CurlError[CURL_ERROR_SIZE] = {};
@@ -282,6 +294,9 @@ bool Connection::Open() {
     curl_easy_setopt(Handle, CURLOPT_VERBOSE, 1L); // into OnTrace only
     curl_easy_setopt(Handle, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
     curl_easy_setopt(Handle, CURLOPT_OPENSOCKETDATA, &Seen);
+    curl_easy_setopt(Handle, CURLOPT_XFERINFOFUNCTION, WatchStop);
+    curl_easy_setopt(Handle, CURLOPT_XFERINFODATA, &Stop);
+    curl_easy_setopt(Handle, CURLOPT_NOPROGRESS, 0L);
     std::string caFile = Account.CaFile;
     if (caFile.empty())
         if (const char* fromTest = std::getenv("CORVANE_SMTP_CA_FILE"))
@@ -332,6 +347,8 @@ std::string Connection::ConnectError(CURLcode code) const {
     case CURLE_OPERATION_TIMEDOUT:
         why = "The server did not answer in time.";
         break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return kStoppedText;
     case CURLE_USE_SSL_FAILED:
         why = "The server offers no encryption (STARTTLS), so the login was not sent.";
         break;
@@ -370,10 +387,11 @@ bool Connection::WaitFor(short events, Clock::time_point deadline) {
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0 || Stop.stop_requested())
             return false;
         pollfd watch{socket, events, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+        const int ready =
+            ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), kStopPollMs)));
         if (ready > 0)
             return true;
         if (ready < 0 && errno != EINTR)
@@ -396,7 +414,8 @@ bool Connection::SendAll(const std::string& bytes) {
             return Fail(std::string("The connection to the server broke (") +
                         curl_easy_strerror(code) + ").");
         if (!WaitFor(POLLOUT, deadline))
-            return Fail("The server did not take the data in time.");
+            return Fail(Stop.stop_requested() ? kStoppedText
+                                              : "The server did not take the data in time.");
     }
     return true;
 }
@@ -436,7 +455,8 @@ bool Connection::ReadReply(Reply& reply) {
             return Fail(std::string("The connection to the server broke (") +
                         curl_easy_strerror(code) + ").");
         if (!WaitFor(POLLIN, deadline))
-            return Fail("The server did not answer in time.");
+            return Fail(Stop.stop_requested() ? kStoppedText
+                                              : "The server did not answer in time.");
     }
 }
 
@@ -529,7 +549,7 @@ SmtpResult SendMailSteps(const SmtpAccount& account, const std::string& sender,
         if (!IsSafeAddress(recipient))
             return Failed("\"" + recipient + "\" is not a valid address.");
 
-    Connection connection(account);
+    Connection connection(account, {});
     if (!connection.Open())
         return Failed(connection.Error());
     Reply reply;
@@ -572,8 +592,8 @@ SmtpResult SmtpSendMail(const SmtpAccount& account, const std::string& sender,
     return result;
 }
 
-SmtpCheckResult SmtpCheckConnection(const SmtpAccount& account) {
-    Connection connection(account);
+SmtpCheckResult SmtpCheckConnection(const SmtpAccount& account, std::stop_token stop) {
+    Connection connection(account, std::move(stop));
     if (!connection.Open())
         return SmtpCheckResult{SmtpCheckOutcome::ConnectFailed, connection.Error()};
     Reply reply;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ struct SmtpCheckResult {
     std::string Reason; // why it failed; empty when connected
 };
 
-// Connects as SmtpSendMail does, then sends QUIT and reads its answer.
-SmtpCheckResult SmtpCheckConnection(const SmtpAccount& account);
+// Connects as SmtpSendMail does, then sends QUIT and reads its answer. A stop request ends
+// the exchange within a fraction of a second, as a failed connection.
+SmtpCheckResult SmtpCheckConnection(const SmtpAccount& account, std::stop_token stop = {});
 
 } // namespace corvane

@@ -45,12 +45,14 @@ SmtpResult SendNotification(const SmtpAccount& account, const CNotificationMail&
 }
 
 CSmtpCheck CheckSmtpConnection(const std::string& server, uint32_t port, bool loginRequired,
-                               const std::string& login, const std::string& password) {
-    return CheckSmtpConnection(MailAccount(server, port, loginRequired, login, password));
+                               const std::string& login, const std::string& password,
+                               std::stop_token stop) {
+    return CheckSmtpConnection(MailAccount(server, port, loginRequired, login, password),
+                               std::move(stop));
 }
 
-CSmtpCheck CheckSmtpConnection(const SmtpAccount& account) {
-    const SmtpCheckResult result = SmtpCheckConnection(account);
+CSmtpCheck CheckSmtpConnection(const SmtpAccount& account, std::stop_token stop) {
+    const SmtpCheckResult result = SmtpCheckConnection(account, std::move(stop));
     CSmtpCheck check;
     check.Outcome = result.Outcome;
     switch (result.Outcome) {

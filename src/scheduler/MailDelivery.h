@@ -29,9 +29,10 @@ struct CSmtpCheck {
 };
 
 // The "Check..." button: the values in the page's fields, not the stored settings. Blocks
-// until the exchange is over; never changes a setting.
+// until the exchange is over or `stop` is requested; never changes a setting.
 CSmtpCheck CheckSmtpConnection(const std::string& server, uint32_t port, bool loginRequired,
-                               const std::string& login, const std::string& password);
-CSmtpCheck CheckSmtpConnection(const SmtpAccount& account);
+                               const std::string& login, const std::string& password,
+                               std::stop_token stop = {});
+CSmtpCheck CheckSmtpConnection(const SmtpAccount& account, std::stop_token stop = {});
 
 } // namespace corvane

@@ -5,6 +5,7 @@
 
 #include "gui/base/HistoryComboBox.h"
 #include "paths/PathTags.h"
+#include "platform/LocalFileSystem.h"
 #include "session/Session.h"
 #include "settings/RegistryKey.h"
 #include "support/MessageBoxes.h"
@@ -56,6 +57,7 @@ std::string HistoryKey(const std::string& name) {
 struct AddFolderFixture : test::WindowFixture {
     fs::path Root;
     CSession Session;
+    CLocalFileSystem Files;
 
     AddFolderFixture() {
         Root = test::TestHome() / "addfolder" /
@@ -151,7 +153,7 @@ struct Window {
 };
 
 TEST_F(AddFolderFixture, NewEntryIsTypedTaggedAndStoredNormalisedOnEnter) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     Window window(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Add Folder");
     EXPECT_FALSE(dialog.EditMode());
@@ -223,7 +225,7 @@ TEST_F(AddFolderFixture, EachRefusedInputKeepsTheWindowOpenAndTheSetUnchanged) {
         {mail, Path("backup"), true, "", "*.tmp|*.bak", "", "The exclude file mask is invalid."},
         {mail, Path("backup"), true, "", "\"x\"", "", "The exclude file mask is invalid."},
     };
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     Window window(dialog);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source + " -> " + c.backup);
@@ -273,7 +275,7 @@ TEST_F(AddFolderFixture, EditShowsTheEntryAndChangesItAndWithChangeAllEveryBacku
         docs.Recursive = 0;
         set.AddBackup(docs);
     }
-    CAddFolderDlg dialog(Context, Session, 1);
+    CAddFolderDlg dialog(Context, Session, Files, 1);
     Window window(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Edit Folder");
     EXPECT_TRUE(dialog.EditMode());
@@ -299,7 +301,7 @@ TEST_F(AddFolderFixture, EditShowsTheEntryAndChangesItAndWithChangeAllEveryBacku
 }
 
 TEST_F(AddFolderFixture, CancelChangesNothing) {
-    CAddFolderDlg dialog(Context, Session, 0);
+    CAddFolderDlg dialog(Context, Session, Files, 0);
     Window window(dialog);
     window.Type(kSource, QString::fromStdString(Path("data/Mail")));
     QTest::keyClick(window.Combo(kSource).lineEdit(), Qt::Key_Escape);
@@ -312,7 +314,7 @@ TEST_F(AddFolderFixture, HistoriesLoadSortedAndSaveNewTextsUnlessTheyDifferOnlyI
     SeedHistory("Source", {"/zeta", "/Alpha"});
     SeedHistory("Include", {"*.DOC", "*.txt", ""});
     SeedHistory("ExcludeFolders", {"Temp"});
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     Window window(dialog);
     auto entries = [&](const char* name) {
         return static_cast<CHistoryComboBox&>(window.Combo(name)).Entries();
@@ -336,7 +338,7 @@ TEST_F(AddFolderFixture, HistoriesLoadSortedAndSaveNewTextsUnlessTheyDifferOnlyI
 }
 
 TEST_F(AddFolderFixture, BrowsingStartsAtTheTypedFolderAndTakesTheChoice) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     std::vector<CBrowseRequest> asked;
     std::optional<QString> answer = QString::fromStdString(Path("data/Docs"));
     dialog.SetFolderBrowser([&](QWidget*, const CBrowseRequest& request) {
@@ -364,7 +366,7 @@ TEST_F(AddFolderFixture, BrowsingStartsAtTheTypedFolderAndTakesTheChoice) {
 }
 
 TEST_F(AddFolderFixture, DroppedFilesFillTheFolderAndIncludesAndSeveralFoldersAreRefused) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     Window window(dialog);
     const QString mail = QString::fromStdString(Path("data/Mail"));
     dialog.DropPaths({mail + "/a.eml", mail + "/b.eml", mail + "/c.eml"});
@@ -398,7 +400,7 @@ TEST_F(AddFolderFixture, DroppedFilesFillTheFolderAndIncludesAndSeveralFoldersAr
 }
 
 TEST_F(AddFolderFixture, AcceptAtOnceStoresAWholeDropWithoutShowingTheWindow) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     dialog.SetSourceFolder(QString::fromStdString(Path("data/Mail")));
     dialog.SetAcceptAtOnce(true);
     ShowCounter shows;
@@ -412,7 +414,7 @@ TEST_F(AddFolderFixture, AcceptAtOnceStoresAWholeDropWithoutShowingTheWindow) {
 }
 
 TEST_F(AddFolderFixture, AcceptAtOnceOpensTheWindowWithTheMessageWhenACheckFails) {
-    CAddFolderDlg dialog(Context, Session);
+    CAddFolderDlg dialog(Context, Session, Files);
     dialog.SetSourceFolder(QString::fromStdString(Path("data/Docs")));
     dialog.SetAcceptAtOnce(true);
     QString message;

@@ -82,7 +82,7 @@ struct CloseDuringViewTest : SlowFolders, test::MainWindowFixture {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         auto* list = Window->ControlAs<CSortListCtrl>(kFolderList);
         list->setCurrentItem(list->Row(0));
-        Window->OnView();
+        Window->RunCommand(kCommandView);
         QPointer<CWaitDlg> waiting;
         static_cast<void>(QTest::qWaitFor([&] {
             for (CWaitDlg* wait : Window->findChildren<CWaitDlg*>())
@@ -102,7 +102,7 @@ TEST_F(CloseDuringViewTest, ExitFromTheTrayEndsTheWaitingWindowFirst) {
     Asked.YesNoAnswers = {true};
     Tray->PopupMenu();
     Tray->MenuItem(kTrayExit)->trigger();
-    EXPECT_EQ(Window->result(), QDialog::Accepted);
+    EXPECT_EQ(Window->Result(), QDialog::Accepted);
     ASSERT_EQ(Asked.Texts.size(), 1u);
     EXPECT_TRUE(waiting.isNull() || !waiting->isVisible());
     QTest::qWait(400); // the waiting window's timer would look at its entry here
@@ -120,7 +120,7 @@ TEST_F(CloseDuringViewTest, OpeningAnotherSessionEndsTheWaitingWindowFirst) {
     const QPointer<CWaitDlg> waiting = OpenViewWaiting();
     ASSERT_FALSE(waiting.isNull());
     Asked.OpenFileNames = {S("other.cvn")};
-    Window->OnOpen();
+    Window->RunCommand(kCommandOpen);
     EXPECT_TRUE(waiting.isNull() || !waiting->isVisible());
     QTest::qWait(400);
     EXPECT_EQ(App->Session.SetAt(0).Name, "Other");

@@ -4,6 +4,7 @@
 #include "gui/main/MainDlg.h"
 
 #include "app/MainApp.h"
+#include "gui/base/AlphaFader.h"
 #include "gui/base/ImageComboBox.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/entry/AddFolderDlg.h"
@@ -154,7 +155,7 @@ TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
     EXPECT_EQ(List().TagFlags(a), 0);
     EXPECT_EQ(List().Row(a)->text(1), "-");
 
-    Window->OnRescan();
+    Window->RunCommand(kCommandRescan);
     QTRY_COMPARE_WITH_TIMEOUT(
         Text(kSummaryText),
         QString::fromStdString(SummaryLineText(3, 1, 4024, 3 * 4096, App->Settings.ClusterBytes())),
@@ -185,7 +186,7 @@ TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
     EXPECT_EQ(List().TagFlags(RowOf(S("missing"))), 0);
 
     // Cancel stops scans and shows the prompt; a row update that stops a scan shows "-".
-    Window->OnCancelScans();
+    Window->RunCommand(kCommandCancel);
     EXPECT_EQ(Text(kSummaryText), kPrompt);
     Window->UpdateRow(RowOf(S("a")), true);
     EXPECT_EQ(List().Row(RowOf(S("a")))->text(2), "-");
@@ -291,13 +292,13 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     Open();
 
     Prompts.SaveFileNames = {unwritable};
-    Window->OnSaveAs();
+    Window->RunCommand(kCommandSaveAs);
     ASSERT_FALSE(Prompts.Texts.empty());
     EXPECT_EQ(Prompts.Texts.back(), "Failed to save session '" + unwritable + "'.");
 
     Prompts.Texts.clear();
     Prompts.SaveFileNames = {unwritable};
-    Window->OnSave();
+    Window->RunCommand(kCommandSave);
     ASSERT_FALSE(Prompts.Texts.empty());
     EXPECT_EQ(Prompts.Texts.back(), "Failed to save session '" + unwritable + "'.");
 
@@ -306,7 +307,7 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     Prompts.Texts.clear();
     Prompts.YesNoCancelAnswers = {SessionUi::Yes};
     Prompts.SaveFileNames = {unwritable};
-    Window->OnNew();
+    Window->RunCommand(kCommandNew);
     ASSERT_EQ(Prompts.Texts.size(), 2u);
     EXPECT_EQ(Prompts.Texts[1], "Failed to save session '" + unwritable + "'.");
 
@@ -315,7 +316,7 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     Prompts.Texts.clear();
     Prompts.YesNoCancelAnswers = {SessionUi::No};
     Prompts.OpenFileNames = {S("gone.cvn")};
-    Window->OnOpen();
+    Window->RunCommand(kCommandOpen);
     ASSERT_FALSE(Prompts.Texts.empty());
     EXPECT_EQ(Prompts.Texts.back(), "Failed to open session '" + S("gone.cvn") + "'.");
     EXPECT_EQ(App->Session.SetCount(), 1);
@@ -324,7 +325,7 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
 
     // A damaged file that leaves no set behind: said so, and still a set to work in.
     Prompts.OpenFileNames = {S("damaged.cvn")};
-    Window->OnOpen();
+    Window->RunCommand(kCommandOpen);
     ASSERT_FALSE(Prompts.Texts.empty());
     EXPECT_EQ(Prompts.Texts.back(), "The session file '" + S("damaged.cvn") +
                                         "' is damaged (line 3: End of tag not found).");
@@ -333,11 +334,11 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     // Save As that works, then Open of that file.
     Prompts.Texts.clear();
     Prompts.SaveFileNames = {S("good.cvn")};
-    Window->OnSaveAs();
+    Window->RunCommand(kCommandSaveAs);
     EXPECT_TRUE(Prompts.Texts.empty());
     EXPECT_TRUE(std::filesystem::exists(P("good.cvn")));
     Prompts.OpenFileNames = {S("good.cvn")};
-    Window->OnOpen();
+    Window->RunCommand(kCommandOpen);
     EXPECT_TRUE(Prompts.Texts.empty());
     EXPECT_EQ(App->Session.CurrentFileName(), S("good.cvn"));
 }
@@ -450,7 +451,7 @@ TEST_F(MainDlgTest, ExitRunsTheCloseStepsAndTheSchedulerQuestion) {
     const int width = Window->width();
     Window->MenuAction(kCommandExit)->trigger();
     EXPECT_FALSE(Window->isVisible());
-    EXPECT_EQ(Window->result(), QDialog::Accepted);
+    EXPECT_EQ(Window->Result(), QDialog::Accepted);
     // The placement is kept for the next start.
     CRegistryKey key(Services.Registry);
     ASSERT_EQ(key.Open(HKey::CurrentUser, "%s", kMainPlacementKey), 0);
@@ -481,6 +482,33 @@ TEST_F(MainDlgTest, EscapeAndEnterNeverClose) {
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
     EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(MainDlgTest, TheDialogsServicesWorkOnTheMainWindowToo) {
+    {
+        CRegistryKey key(Services.Registry);
+        ASSERT_EQ(key.Create(HKey::CurrentUser, "%s", kMainPlacementKey), 0);
+        key.WriteDword("HorizSize", 900);
+        key.WriteDword("VertSize", 640);
+        key.Close();
+    }
+    PretendPlatformShowsOpacity(true);
+    Values.AlphaEffect = true;
+    Open();
+    // The size of the last run, tooltips from the string table by control id.
+    EXPECT_EQ(Window->size(), QSize(900, 640));
+    for (int id : {kSetCombo, kExecuteButton, kFolderList, kSummaryText})
+        EXPECT_FALSE(Control(id).toolTip().isEmpty()) << id;
+    EXPECT_TRUE(Control(kActiveSetGroup).toolTip().isEmpty());
+    // Dragged, the window fades out and comes back when it rests.
+    const QPoint start = Window->pos();
+    Window->move(start + QPoint(5, 0));
+    QTRY_COMPARE(Window->pos(), start + QPoint(5, 0));
+    QCoreApplication::processEvents();
+    Window->move(start + QPoint(10, 0));
+    QTRY_COMPARE(Values.CurrentAlpha.load(), 128);
+    QTRY_COMPARE(Values.CurrentAlpha.load(), 255);
+    PretendPlatformShowsOpacity(false);
 }
 
 TEST_F(MainDlgTest, MenusHaveTheirKeysAndEveryCommandIsEnabled) {
@@ -523,7 +551,7 @@ TEST_F(MainDlgTest, ViewScansAnewAndListsWhatItFound) {
     AddEntry(S("a"));
     Open();
     Select(0);
-    Window->OnView();
+    Window->RunCommand(kCommandView);
     auto* view = WaitForWindow<CViewFoldersDlg>(*Window, 5000);
     ASSERT_NE(view, nullptr);
     // Two files and the sub-folder.
@@ -575,7 +603,7 @@ TEST_F(MainDlgTest, SetChoiceAndManageKeepTheActiveSetInRange) {
     sets->setCurrentIndex(2);
     emit sets->activated(2);
     QTRY_COMPARE(App->Session.ActiveSet, 2);
-    Window->OnManage();
+    Window->RunCommand(kManageButton);
     auto* manage = WaitForWindow<CManageSetsDlg>(*Window);
     ASSERT_NE(manage, nullptr);
     auto* setList = manage->ControlAs<CSortListCtrl>("setList");
@@ -595,7 +623,7 @@ TEST_F(MainDlgTest, HandOverLoadsTheSessionOrSaysWhyNot) {
     Open();
     Prompts.SaveFileNames = {S("handed.cvn")};
     AddEntry(S("a"));
-    Window->OnSaveAs();
+    Window->RunCommand(kCommandSaveAs);
     App->Session.Reset(Prompts);
     Window->Refresh();
     ASSERT_EQ(List().RowCount(), 0);
@@ -617,7 +645,7 @@ TEST_F(MainDlgTest, HandOverLoadsTheSessionOrSaysWhyNot) {
     EXPECT_EQ(Prompts.Texts.size(), 1u);
 
     // While a run goes on the session stays; the windows opened on it close before the load.
-    Window->OnAdd();
+    Window->RunCommand(kAddButton);
     auto* add = WaitForWindow<CAddFolderDlg>(*Window);
     ASSERT_NE(add, nullptr);
     App->ActionRunning = 1;
@@ -638,7 +666,7 @@ TEST_F(MainDlgTest, CommandLineRunEndsWithoutTheCloseSteps) {
     AddEntry(S("a")); // a change that a close would ask about
     Window->StartCommandLineRun();
     EXPECT_FALSE(Window->isVisible());
-    EXPECT_EQ(Window->result(), QDialog::Accepted);
+    EXPECT_EQ(Window->Result(), QDialog::Accepted);
     EXPECT_TRUE(Prompts.Texts.empty());
     EXPECT_EQ(ReadLastSession(), "");
 }
@@ -650,11 +678,11 @@ TEST_F(MainDlgTest, ExecuteRunsTheSetAndTheContextMenuOneEntry) {
     AddEntry(S("a"));
     AddEntry(S("b"));
     Open();
-    Window->OnRescan();
+    Window->RunCommand(kCommandRescan);
     QTRY_VERIFY(Text(kSummaryText) != kPrompt);
 
     Select(RowOf(S("b")));
-    Window->OnRunEntry(0);
+    Window->RunCommand(kCommandBackup);
     EXPECT_TRUE(std::filesystem::exists(P("backup/b/two.txt")));
     EXPECT_FALSE(std::filesystem::exists(P("backup/a")));
     // The run stopped the scans: no numbers any more.

@@ -11,10 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvane {
@@ -262,6 +270,55 @@ TEST_F(MailDeliveryTest, ConnectionCheckSaysWhatHappened) {
     EXPECT_EQ(nobody.Outcome, SmtpCheckOutcome::ConnectFailed);
     EXPECT_EQ(nobody.Message.rfind("Failed to connect to SMTP server " + where + "\n\n", 0), 0u)
         << nobody.Message;
+}
+
+// A server on 127.0.0.1 whose connections are taken by the kernel and then never greeted.
+class SilentServer {
+  public:
+    SilentServer() {
+        Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(Socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(Socket, 4) != 0 ||
+            ::getsockname(Socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        ListenPort = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(Socket); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    uint32_t Port() const { return ListenPort; }
+
+  private:
+    int Socket = -1;
+    uint32_t ListenPort = 0;
+};
+
+TEST_F(MailDeliveryTest, StoppedCheckEndsLongBeforeTheReplyTimeout) {
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0u);
+    SmtpAccount account;
+    account.Server = "127.0.0.1";
+    account.Port = server.Port();
+    account.ReplySeconds = 120;
+    std::stop_source stop;
+    auto check = std::async(std::launch::async,
+                            [&] { return CheckSmtpConnection(account, stop.get_token()); });
+    // Still waiting for the greeting: the server says nothing.
+    ASSERT_EQ(check.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    stop.request_stop();
+    ASSERT_EQ(check.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the check went on after the stop";
+    const CSmtpCheck result = check.get();
+    EXPECT_EQ(result.Outcome, SmtpCheckOutcome::ConnectFailed);
+    EXPECT_NE(result.Message.find("The check was stopped."), std::string::npos) << result.Message;
+
+    // Asked to stop before it begins: no connection is waited for at all.
+    EXPECT_EQ(CheckSmtpConnection(account, stop.get_token()).Outcome,
+              SmtpCheckOutcome::ConnectFailed);
 }
 
 TEST_F(MailDeliveryTest, PasswordAppearsInNoText) {

@@ -35,13 +35,13 @@ CSession& SampleSession() {
 }
 
 QWidget* AddFolder(CSceneContext& scene) {
-    auto* dialog = new gui::CAddFolderDlg(scene.Window, SampleSession());
+    auto* dialog = new gui::CAddFolderDlg(scene.Window, SampleSession(), scene.Services.Files);
     dialog->SetSourceFolder("/home/ann/Pictures");
     return dialog;
 }
 
 QWidget* EditFolder(CSceneContext& scene) {
-    return new gui::CAddFolderDlg(scene.Window, SampleSession(), 0);
+    return new gui::CAddFolderDlg(scene.Window, SampleSession(), scene.Services.Files, 0);
 }
 
 QWidget* BrowseBackup(CSceneContext& scene) {

@@ -6,7 +6,7 @@
 #include "gui/main/WindowMessage.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
-#include "platform/LocalFileSystem.h"
+#include "platform/FileSystem.h"
 #include "session/Session.h"
 #include "settings/RegistryKey.h"
 
@@ -17,6 +17,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -73,20 +74,11 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-CLocalFileSystem& LocalFiles() {
-    static CLocalFileSystem files;
-    return files;
-}
-
-bool IsFolder(const std::string& path) {
-    return LocalFiles().IsFolder(path);
-}
-
 } // namespace
 
-CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t editIndex,
-                             QWidget* parent)
-    : CMyDialog(context, parent), Session(session), Index(editIndex),
+CAddFolderDlg::CAddFolderDlg(CWindowContext& context, CSession& session, FileSystem& files,
+                             std::ptrdiff_t editIndex, QWidget* parent)
+    : CMyDialog(context, parent), Session(session), Files(files), Index(editIndex),
       Editing(editIndex != kNewEntry) {
     Build();
     LoadHistories();
@@ -233,7 +225,7 @@ void CAddFolderDlg::DropPaths(const QStringList& paths) {
     for (const QString& path : paths)
         dropped.push_back(path.toStdString());
     const CDropResult result =
-        ExamineDroppedPaths(LocalFiles(), dropped, Source->currentText().toStdString(),
+        ExamineDroppedPaths(Files, dropped, Source->currentText().toStdString(),
                             IncludeFiles->currentText().toStdString(), Recursive->isChecked());
     if (result.Refused) {
         // Before the window opens, the message belongs to the window that opens it.
@@ -332,7 +324,8 @@ QFileDialog* CAddFolderDlg::MakeFolderBrowser(QWidget* parent, const CBrowseRequ
             newFolder->hide();
     // A folder written with tags opens where the tags lead today.
     const std::string start = ExpandPathTags(request.StartFolder.toStdString());
-    dialog->setDirectory(IsFolder(start) ? Text(start) : QDir::homePath());
+    // The file dialog reads the disk itself, so the start folder is judged as it sees it.
+    dialog->setDirectory(QFileInfo(Text(start)).isDir() ? Text(start) : QDir::homePath());
     return dialog;
 }
 
@@ -398,8 +391,8 @@ std::optional<QString> CAddFolderDlg::CheckMasks(CInput& input) const {
 
 bool CAddFolderDlg::StoreAtOnce() {
     CInput input = ReadInput();
-    if (CheckFolders(input) || !IsFolder(ExpandPathTags(input.Source)) ||
-        !IsFolder(ExpandPathTags(input.Backup)) || CheckMasks(input))
+    if (CheckFolders(input) || !Files.IsFolder(ExpandPathTags(input.Source)) ||
+        !Files.IsFolder(ExpandPathTags(input.Backup)) || CheckMasks(input))
         return false;
     Store(input);
     CMyDialog::accept();
@@ -441,7 +434,7 @@ void CAddFolderDlg::accept() {
 
 void CAddFolderDlg::ConfirmFolder(const std::string& expanded, const QString& question,
                                   std::function<void()> next) {
-    if (IsFolder(expanded)) {
+    if (Files.IsFolder(expanded)) {
         next();
         return;
     }

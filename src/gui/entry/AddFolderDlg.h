@@ -20,6 +20,7 @@ class QFileDialog;
 
 namespace corvane {
 class CSession;
+class FileSystem;
 class CSet;
 } // namespace corvane
 
@@ -45,9 +46,10 @@ class CAddFolderDlg final : public CMyDialog {
     static constexpr std::ptrdiff_t kNewEntry = -1;
 
     // Edits entry `editIndex` of the active set of `session` (the live session), its values
-    // shown; kNewEntry makes a new entry at the end of the set.
-    CAddFolderDlg(CWindowContext& context, CSession& session, std::ptrdiff_t editIndex = kNewEntry,
-                  QWidget* parent = nullptr);
+    // shown; kNewEntry makes a new entry at the end of the set. `files` answers whether the
+    // folders exist and what dropped paths are.
+    CAddFolderDlg(CWindowContext& context, CSession& session, FileSystem& files,
+                  std::ptrdiff_t editIndex = kNewEntry, QWidget* parent = nullptr);
 
     bool EditMode() const { return Editing; }
     // The entry OK writes: for a new one, the set's entry count when the window was made.
@@ -118,6 +120,7 @@ class CAddFolderDlg final : public CMyDialog {
     void AppendTag(QComboBox* tags, CHistoryComboBox* target, int index);
 
     CSession& Session;
+    FileSystem& Files;
     std::ptrdiff_t Index;
     bool Editing;
     bool AcceptAtOnce = false;

@@ -1,25 +1,25 @@
-// The main window: refresh, row updates, the scan timer, selection, keys and the close event.
+// The main window: its parts, refresh, the scan timer, command dispatch, keys, and how it
+// shows, runs and ends.
 #include "gui/main/MainDlg.h"
 
 #include "app/MainApp.h"
 #include "gui/Resources.h"
 #include "gui/base/ImageComboBox.h"
 #include "gui/base/SortListCtrl.h"
-#include "gui/main/SummaryLine.h"
+#include "gui/main/CloseSteps.h"
+#include "gui/main/FolderListPanel.h"
+#include "gui/main/SessionCommands.h"
 #include "gui/main/WindowScheduler.h"
-#include "paths/Format.h"
-#include "paths/PathTags.h"
 #include "settings/Settings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
+#include <QDialog>
+#include <QEventLoop>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLayout>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSizeGrip>
 
 #include <algorithm>
 
@@ -31,41 +31,52 @@ constexpr int kDesignWidth = 685;
 constexpr int kDesignHeight = 517;
 constexpr int kScanTimerMs = 250;
 
-// Row images: an entry of one folder only, and one with its sub-folders.
-constexpr int kImageFolderOnly = 0;
-constexpr int kImageRecursive = 1;
 // Set images: a set without and with an active schedule.
 constexpr int kImageSet = 0;
 constexpr int kImageScheduledSet = 1;
 
-const QColor kMissingFolderColor(255, 192, 192);
-
-bool IsFolderPath(FileSystem& files, const std::string& path) {
-    return !path.empty() && files.IsFolder(path);
-}
+// The buttons that Enter runs when they have the focus.
+constexpr int kButtonsTakingEnter[] = {kManageButton, kExecuteButton, kAddButton, kEditButton,
+                                       kRemoveButton};
 
 } // namespace
 
 CMainDlg::CMainDlg(CMainWindowDeps deps, QWidget* parent)
-    : CMyDialog(deps.Context, parent), Deps(deps) {
+    : QMainWindow(parent), CServicedWindow(deps.Context, *this), Deps(deps) {
     InitResources();
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(LoadIcon(IconId::Application));
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
     setAcceptDrops(true);
+
+    Close =
+        new CCloseSteps(*this, Deps.App, Deps.SessionPrompts, Deps.Tray,
+                        CCloseHooks{[this] { Refresh(); },
+                                    [this] { SaveWindowPlacement(true, true, kMainPlacementKey); },
+                                    [this](int result) {
+                                        ResultCode = result;
+                                        ScanTimer.stop();
+                                        hide();
+                                        emit finished(result);
+                                    }});
+    SessionCommands = new CSessionCommands(
+        Deps.App, Deps.SessionPrompts,
+        CSessionCommandHooks{[this] { Close->CloseChildWindows(); }, [this] { Refresh(); },
+                             [this] { PostRefresh(); }, [this] { BringBack(); }},
+        this);
+
     Build();
+    BuildCommands();
     BuildMenus();
-    SetResizable(true);
-    resize(layout()->sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight)));
+    resize(sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight)));
     SetDesignSize(kDesignWidth, kDesignHeight);
-    SetupList();
+    Panel->SetUpColumns(ScaleX());
 
     ScanTimer.setInterval(kScanTimerMs);
     connect(&ScanTimer, &QTimer::timeout, this, &CMainDlg::OnTimer);
     ScanTimer.start();
 
     Refresh();
-    List->Sort(0, 1);
+    Panel->List().Sort(0, 1);
 
     SchedulerRuns = std::make_unique<CWindowScheduler>(*this, Deps.App, Deps.RunUi);
     SchedulerRuns->Start();
@@ -77,33 +88,15 @@ CMainDlg::~CMainDlg() {
 }
 
 CSet* CMainDlg::ActiveSet() const {
-    CSession& session = Deps.App.Session;
-    if (session.SetCount() == 0)
-        return nullptr;
-    const auto last = static_cast<std::int32_t>(session.SetCount() - 1);
-    if (session.ActiveSet < 0 || session.ActiveSet > last) {
-        std::lock_guard lock(session.Lock);
-        session.ActiveSet = std::clamp(session.ActiveSet, 0, last);
-    }
-    return &session.SetAt(session.ActiveSet);
+    return ClampedActiveSet(Deps.App.Session);
 }
 
 CBackup* CMainDlg::RowEntry(int row) const {
-    CSet* set = ActiveSet();
-    if (!set || row < 0 || row >= List->RowCount())
-        return nullptr;
-    const auto index = static_cast<std::ptrdiff_t>(List->TagNumber(row));
-    return index < set->BackupCount() ? &set->BackupAt(index) : nullptr;
+    return Panel->RowEntry(row);
 }
 
-int CMainDlg::SelectedRow() const {
-    const QList<QTreeWidgetItem*> selected = List->selectedItems();
-    return selected.isEmpty() ? -1 : List->indexOfTopLevelItem(selected.front());
-}
-
-int CMainDlg::SelectedEntry() const {
-    const int row = SelectedRow();
-    return RowEntry(row) ? static_cast<int>(List->TagNumber(row)) : -1;
+void CMainDlg::UpdateRow(int row, bool stopScan) {
+    Panel->UpdateRow(row, stopScan);
 }
 
 void CMainDlg::PostRefresh() {
@@ -124,13 +117,8 @@ void CMainDlg::Refresh() {
     if (!set)
         return;
     CSession& session = Deps.App.Session;
-    FileSystem& files = Deps.App.Services.Files;
 
-    List->SetRedraw(false);
-    List->RememberTopRow();
-    List->DeleteAllRows();
     SetCombo->clear();
-
     std::vector<EntryId> entries;
     for (std::ptrdiff_t i = 0; i < session.SetCount(); ++i) {
         const CSet& each = session.SetAt(i);
@@ -142,124 +130,25 @@ void CMainDlg::Refresh() {
     // The scans of entries that are gone (removed, or of a session replaced) end here.
     Deps.App.Scans.Retain(entries);
 
-    for (std::ptrdiff_t n = 0; n < set->BackupCount(); ++n) {
-        const CBackup& entry = set->BackupAt(n);
-        const std::string expanded = ExpandPathTags(entry.SourceFolder);
-        const QString name = QString::fromStdString(expanded);
-        const int row = List->AppendRow({name, QString(), QString(), QString()},
-                                        entry.Recursive ? kImageRecursive : kImageFolderOnly);
-        List->SetText(row, 0, name);
-        List->Row(row)->setToolTip(0, name);
-        const bool missing = !IsFolderPath(files, expanded);
-        List->SetTagFlags(row, missing ? kMissingFolderFlag : 0);
-        List->SetTagNumber(row, static_cast<std::uint32_t>(n));
-        if (missing)
-            for (int column = 0; column < List->columnCount(); ++column)
-                List->Row(row)->setBackground(column, kMissingFolderColor);
-        UpdateRow(row, false);
-    }
-
-    List->Sort(-1, List->SortAscending());
-    List->SetRedraw(true);
-    List->ScrollToRememberedRow();
-
-    const auto count = set->BackupCount();
-    FoldersGroup->setTitle(
-        count > 0
-            ? QStringLiteral("%1 (%2 entries)").arg(QString::fromUtf8(kFoldersCaption)).arg(count)
-            : QString::fromUtf8(kFoldersCaption));
+    Panel->Fill(*set);
     SetCombo->setCurrentIndex(session.ActiveSet);
     ActionCombo->setCurrentIndex(std::clamp(set->ActiveAction, 0, 1));
-
-    ActionCombo->setEnabled(count > 0);
-    ExecuteButton->setEnabled(count > 0);
-    List->setEnabled(count > 0);
-
-    List->clearSelection();
-    EditButton->setEnabled(false);
-    RemoveButton->setEnabled(false);
-    ShowSummaryPrompt();
-    for (QLabel* text : DetailTexts)
-        text->clear();
+    const bool entriesThere = set->BackupCount() > 0;
+    ActionCombo->setEnabled(entriesThere);
+    ExecuteButton->setEnabled(entriesThere);
 }
 
-void CMainDlg::ShowSummaryPrompt() {
-    SummaryText->setText(QString::fromUtf8(kSummaryPrompt));
-}
-
-void CMainDlg::UpdateRow(int row, bool stopScan) {
-    const CBackup* entry = RowEntry(row);
-    if (!entry)
-        return;
-    CSummaryScans& scans = Deps.App.Scans;
-    if (stopScan)
-        scans.RequestStop(entry->Id);
-    // The numbers of a stopped scan are not shown; they still sort the row.
-    const bool hidden = scans.StopRequested(entry->Id);
-    const CScanNumbers numbers = scans.Numbers(entry->Id);
-    std::string folders = "-", files = "-", size = "-";
-    if (!hidden) {
-        if (numbers.Folders)
-            folders = std::to_string(numbers.Folders);
-        if (numbers.Files)
-            files = std::to_string(numbers.Files);
-        size = FormatSize(numbers.Total);
-    }
-    QTreeWidgetItem* item = List->Row(row);
-    item->setText(1, QString::fromStdString(folders));
-    item->setText(2, QString::fromStdString(files));
-    item->setText(3, QString::fromStdString(size));
-    List->SetNumber(row, 1, numbers.Folders);
-    List->SetNumber(row, 2, numbers.Files);
-    List->SetNumber(row, 3, static_cast<std::int64_t>(numbers.Total));
-    if (hidden)
-        return;
-    UpdateSummaryLine();
-}
-
-void CMainDlg::UpdateSummaryLine() {
-    const CSet* set = ActiveSet();
-    if (!set)
-        return;
-    std::int64_t files = 0, folders = 0;
-    std::uint64_t total = 0, onDisk = 0;
-    for (const CBackup& entry : set->Backups) {
-        const CScanNumbers numbers = Deps.App.Scans.Numbers(entry.Id);
-        files += numbers.Files;
-        folders += numbers.Folders;
-        total += numbers.Total;
-        onDisk += numbers.OnDisk;
-    }
-    SummaryText->setText(QString::fromStdString(
-        SummaryLineText(files, folders, total, onDisk, Deps.Context.Settings.ClusterBytes())));
+bool CMainDlg::RunCommand(int command) {
+    const auto found = Commands.find(command);
+    if (found == Commands.end())
+        return false;
+    found->second();
+    return true;
 }
 
 void CMainDlg::OnTimer() {
-    if (HandedOverSession)
-        LoadHandedOver();
-    for (int row = 0; row < List->RowCount(); ++row) {
-        const CBackup* entry = RowEntry(row);
-        if (!entry)
-            continue;
-        if (Deps.App.Scans.Scanning(entry->Id) || Deps.App.Scans.TakeComplete(entry->Id))
-            UpdateRow(row, false);
-    }
-}
-
-void CMainDlg::OnSelectionChanged() {
-    const int index = SelectedEntry();
-    EditButton->setEnabled(index >= 0);
-    RemoveButton->setEnabled(index >= 0);
-    if (index < 0) {
-        for (QLabel* text : DetailTexts)
-            text->clear();
-        return;
-    }
-    const CBackup& entry = ActiveSet()->BackupAt(index);
-    const std::string* values[] = {&entry.SourceFolder, &entry.DestinationFolder,
-                                   &entry.ExcludeFolders, &entry.IncludeFiles, &entry.ExcludeFiles};
-    for (int i = 0; i < 5; ++i)
-        DetailTexts[i]->setText(QString::fromStdString(*values[i]));
+    SessionCommands->RetryHandedOver();
+    Panel->ShowScanProgress();
 }
 
 void CMainDlg::OnSetChosen(int index) {
@@ -281,63 +170,97 @@ void CMainDlg::OnActionChosen(int index) {
     set->ActiveAction = index;
 }
 
-void CMainDlg::accept() {}
+void CMainDlg::OpenHandedOver(const QStringList& arguments) {
+    SessionCommands->OpenHandedOver(arguments);
+}
 
-void CMainDlg::reject() {}
+void CMainDlg::StartCommandLineRun() {
+    if (CommandLineRunDone)
+        return;
+    CommandLineRunDone = true;
+    Close->CommandLineRunStarted();
+    Deps.App.RunCommandLineAction(Deps.RunUi);
+    Close->CloseChildWindows();
+    Close->End(QDialog::Accepted);
+}
+
+bool CMainDlg::RequestClose() {
+    return Close->RequestClose();
+}
+
+void CMainDlg::done(int result) {
+    Close->End(result);
+}
+
+int CMainDlg::RunUntilClosed() {
+    // Not application-modal: that would block every other window of the program, and on X11
+    // trays the tray icon is one, which then takes no clicks.
+    ShowAtStart();
+    if (Close->Ended())
+        return ResultCode;
+    QEventLoop loop;
+    connect(this, &CMainDlg::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return ResultCode;
+}
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
+        // Escape belongs to the focused control; it never closes the window.
         event->accept();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         event->accept();
         auto* button = qobject_cast<QPushButton*>(focusWidget());
-        const QPushButton* takesEnter[] = {ManageButton, ExecuteButton, AddButton, EditButton,
-                                           RemoveButton};
-        if (button && button->isEnabled() &&
-            std::find(std::begin(takesEnter), std::end(takesEnter), button) != std::end(takesEnter))
+        if (!button || !button->isEnabled())
+            return;
+        const int id = ControlId(button);
+        if (std::find(std::begin(kButtonsTakingEnter), std::end(kButtonsTakingEnter), id) !=
+            std::end(kButtonsTakingEnter))
             button->click();
         return;
     }
     default:
-        CMyDialog::keyPressEvent(event);
+        QMainWindow::keyPressEvent(event);
     }
-}
-
-bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        OnRemove();
-        return true;
-    }
-    return CMyDialog::eventFilter(watched, event);
 }
 
 void CMainDlg::showEvent(QShowEvent* event) {
-    CMyDialog::showEvent(event);
+    QMainWindow::showEvent(event);
+    Services.WindowShown(*event, /*resizable=*/true);
     if (PlacementRestored || event->spontaneous())
         return;
     PlacementRestored = true;
-    // After the base took the initial size as the smallest, so a window that was made larger
-    // once can still be made smaller again.
+    // After the initial size became the smallest, so a window that was made larger once can
+    // still be made smaller again.
     RestoreWindowPlacement(true, true, kMainPlacementKey);
 }
 
+void CMainDlg::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    Services.WindowMoved();
+}
+
+void CMainDlg::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The grip sits in the corner over the window's contents, as a dialog's does.
+    SizeGrip->move(width() - SizeGrip->width(), height() - SizeGrip->height());
+    SizeGrip->raise();
+}
+
 void CMainDlg::closeEvent(QCloseEvent* event) {
-    if (Closing) {
+    if (Close->TitleBarClose())
         event->accept();
-        return;
-    }
-    event->ignore();
-    // With the scheduler on the title bar's button only puts the window away; Exit ends.
-    if (Deps.App.Settings.SchedulerActive && !CommandLineRunDone) {
-        HideInTray();
-        return;
-    }
-    // The close steps decide; when they close the window they do it themselves.
-    RequestClose();
+    else
+        event->ignore();
+}
+
+void CMainDlg::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        Close->Minimised();
 }
 
 } // namespace corvane::gui

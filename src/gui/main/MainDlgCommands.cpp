@@ -4,11 +4,10 @@
 
 #include "app/MainApp.h"
 #include "engine/SummaryScans.h"
-#include "gui/base/SortListCtrl.h"
 #include "gui/entry/AddFolderDlg.h"
-#include "session/EntryInput.h"
 #include "gui/log/ViewLogDlg.h"
 #include "gui/main/AboutDlg.h"
+#include "gui/main/FolderListPanel.h"
 #include "gui/main/ManageSetsDlg.h"
 #include "gui/main/WindowMessage.h"
 #include "gui/run/WaitDlg.h"
@@ -16,6 +15,7 @@
 #include "gui/summary/ViewFoldersDlg.h"
 #include "paths/PathTags.h"
 #include "scheduler/EventTimes.h"
+#include "session/EntryInput.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
 
@@ -46,32 +46,6 @@ void OpenWindowModal(QDialog* dialog) {
 }
 } // namespace
 
-bool CMainDlg::AnyScanning() const {
-    const CSet* set = ActiveSet();
-    if (!set)
-        return false;
-    for (const CBackup& entry : set->Backups)
-        if (Deps.App.Scans.Scanning(entry.Id))
-            return true;
-    return false;
-}
-
-void CMainDlg::MarkScansStopped() {
-    for (int row = 0; row < List->RowCount(); ++row)
-        UpdateRow(row, true);
-}
-
-void CMainDlg::StopAllScans() {
-    MarkScansStopped();
-    CSet* set = ActiveSet();
-    if (!set)
-        return;
-    // Every entry has been asked to stop; a scan sees that between two items, so each join is
-    // short.
-    for (const CBackup& entry : set->Backups)
-        Deps.App.Scans.StopAndWait(entry.Id);
-}
-
 void CMainDlg::StartScan(const CBackup& entry) {
     Deps.App.Scans.Start(entry, Deps.Context.Settings.ClusterBytes());
 }
@@ -79,15 +53,15 @@ void CMainDlg::StartScan(const CBackup& entry) {
 void CMainDlg::OnExecute() {
     Deps.App.PerformAction(Deps.RunUi);
     // The run stopped every summary scan of the set before it began.
-    MarkScansStopped();
+    Panel->MarkScansStopped();
 }
 
 void CMainDlg::OnRunEntry(int action) {
-    const int index = SelectedEntry();
+    const int index = Panel->SelectedEntry();
     if (index < 0)
         return;
     Deps.App.PerformAction(Deps.RunUi, index, action);
-    MarkScansStopped();
+    Panel->MarkScansStopped();
 }
 
 void CMainDlg::OnScheduler() {
@@ -134,7 +108,8 @@ void CMainDlg::OnManage() {
 void CMainDlg::OpenAddFolder(std::ptrdiff_t editIndex, const CDropResult* dropped) {
     if (!ActiveSet())
         return;
-    auto* dialog = new CAddFolderDlg(Deps.Context, Deps.App.Session, editIndex, this);
+    auto* dialog =
+        new CAddFolderDlg(Deps.Context, Deps.App.Session, Deps.App.Services.Files, editIndex, this);
     if (dropped) {
         dialog->SetSourceFolder(QString::fromStdString(dropped->Source));
         if (!dropped->IncludeFiles.empty())
@@ -142,11 +117,11 @@ void CMainDlg::OpenAddFolder(std::ptrdiff_t editIndex, const CDropResult* droppe
         dialog->SetRecursive(dropped->Recursive);
         dialog->SetAcceptAtOnce(true);
     }
-    const int editRow = editIndex >= 0 ? SelectedRow() : -1;
+    const int editRow = editIndex >= 0 ? Panel->SelectedRow() : -1;
     connect(dialog, &QDialog::accepted, this, [this, dialog, editRow] {
         PostRefresh();
         if (editRow >= 0)
-            UpdateRow(editRow, true);
+            Panel->UpdateRow(editRow, true);
         CSet* set = ActiveSet();
         const std::ptrdiff_t index = dialog->EntryIndex();
         if (set && Deps.Context.Settings.AutomaticScan && index >= 0 && index < set->BackupCount())
@@ -160,14 +135,14 @@ void CMainDlg::OnAdd() {
 }
 
 void CMainDlg::OnEdit() {
-    const int index = SelectedEntry();
+    const int index = Panel->SelectedEntry();
     if (index < 0)
         return;
     OpenAddFolder(index);
 }
 
 void CMainDlg::OnRemove() {
-    const int index = SelectedEntry();
+    const int index = Panel->SelectedEntry();
     if (index < 0)
         return;
     OpenMessage(this, QString::fromUtf8(kRemoveQuestion), QMessageBox::Question,
@@ -176,7 +151,7 @@ void CMainDlg::OnRemove() {
                     CSet* set = ActiveSet();
                     if (answer != QMessageBox::Ok || !set || index >= set->BackupCount())
                         return;
-                    StopAllScans();
+                    Panel->StopAllScans();
                     {
                         std::lock_guard lock(Deps.App.Session.Lock);
                         set->RemoveBackup(index);
@@ -187,19 +162,19 @@ void CMainDlg::OnRemove() {
 
 void CMainDlg::OnRescan() {
     PostRefresh();
-    StopAllScans();
+    Panel->StopAllScans();
     if (CSet* set = ActiveSet())
         for (CBackup& entry : set->Backups)
             StartScan(entry);
 }
 
 void CMainDlg::OnCancelScans() {
-    StopAllScans();
-    ShowSummaryPrompt();
+    Panel->StopAllScans();
+    Panel->ShowSummaryPrompt();
 }
 
 void CMainDlg::OnView() {
-    const int index = SelectedEntry();
+    const int index = Panel->SelectedEntry();
     if (index < 0)
         return;
     const CBackup& entry = ActiveSet()->BackupAt(index);
@@ -234,33 +209,29 @@ void CMainDlg::OnLog() {
 QMenu* CMainDlg::MakeContextMenu() {
     auto* menu = new QMenu(this);
     menu->setAccessibleName(QStringLiteral("Folder entry"));
-    const bool selected = SelectedEntry() >= 0;
-    const bool scanning = AnyScanning();
-    auto add = [this](QMenu* to, const QString& text, int command, auto handler) {
+    const bool selected = Panel->SelectedEntry() >= 0;
+    const bool scanning = Panel->AnyScanning();
+    auto add = [this](QMenu* to, const QString& text, int command) {
         QAction* action = to->addAction(text);
         action->setData(command);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         return action;
     };
-    add(menu, QStringLiteral("&Rescan"), kCommandRescan, [this] {
-        OnRescan();
-    })->setEnabled(!scanning);
-    add(menu, QStringLiteral("&Cancel"), kCommandCancel, [this] {
-        OnCancelScans();
-    })->setEnabled(scanning);
+    add(menu, QStringLiteral("&Rescan"), kCommandRescan)->setEnabled(!scanning);
+    add(menu, QStringLiteral("&Cancel"), kCommandCancel)->setEnabled(scanning);
     menu->addSeparator();
-    add(menu, QStringLiteral("&View"), kCommandView, [this] { OnView(); })->setEnabled(selected);
+    add(menu, QStringLiteral("&View"), kCommandView)->setEnabled(selected);
     QMenu* action = menu->addMenu(QStringLiteral("&Action"));
     action->menuAction()->setEnabled(selected);
-    add(action, QStringLiteral("&Backup"), kCommandBackup, [this] { OnRunEntry(0); });
-    add(action, QStringLiteral("&Restore"), kCommandRestore, [this] { OnRunEntry(1); });
+    add(action, QStringLiteral("&Backup"), kCommandBackup);
+    add(action, QStringLiteral("&Restore"), kCommandRestore);
     return menu;
 }
 
-void CMainDlg::OpenContextMenu(const QPoint& position) {
+void CMainDlg::OpenContextMenu(const QPoint& globalPosition) {
     QMenu* menu = MakeContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(List->viewport()->mapToGlobal(position));
+    menu->popup(globalPosition);
 }
 
 void CMainDlg::DropPaths(const QStringList& paths) {

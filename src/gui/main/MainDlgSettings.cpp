@@ -4,9 +4,10 @@
 
 #include "app/MainApp.h"
 #include "gui/base/SortListCtrl.h"
+#include "gui/main/CloseSteps.h"
+#include "gui/main/FolderListPanel.h"
 #include "gui/main/WindowMessage.h"
 #include "gui/settings/SettingsDlg.h"
-#include "gui/tray/SystemTray.h"
 #include "scheduler/SchedulerLoop.h"
 #include "settings/Settings.h"
 
@@ -43,29 +44,13 @@ void CMainDlg::ApplySettings() {
         StopAlphaEffect();
     else if (!AlphaEffectActive())
         StartAlphaEffect(128, 255, 10);
-    List->SetGridLines(settings.GridlinesList);
-    BringTrayInLine();
+    Panel->List().SetGridLines(settings.GridlinesList);
+    Close->BringTrayInLine();
     ComputeActiveEventTimes(Deps.App.Session, Deps.App.Services.Clock.Now());
     if (saved)
-        OpenMessage(this,
-                    QString::fromUtf8(kSettingsNotSaved)
-                        .arg(QString::fromStdString(saved.message())),
-                    QMessageBox::Warning, QMessageBox::Ok);
-}
-
-void CMainDlg::BringTrayInLine() {
-    if (!Deps.Tray)
-        return;
-    const CSettings& settings = Deps.App.Settings;
-    if (settings.SchedulerActive && !settings.TrayHideIdle) {
-        if (Deps.Tray->IsHidden())
-            Deps.Tray->Show();
-        return;
-    }
-    Deps.Tray->Hide();
-    // Without the icon nothing would lead back to a window hidden in the tray.
-    if (Deps.Tray->WindowInTray())
-        BringBack();
+        OpenMessage(
+            this, QString::fromUtf8(kSettingsNotSaved).arg(QString::fromStdString(saved.message())),
+            QMessageBox::Warning, QMessageBox::Ok);
 }
 
 } // namespace corvane::gui

@@ -1,10 +1,13 @@
 #include "gui/main/QtSessionUi.h"
 
+#include "gui/base/CallMailbox.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
 
+#include <future>
 #include <memory>
 
 namespace corvane::gui {
@@ -12,17 +15,6 @@ namespace corvane::gui {
 namespace {
 
 const QString kCaption = QStringLiteral("Corvane");
-
-// Runs `ask` on the GUI thread and gives its result: at once there, else by a blocking call.
-template <class Ask> auto OnGuiThread(Ask ask) -> decltype(ask()) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (QThread::currentThread() == application->thread())
-        return ask();
-    decltype(ask()) result{};
-    QMetaObject::invokeMethod(
-        application, [&] { result = ask(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
 
 QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
                                 QMessageBox::StandardButtons buttons) {
@@ -32,27 +24,48 @@ QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const s
 
 } // namespace
 
-QtSessionUi::QtSessionUi(QWidget* parent) : Parent(parent) {}
+QtSessionUi::QtSessionUi(QWidget* parent) : Parent(parent), Mailbox(new CCallMailbox(nullptr)) {}
+
+QtSessionUi::~QtSessionUi() = default;
+
+template <class Ask, class Result> Result QtSessionUi::OnGuiThread(Ask ask, Result dropped) {
+    if (QThread::currentThread() == Mailbox->thread())
+        return ask();
+    // The promise goes with the call: a call dropped unrun breaks it, and the caller gets
+    // `dropped` instead of waiting for ever.
+    auto answer = std::make_shared<std::promise<Result>>();
+    std::future<Result> future = answer->get_future();
+    Mailbox->Post([answer, &ask] { answer->set_value(ask()); });
+    try {
+        return future.get();
+    } catch (const std::future_error&) {
+        return dropped;
+    }
+}
 
 SessionUi::Answer QtSessionUi::AskYesNoCancel(const std::string& text) {
-    return OnGuiThread([&] {
-        switch (Ask(Parent, QMessageBox::Question, text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-        case QMessageBox::Yes:
-            return Yes;
-        case QMessageBox::No:
-            return No;
-        default: // Escape and the close button cancel
-            return Cancel;
-        }
-    });
+    return OnGuiThread(
+        [&] {
+            switch (Ask(Parent, QMessageBox::Question, text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+            case QMessageBox::Yes:
+                return Yes;
+            case QMessageBox::No:
+                return No;
+            default: // Escape and the close button cancel
+                return Cancel;
+            }
+        },
+        Cancel);
 }
 
 bool QtSessionUi::AskYesNo(const std::string& text) {
-    return OnGuiThread([&] {
-        return Ask(Parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    });
+    return OnGuiThread(
+        [&] {
+            return Ask(Parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+                   QMessageBox::Yes;
+        },
+        false);
 }
 
 void QtSessionUi::ShowMessage(const std::string& text) {

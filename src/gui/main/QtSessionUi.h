@@ -7,16 +7,25 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <type_traits>
+
 class QFileDialog;
 
 namespace corvane::gui {
 
-// Lives on the GUI thread; a call from another thread waits there until the GUI thread has
-// shown the window and has the answer.
+class CCallMailbox;
+
+// Made and destroyed on the GUI thread; a call from another thread waits there until the GUI
+// thread has shown the window and has the answer (a standard future: ThreadSanitizer sees the
+// hand-over).
 class QtSessionUi final : public SessionUi {
   public:
     // `parent` is the window the questions and dialogs open over (none: centred on the screen).
     explicit QtSessionUi(QWidget* parent = nullptr);
+    ~QtSessionUi() override;
+    QtSessionUi(const QtSessionUi&) = delete;
+    QtSessionUi& operator=(const QtSessionUi&) = delete;
 
     void SetParentWindow(QWidget* parent) { Parent = parent; }
 
@@ -34,9 +43,14 @@ class QtSessionUi final : public SessionUi {
     static QString NameFilter(const std::string& caption, const std::string& pattern);
 
   private:
+    // Runs `ask` on the GUI thread and gives its result: at once there, else by a hand-over
+    // that the calling thread waits for; `dropped` when the hand-over is dropped unrun.
+    template <class Ask, class Result = std::invoke_result_t<Ask&>>
+    Result OnGuiThread(Ask ask, Result dropped = Result{});
     std::optional<std::string> RunFileDialog(const FileDialogRequest& request, bool save);
 
     QPointer<QWidget> Parent;
+    std::unique_ptr<CCallMailbox> Mailbox; // on the GUI thread
 };
 
 } // namespace corvane::gui

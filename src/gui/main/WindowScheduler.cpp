@@ -2,21 +2,19 @@
 #include "gui/main/WindowScheduler.h"
 
 #include "app/MainApp.h"
+#include "gui/base/CallMailbox.h"
 #include "settings/Settings.h"
 
 #include <QMessageBox>
-#include <QMetaObject>
-#include <QPointer>
 #include <QWidget>
 
 namespace corvane::gui {
 
 CWindowScheduler::CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runUi)
-    : Window(window), App(app), RunUi(runUi) {
-    QPointer<QWidget> target(&window);
-    UiPoster poster = [target](std::function<void()> call) {
-        if (target)
-            QMetaObject::invokeMethod(target.data(), std::move(call), Qt::QueuedConnection);
+    : Window(window), App(app), RunUi(runUi), Mailbox(std::make_unique<CCallMailbox>(nullptr)) {
+    // The thread goes before the mailbox (member order), so the pointer stays good for it.
+    UiPoster poster = [mailbox = Mailbox.get()](std::function<void()> call) {
+        mailbox->Post(std::move(call));
     };
     Thread = std::make_unique<CSchedulerThread>(
         CSchedulerContext{App.Session, App.Settings, App.ActionRunning, App.ScheduledRun,

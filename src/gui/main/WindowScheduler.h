@@ -17,12 +17,15 @@ class CMainApp;
 
 namespace corvane::gui {
 
+class CCallMailbox;
+
 class CWindowScheduler final : public SchedulerUi {
   public:
     // `window` receives the handed-over calls and owns the questions; everything outlives
     // this object.
     CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runUi);
-    // Stops the thread; a call already handed over and not begun is dropped.
+    // Made on the window's thread. The destructor stops the thread; a call already handed over
+    // and not begun is dropped.
     ~CWindowScheduler() override;
     CWindowScheduler(const CWindowScheduler&) = delete;
     CWindowScheduler& operator=(const CWindowScheduler&) = delete;
@@ -40,6 +43,8 @@ class CWindowScheduler final : public SchedulerUi {
     CMainApp& App;
     ActionUi RunUi;
     CSet RunSet;
+    // The thread's hand-overs to the window's thread, under a lock ThreadSanitizer sees.
+    std::unique_ptr<CCallMailbox> Mailbox;
     std::unique_ptr<CSchedulerThread> Thread;
 };
 

@@ -3,8 +3,7 @@
 // the Check For Updates window. Silent when the check fails.
 #pragma once
 
-#include "gui/base/CallMailbox.h"
-#include "online/UpdateCheck.h"
+#include "gui/base/BackgroundWork.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,8 +12,9 @@
 #include <functional>
 
 namespace corvane {
+class CClock;
 class CSettings;
-}
+} // namespace corvane
 
 namespace corvane::gui {
 
@@ -22,24 +22,27 @@ class CStartupUpdateCheck final : public QObject {
     Q_OBJECT
   public:
     CStartupUpdateCheck() = default;
+    // Stops the request; the question of a check that has not asked yet is not asked.
     ~CStartupUpdateCheck() override;
 
     // Starts the check when the settings ask for it, the last one is a week old and the
     // computer is connected (`connected`, the system's state when empty). The question is
-    // owned by `owner`; `moreInformation` runs on Yes, after the question has closed.
+    // owned by `owner`; `moreInformation` runs on Yes, after the question has closed. `clock`
+    // is the program's and outlives the check.
     bool Start(const CSettings& settings, const CClock& clock, QWidget* owner,
                std::function<void()> moreInformation, std::function<bool()> connected = {});
-    bool Running() const { return Check.Running(); }
-    void Wait() { Check.Wait(); }
+    // Until the request has ended (its question may still be on its way).
+    bool Running() const { return Work.Running(); }
+    // Waits until the request has ended.
+    void Wait() const;
 
   private:
     void Announce(const QString& version);
 
     QPointer<QWidget> Owner;
-    CCallMailbox* Mailbox = new CCallMailbox(this); // a child: goes with this object
     std::function<void()> MoreInformation;
-    // Last member: its thread ends before anything it reaches goes away.
-    CWeeklyUpdateCheck Check;
+    // Last member: stopped before anything its calls reach goes away.
+    CBackgroundWork Work{this};
 };
 
 } // namespace corvane::gui

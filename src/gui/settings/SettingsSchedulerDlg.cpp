@@ -103,8 +103,10 @@ void CSettingsSchedulerDlg::OnCheck() {
     // A slow or silent server must not freeze the window; the answer is shown on the window's
     // thread, and dropped if the page has gone meanwhile (the check then ends on its own).
     CheckWork.Start([this, server, port, loginRequired, login,
-                     password](std::stop_token, const CBackgroundWork::CPost& post) {
-        const CSmtpCheck check = CheckSmtpConnection(server, port, loginRequired, login, password);
+                     password](std::stop_token stop, const CBackgroundWork::CPost& post) {
+        // Stopped when the page goes, so an exit does not wait for a silent server.
+        const CSmtpCheck check =
+            CheckSmtpConnection(server, port, loginRequired, login, password, stop);
         const bool connected = check.Outcome == SmtpCheckOutcome::Connected;
         const QString message = QString::fromStdString(check.Message);
         post([this, connected, message] { ShowCheckResult(connected, message); });
