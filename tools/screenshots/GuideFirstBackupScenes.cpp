@@ -51,7 +51,7 @@ QWidget* FirstAddFolder(CSceneContext& scene) {
     static CSession session;
     session.Sets.clear();
     session.AddSet(FirstSet());
-    auto* dialog = new gui::CAddFolderDlg(scene.Window, session);
+    auto* dialog = new gui::CAddFolderDlg(scene.Window, session, scene.Services.Files);
     dialog->SetSourceFolder(kSource);
     return dialog;
 }
