@@ -75,15 +75,4 @@ FeedbackResult SendFeedbackWorker(const std::string& serviceAddress, const Feedb
     return result;
 }
 
-bool CFeedbackSender::Start(const std::string& serviceAddress, const FeedbackForm& form,
-                            const FeedbackSystem& system,
-                            std::function<void(const FeedbackResult&)> done) {
-    return Thread.Start(
-        [serviceAddress, form, system, done = std::move(done)](const std::atomic<bool>& stop) {
-            const FeedbackResult result = SendFeedbackWorker(serviceAddress, form, system, &stop);
-            if (!stop.load() && done)
-                done(result);
-        });
-}
-
 } // namespace corvane

@@ -5,14 +5,13 @@
 // CSettings::ServiceAddress):
 //   - IsNetworkConnected() (platform/NetworkState.h) on opening;
 //   - IsFeedbackCommentEmpty(comment) before sending ("The 'Comment' field cannot be empty!");
-//   - CFeedbackSender::Start(address, form, DescribeSystemForFeedback(), done), keeping the
-//     sender as long as the window may still want the result;
-//   - in `done`: Sent -> "Your feedback was sent successfully!" and close; NoSuccessCode ->
+//   - SendFeedbackWorker(address, form, DescribeSystemForFeedback(), stop) as background work;
+//   - with its result: Sent -> "Your feedback was sent successfully!" and close; NoSuccessCode ->
 //     "Failed to get return code for operation."; TransportFailure -> ErrorText. The form is
 //     enabled again after a failure.
 #pragma once
 
-#include "online/RequestThread.h"
+#include "platform/HttpClient.h"
 
 #include <atomic>
 #include <functional>
@@ -71,21 +70,5 @@ struct FeedbackResult {
 FeedbackResult SendFeedbackWorker(const std::string& serviceAddress, const FeedbackForm& form,
                                   const FeedbackSystem& system,
                                   const std::atomic<bool>* stop = nullptr);
-
-// Sends one feedback on a thread of its own. Destroying the sender stops a request still
-// under way; `done` is then not called.
-class CFeedbackSender {
-  public:
-    // `done` runs on the sender's thread once the request has ended. It must not wait for the
-    // window thread (that thread may be destroying the sender). False while a feedback is
-    // still being sent.
-    bool Start(const std::string& serviceAddress, const FeedbackForm& form,
-               const FeedbackSystem& system, std::function<void(const FeedbackResult&)> done);
-    bool Running() const { return Thread.Running(); }
-    void Wait() { Thread.Join(); }
-
-  private:
-    CRequestThread Thread;
-};
 
 } // namespace corvane

@@ -129,16 +129,4 @@ bool IsWeeklyUpdateCheckDue(const CSettings& settings, const RegistryStore& stor
     return connected ? connected() : IsNetworkConnected();
 }
 
-bool CWeeklyUpdateCheck::Start(const CSettings& settings, const RegistryStore& store,
-                               const CClock& clock,
-                               std::function<void(const std::string& version)> announce,
-                               std::function<bool()> connected) {
-    if (!IsWeeklyUpdateCheckDue(settings, store, clock, connected))
-        return false;
-    UpdateCheckJob job{settings.ServiceAddress.Get(), store, clock, std::move(announce)};
-    return Thread.Start([job = std::move(job)](const std::atomic<bool>& stop) {
-        CheckForUpdatesWorker(job, &stop);
-    });
-}
-
 } // namespace corvane

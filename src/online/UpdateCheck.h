@@ -2,16 +2,15 @@
 // from start-up and on demand. Transport and parsing only; the windows show the results.
 //
 // What the windows call (library corvane_online; the address is CSettings::ServiceAddress):
-//   - start-up: CWeeklyUpdateCheck::Start after the settings are loaded, keeping the object
-//     for the life of the program;
+//   - start-up: IsWeeklyUpdateCheckDue after the settings are loaded, then
+//     CheckForUpdatesWorker as the window's background work;
 //   - the "Check For Updates" and "Online Support" commands: IsNetworkConnected()
 //     (platform/NetworkState.h) first;
-//   - the "Check For Updates" window: FetchVersionHistoryPage on a thread of its own (a
-//     CRequestThread), the page's body shown without scripts;
+//   - the "Check For Updates" window: FetchVersionHistoryPage as background work, the page's body
+//   shown without scripts;
 //   - "Online Support": OnlineSupportUrl(address) (online/ServiceAddress.h) in the browser.
 #pragma once
 
-#include "online/RequestThread.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/RegistryStore.h"
@@ -96,22 +95,5 @@ UpdateCheckResult CheckForUpdatesWorker(const UpdateCheckJob& job,
 // (IsNetworkConnected when empty) says the computer is connected.
 bool IsWeeklyUpdateCheckDue(const CSettings& settings, const RegistryStore& store,
                             const CClock& clock, const std::function<bool()>& connected = {});
-
-// The automatic check at start-up, owning its thread; destroying it stops the request.
-class CWeeklyUpdateCheck {
-  public:
-    // Starts the worker when the settings ask for checks (CheckUpdates, CanCheckConnection),
-    // the last check is due and `connected` (IsNetworkConnected when empty) says the computer
-    // is connected. Returns whether the worker started.
-    bool Start(const CSettings& settings, const RegistryStore& store, const CClock& clock,
-               std::function<void(const std::string& version)> announce,
-               std::function<bool()> connected = {});
-    bool Running() const { return Thread.Running(); }
-    // Waits until the worker has finished.
-    void Wait() { Thread.Join(); }
-
-  private:
-    CRequestThread Thread;
-};
 
 } // namespace corvane

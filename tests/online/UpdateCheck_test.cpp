@@ -117,23 +117,19 @@ TEST_F(WeeklyUpdateCheckTest, StartsOnlyWhenAskedForDueAndConnected) {
     const auto offline = [] { return false; };
 
     settings.CheckUpdates = false;
-    CWeeklyUpdateCheck off;
-    EXPECT_FALSE(off.Start(settings, Store, Clock, {}, connected));
+    EXPECT_FALSE(IsWeeklyUpdateCheckDue(settings, Store, Clock, connected));
     settings.CheckUpdates = true;
 
     ASSERT_TRUE(WriteLastUpdateCheck(Store, Clock.Now() - 604799));
-    CWeeklyUpdateCheck early;
-    EXPECT_FALSE(early.Start(settings, Store, Clock, {}, connected));
+    EXPECT_FALSE(IsWeeklyUpdateCheckDue(settings, Store, Clock, connected));
     EXPECT_EQ(connectionAsked, 0);
 
     ASSERT_TRUE(WriteLastUpdateCheck(Store, Clock.Now() - 604800));
-    CWeeklyUpdateCheck notConnected;
-    EXPECT_FALSE(notConnected.Start(settings, Store, Clock, {}, offline));
+    EXPECT_FALSE(IsWeeklyUpdateCheckDue(settings, Store, Clock, offline));
 
-    CWeeklyUpdateCheck due;
-    EXPECT_TRUE(due.Start(settings, Store, Clock, {}, connected));
+    EXPECT_TRUE(IsWeeklyUpdateCheckDue(settings, Store, Clock, connected));
     EXPECT_EQ(connectionAsked, 1);
-    due.Wait();
+    CheckForUpdatesWorker({settings.ServiceAddress.Get(), Store, Clock, {}});
     // The request failed: the stored time stays, so the next start tries again.
     EXPECT_EQ(ReadLastUpdateCheck(Store), static_cast<uint32_t>(Clock.Now() - 604800));
 }

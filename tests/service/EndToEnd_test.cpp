@@ -77,25 +77,18 @@ TEST_F(ServiceEndToEndTest, FailedUpdateChecksAreSilentAndNotRemembered) {
     EXPECT_EQ(ReadLastUpdateCheck(Store), 0u);
 }
 
-TEST_F(ServiceEndToEndTest, WeeklyCheckRunsOnItsOwnThread) {
+TEST_F(ServiceEndToEndTest, WeeklyCheckAnnouncesAndIsNotDueAgainForAWeek) {
     Announce("2.0");
     CSettings settings(Store, TestProgramPath);
     settings.ServiceAddress = Service->Address();
-    std::mutex guard;
+    const auto connected = [] { return true; };
+    ASSERT_TRUE(IsWeeklyUpdateCheckDue(settings, Store, Clock, connected));
     std::vector<std::string> announced;
-    CWeeklyUpdateCheck check;
-    ASSERT_TRUE(check.Start(
-        settings, Store, Clock,
-        [&](const std::string& version) {
-            std::lock_guard lock(guard);
-            announced.push_back(version);
-        },
-        [] { return true; }));
-    check.Wait();
+    CheckForUpdatesWorker({settings.ServiceAddress.Get(), Store, Clock,
+                           [&](const std::string& version) { announced.push_back(version); }});
     EXPECT_EQ(announced, std::vector<std::string>{"2.0"});
     EXPECT_EQ(ReadLastUpdateCheck(Store), 1'800'000'000u);
-    // A week has not passed since: no second check.
-    EXPECT_FALSE(check.Start(settings, Store, Clock, {}, [] { return true; }));
+    EXPECT_FALSE(IsWeeklyUpdateCheckDue(settings, Store, Clock, connected));
 }
 
 TEST_F(ServiceEndToEndTest, FeedbackArrivesByteForByte) {
@@ -149,21 +142,14 @@ TEST_F(ServiceEndToEndTest, FeedbackFailuresHaveTheirOwnOutcomes) {
     EXPECT_EQ(refused.Status, 500);
 }
 
-TEST_F(ServiceEndToEndTest, SenderReportsOnItsThread) {
-    std::mutex guard;
-    std::vector<FeedbackOutcome> outcomes;
-    CFeedbackSender sender;
+TEST_F(ServiceEndToEndTest, LongCommentIsStoredExactly) {
     // A long comment of non-ASCII letters: three times as long once encoded.
     std::string comment;
     for (int i = 0; i < 15000; ++i)
         comment += "\xc3\xbc";
-    ASSERT_TRUE(sender.Start(Service->Address(), {"a", "b", "c", "", comment},
-                             DescribeSystemForFeedback(), [&](const FeedbackResult& result) {
-                                 std::lock_guard lock(guard);
-                                 outcomes.push_back(result.Outcome);
-                             }));
-    sender.Wait();
-    EXPECT_EQ(outcomes, std::vector<FeedbackOutcome>{FeedbackOutcome::Sent});
+    const FeedbackResult result = SendFeedbackWorker(
+        Service->Address(), {"a", "b", "c", "", comment}, DescribeSystemForFeedback());
+    EXPECT_EQ(result.Outcome, FeedbackOutcome::Sent);
     const std::vector<FeedbackRow> rows = ReadFeedbackRows(P("service/feedback.db"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("comment"), comment);
