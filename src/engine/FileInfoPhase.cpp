@@ -110,7 +110,7 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
 // A source folder that could not be read, in the words of the log and the prompt.
 struct CUnreadFolder {
     CRunError Error;
-    std::string Consequence; // what it means for removal; empty when nothing is removed
+    bool NothingDeleted = false; // the run removes, and kept everything below the folder
 };
 
 CUnreadFolder DescribeUnreadFolder(bool sourceSide, const std::string& folder,
@@ -126,8 +126,7 @@ CUnreadFolder DescribeUnreadFolder(bool sourceSide, const std::string& folder,
     e.Path = path;
     e.SystemText = SystemTextOf(error);
     e.Code = error.value();
-    if (removing)
-        unread.Consequence = "nothing was deleted below it";
+    unread.NothingDeleted = removing;
     return unread;
 }
 
@@ -137,15 +136,15 @@ std::string UnreadFolderLogLine(const CUnreadFolder& unread) {
     const CRunError& e = unread.Error;
     std::string line = e.What + (e.Path.empty() ? "" : " " + e.Path) + ": " + e.Reason + " (" +
                        e.SystemText + ", error: " + std::to_string(e.Code) + ")";
-    if (!unread.Consequence.empty())
-        line += "; " + unread.Consequence;
+    if (unread.NothingDeleted)
+        line += "; nothing was deleted below it";
     return line;
 }
 
 std::string UnreadFolderPrompt(const CUnreadFolder& unread) {
     const CRunError& e = unread.Error;
     std::string text = e.What + (e.Path.empty() ? "" : " " + e.Path) + ": " + e.Reason + ".\n\n";
-    if (!unread.Consequence.empty())
+    if (unread.NothingDeleted)
         text += "Nothing was deleted below it.\n\n";
     return text + e.SystemText + " (error: " + std::to_string(e.Code) + ").";
 }

@@ -376,6 +376,88 @@ TEST_F(FileOperationsTest, FailedCopyReturnsTheSystemError) {
     EXPECT_EQ(ReadFile(P("target.txt")), "previous");
 }
 
+// What the user reads first when a copy fails: what failed and why, in plain words. Real
+// situations where they are cheap, the faulty file system for a full or failing drive.
+TEST_F(FileOperationsTest, FailedCopySaysWhyInItsFirstLine) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* Name;
+        std::function<std::string()> Arrange; // the target; may set Fs.CopyFault
+        std::string FirstLine;
+        bool AsNobody = false;
+    };
+    const Case cases[] = {
+        {"a folder where the file goes",
+         [&] {
+             fs::create_directories(P("t1/a.txt/inner"));
+             return S("t1/a.txt");
+         },
+         "Could not copy the file: a folder is in the way."},
+        {"a file where its folder goes",
+         [&] {
+             WriteFile(P("t2"), "a file, not a folder");
+             return S("t2/a.txt");
+         },
+         "Could not copy the file: a file is in the way."},
+        {"a full drive",
+         [&] {
+             Fs.CopyFault = [](const std::string&, const std::string&) {
+                 return std::make_error_code(std::errc::no_space_on_device);
+             };
+             return S("t3.txt");
+         },
+         "Could not copy the file: the drive is full."},
+        {"a failing drive",
+         [&] {
+             Fs.CopyFault = [](const std::string&, const std::string&) {
+                 return std::make_error_code(std::errc::io_error);
+             };
+             return S("t4.txt");
+         },
+         "Could not copy the file: the drive reported a read or write error."},
+        {"a read-only drive",
+         [&] {
+             Fs.CopyFault = [](const std::string&, const std::string&) {
+                 return std::make_error_code(std::errc::read_only_file_system);
+             };
+             return S("t5.txt");
+         },
+         "Could not copy the file: the drive is read-only."},
+        {"a read-only backup folder",
+         [&] {
+             fs::permissions(Dir, fs::perms::all);
+             fs::create_directories(P("t6"));
+             ::chmod(P("t6").c_str(), 0555);
+             return S("t6/a.txt");
+         },
+         "Could not copy the file: permission denied.", true},
+    };
+    WriteFile(P("a.txt"), "alpha");
+    fs::permissions(P("a.txt"), fs::perms::all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.AsNobody && !root)
+            continue; // needs root to act as "nobody"
+        auto& run = NewRun();
+        const std::string target = c.Arrange();
+        std::error_code error;
+        if (c.AsNobody)
+            AsNobody([&] { error = CopyFileWithSecurity(run, Entry, S("a.txt"), target, true); });
+        else
+            error = CopyFileWithSecurity(run, Entry, S("a.txt"), target, true);
+        Fs.CopyFault = nullptr;
+        ASSERT_TRUE(error);
+        ReportFileError(run, error, S("a.txt"), target);
+        const std::string prompt = Ui.PromptTexts().back();
+        EXPECT_EQ(prompt.substr(0, prompt.find("\n\n")), c.FirstLine);
+        // The system's text and number stay after it.
+        EXPECT_NE(prompt.find("\n\n" + SystemErrorText(error.value()) +
+                              " (error: " + std::to_string(error.value()) + ")\n\nSource: "),
+                  std::string::npos)
+            << prompt;
+    }
+}
+
 class RemoveItemsTest : public FileOperationsTest {
   protected:
     // A backup folder with a removed folder and two removed files; the folder's own file is
