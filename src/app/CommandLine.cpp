@@ -65,6 +65,11 @@ constexpr ValueOption ValueOptions[] = {
     {'a', &CommandLineOptions::ActionName},
 };
 
+// A value that no run needs: not counted among the three.
+constexpr ValueOption SummaryOptions[] = {
+    {'j', &CommandLineOptions::JsonFile},
+};
+
 constexpr FlagOption FlagOptions[] = {
     {'e', &CommandLineOptions::Execute},      {'q', &CommandLineOptions::AskFirst},
     {'c', &CommandLineOptions::ReportDone},   {'d', &CommandLineOptions::MakeDefault},
@@ -88,6 +93,10 @@ bool IsHelpRequest(std::string_view arg) {
     return EqualAsciiNoCase(arg, "-h") || arg == "--help" || arg == "/?" || arg == "-?";
 }
 
+bool IsJsonOption(std::string_view arg) {
+    return arg == "--json";
+}
+
 bool IsVersionRequest(const std::vector<std::string>& args) {
     return !args.empty() && args.front() == "--version";
 }
@@ -102,6 +111,8 @@ StartKind ClassifyStart(const std::vector<std::string>& args) {
     const std::string& first = args.front();
     if (IsHelpRequest(first))
         return StartKind::Help;
+    if (IsJsonOption(first))
+        return StartKind::CommandLine;
     if (!IsOption(first))
         return StartKind::SessionFile;
     if (OptionLetter(first) == 'i')
@@ -118,9 +129,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             parsed.HelpRequested = true;
             continue;
         }
-        const char letter = OptionLetter(arg);
+        const char letter = IsJsonOption(arg) ? 'j' : OptionLetter(arg);
         if (letter == '\0')
             continue;
+        for (const ValueOption& option : SummaryOptions) {
+            if (option.Letter == letter && i + 1 < args.size())
+                options.*option.Field = args[++i];
+        }
         for (const ValueOption& option : ValueOptions) {
             if (option.Letter != letter || i + 1 >= args.size())
                 continue;
@@ -210,7 +225,15 @@ std::string CommandLineHelpText(std::string_view programName) {
            "/v\t\t\tVerbose mode (display progress dialogs during action)\n"
            "/i\t\t\tOpen the last session (the start at log-on)\n"
            "/?, --help\t\tShow this help\n"
-           "--version\t\tShow the program's version\n";
+           "--version\t\tShow the program's version\n"
+           "/j <file name>\t\tWrite a summary of the run as JSON (also --json <file name>)\n"
+           "Exit statuses:\n"
+           "0\t\t\tCompleted with nothing wrong\n"
+           "3\t\t\tCompleted with errors (files not copied, folders not read, ...)\n"
+           "4\t\t\tFailed: nothing could be done (nothing readable, target missing)\n"
+           "5\t\t\tCancelled\n"
+           "1\t\t\tRefused: bad arguments, session file or set\n"
+           "2\t\t\tNeeds a display\n";
 }
 
 std::string_view ProgramName(std::string_view argv0) {

@@ -20,6 +20,7 @@ struct CommandLineOptions {
     bool MakeDefault = false;  // /d
     bool IgnoreErrors = false; // /g
     bool Verbose = false;      // /v
+    std::string JsonFile;      // /j or --json: where the run's JSON summary goes (empty: none)
     // A complete command line was accepted: the program is in a command-line run.
     bool Accepted = false;
     int32_t RunSet = 0;
@@ -39,6 +40,8 @@ enum class StartKind {
 bool IsOption(std::string_view arg);
 // "-h", "-H", "--help", "/?" or "-?".
 bool IsHelpRequest(std::string_view arg);
+// "--json", the long form of /j.
+bool IsJsonOption(std::string_view arg);
 // "--version" as the first argument: the programs print VersionLine() and end, before any
 // display is looked at.
 bool IsVersionRequest(const std::vector<std::string>& args);
@@ -55,7 +58,8 @@ struct ParsedArguments {
 };
 
 // The option scan: all options cleared, then every argument from the first to the last.
-// A value option that is the last argument has no value and does not count.
+// A value option that is the last argument has no value and does not count. /j and --json
+// take a value too, which is not counted among the three.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
 
 // The parse goes on to load the session only with exactly three value options.

@@ -37,6 +37,7 @@ std::vector<std::string> SummaryLines(const CActionSummary& summary) {
         "Deleted: " + SummaryCountText(summary.FilesDeleted, &summary.FoldersDeleted),
         "Processed: " + SummaryCountText(summary.FilesProcessed, &summary.FoldersProcessed),
         "Time: " + FormatElapsed(summary.Elapsed, "%H:%M:%S"),
+        "Result: " + SummaryOutcomeLine(summary),
     };
     if (summary.Cancelled)
         lines.push_back("Cancelled: the lists show what was done until then");

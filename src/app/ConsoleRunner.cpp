@@ -29,6 +29,22 @@ void ExplainNeedsWindow(std::ostream& err, bool hasDisplay) {
 
 } // namespace
 
+int ExitStatusOf(RunOutcome outcome) {
+    switch (outcome) {
+    case RunOutcome::Completed:
+        return ExitOk;
+    case RunOutcome::CompletedWithErrors:
+        return ExitWithErrors;
+    case RunOutcome::Failed:
+        return ExitFailed;
+    case RunOutcome::Cancelled:
+        return ExitCancelled;
+    case RunOutcome::Refused:
+        return ExitRefused;
+    }
+    return ExitFailed;
+}
+
 bool HasDisplay() {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
@@ -63,7 +79,8 @@ int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& out, s
     // file being copied is finished, the log says "cancelled", and the program ends as after
     // any cancelled run. A second such signal ends it at once.
     CatchStopSignals(app.StopRequested, &app.CancelRequested);
-    return app.RunCommandLineAction(ui) ? ExitOk : ExitRefused;
+    app.RunCommandLineAction(ui);
+    return ExitStatusOf(app.LastRun.Outcome);
 }
 
 } // namespace corvane

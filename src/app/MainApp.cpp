@@ -2,7 +2,10 @@
 // parsed command line and the run-state flags, and the start-up sequence up to the main window.
 #include "app/MainApp.h"
 
+#include "app/ConsoleRunner.h"
+#include "app/RunSummaryFile.h"
 #include "engine/PerformAction.h"
+#include "engine/PlainReasons.h"
 #include "session/SessionUi.h"
 #include "settings/RegistryKey.h"
 
@@ -110,6 +113,8 @@ bool CMainApp::ParseCommandLine(const std::vector<std::string>& args, ActionProm
     if (!HasCompleteValueOptions(parsed)) {
         prompts.ShowCommandLineHelp(CommandLineHelpCaption,
                                     CommandLineHelpText(ProgramName(Services.ProgramPath)));
+        if (!HelpAsked)
+            RefuseCommandLine(prompts, "the command line needs /f, /s and /a, each once");
         return false;
     }
     const int loaded = Session.Load(sessionUi, CommandLine.SessionFile);
@@ -117,11 +122,13 @@ bool CMainApp::ParseCommandLine(const std::vector<std::string>& args, ActionProm
         // Without a window a silent end would leave the user guessing.
         if (loaded < SessionCancelled)
             prompts.ShowMessage(FailedToOpen(Session.FileName));
+        RefuseCommandLine(prompts, FailedToOpen(CommandLine.SessionFile));
         return false;
     }
     std::string message;
     if (!ChooseRunSet(CommandLine, FactsOf(Session), message)) {
         prompts.ShowError(message);
+        RefuseCommandLine(prompts, message);
         return false;
     }
     return true;
@@ -144,13 +151,45 @@ void CMainApp::VersionCheck(ActionPrompts& prompts) {
 }
 
 bool CMainApp::RunCommandLineAction(ActionUi ui) {
-    if (CommandLine.AskFirst && !ui.Prompts.AskRunAction("Are you sure you want to run action?"))
+    if (CommandLine.AskFirst && !ui.Prompts.AskRunAction("Are you sure you want to run action?")) {
+        LastRun = CRunReport{};
+        LastRun.Outcome = RunOutcome::Cancelled;
+        LastRun.Failure = "the question before the run was answered No";
+        WriteRunSummaryFile(ui.Prompts);
         return true;
-    if (!PerformAction(ui))
+    }
+    const bool ran = PerformAction(ui);
+    WriteRunSummaryFile(ui.Prompts);
+    if (!ran)
         return false; // refused by the run, which said why
-    if (CommandLine.ReportDone)
-        ui.Prompts.ShowInformation("Action has completed!");
+    if (CommandLine.ReportDone) {
+        // The message's own words stay; a run that did not go through says so after them.
+        std::string text = "Action has completed!";
+        if (LastRun.Outcome != RunOutcome::Completed)
+            text +=
+                "\n\n" + OutcomeLine(LastRun.Outcome, LastRun.Errors.size(), LastRun.Failure) + ".";
+        ui.Prompts.ShowInformation(text);
+    }
     return true;
+}
+
+void CMainApp::WriteRunSummaryFile(ActionPrompts& prompts) {
+    const std::string& path = CommandLine.JsonFile;
+    if (path.empty())
+        return;
+    const CRunSummaryFacts facts{CommandLine.SessionFile, ExitStatusOf(LastRun.Outcome)};
+    if (const std::error_code error = WriteRunSummary(path, RunSummaryJson(LastRun, facts)))
+        prompts.ShowError("Could not write the run summary " + path + ": " +
+                          PlainReason(error, TargetKind::File) + ".\n\n" +
+                          SystemErrorWithCode(error) + ".");
+}
+
+void CMainApp::RefuseCommandLine(ActionPrompts& prompts, const std::string& why) {
+    LastRun = CRunReport{};
+    LastRun.SetName = CommandLine.SetName;
+    LastRun.Action = ActionFromName(CommandLine.ActionName, 0);
+    LastRun.Failure = why;
+    WriteRunSummaryFile(prompts);
 }
 
 bool CMainApp::PerformAction(ActionUi ui, int singleEntry, int singleAction,
@@ -167,6 +206,11 @@ bool CMainApp::PerformAction(ActionUi ui, int singleEntry, int singleAction,
     context.ScheduledAction = scheduledAction;
     context.StopRequested = &StopRequested;
     context.Scans = &Scans;
+    struct KeepReport {
+        CActionContext& Context;
+        CRunReport& Into;
+        ~KeepReport() { Into = std::move(Context.Report); }
+    } keep{context, LastRun};
     return corvane::PerformAction(context);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/ActionUi.h"
+#include "engine/RunReport.h"
 #include "engine/SummaryScans.h"
 #include "platform/Services.h"
 #include "platform/Version.h"
@@ -53,7 +54,7 @@ class CMainApp {
     std::atomic<int> StopRequested{0};
 
     CommandLineOptions CommandLine;
-    CSession Session;    // the live session
+    CSession Session; // the live session
     // The summary scans of the session's entries.
     CSummaryScans Scans{Services.Files};
     CSession SavedState; // the live session as last loaded, created or saved
@@ -83,9 +84,10 @@ class CMainApp {
     // asks once whether .cvn files are to open with this program.
     void VersionCheck(ActionPrompts& prompts);
 
-    // The command-line run after start-up: the /q question, the action, the /c message.
-    // False when the run was refused: the set's action is neither Backup nor Restore, or
-    // another process runs the set.
+    // The command-line run after start-up: the /q question, the action, the /c message, and
+    // the JSON summary when /j asked for one. False when the run was refused: the set's
+    // action is neither Backup nor Restore, or another process runs the set. LastRun tells
+    // how it went (a No to /q: cancelled).
     bool RunCommandLineAction(ActionUi ui);
 
     // One action run with the application's flags and command line (see PerformAction).
@@ -95,6 +97,9 @@ class CMainApp {
     bool PerformAction(ActionUi ui, int singleEntry = -1, int singleAction = 0,
                        const CSet* scheduledSet = nullptr, int scheduledAction = 0);
 
+    // How the last action run ended, with its counts and errors; Refused before any run.
+    CRunReport LastRun;
+
     // The version that "Version" is compared with.
     static constexpr const char* VersionText = ReleaseVersion;
 
@@ -102,6 +107,12 @@ class CMainApp {
     bool HelpRequested() const { return HelpAsked; }
 
   private:
+    // Writes the JSON summary of LastRun when the command line asked for one; a failure to
+    // write it is shown through `prompts`.
+    void WriteRunSummaryFile(ActionPrompts& prompts);
+    // A command line that named a summary file but cannot run still leaves one, saying why.
+    void RefuseCommandLine(ActionPrompts& prompts, const std::string& why);
+
     bool HelpAsked = false;
     StartKind Kind = StartKind::Plain;
 };

@@ -2,6 +2,7 @@
 #include "engine/FileInfoPhase.h"
 
 #include "engine/ActionPrompts.h"
+#include "engine/PlainReasons.h"
 #include "engine/Scanner.h"
 #include "log/LogFile.h"
 #include "paths/Format.h"
@@ -106,14 +107,46 @@ void ListBackupSide(CFileInfoJob& job, std::size_t index) {
     ScanFolder(job.Files, entry.BackupFiles, path, options, progress);
 }
 
-// "Source folder <path> could not be read", with what it means for removal in a backup that
-// removes.
-std::string UnreadFolderText(bool sourceSide, const std::string& folder, bool removing) {
+// A source folder that could not be read, in the words of the log and the prompt.
+struct CUnreadFolder {
+    CRunError Error;
+    bool NothingDeleted = false; // the run removes, and kept everything below the folder
+};
+
+CUnreadFolder DescribeUnreadFolder(bool sourceSide, const std::string& folder,
+                                   std::error_code error, bool removing) {
     std::string path = folder;
     if (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    return (sourceSide ? "Source folder " : "Backup folder ") + path + " could not be read" +
-           (removing ? "; nothing was deleted below it" : "");
+    CUnreadFolder unread;
+    CRunError& e = unread.Error;
+    e.What = sourceSide ? "Could not read the source folder" : "Could not read the backup folder";
+    // An entry without a folder has no path that could be gone.
+    e.Reason = path.empty() ? "the entry names none" : PlainReason(error, TargetKind::Other);
+    e.Path = path;
+    e.SystemText = SystemTextOf(error);
+    e.Code = error.value();
+    unread.NothingDeleted = removing;
+    return unread;
+}
+
+// "Could not read the source folder <path>: <reason> (<system text>, error: <code>)[;
+// nothing was deleted below it]"
+std::string UnreadFolderLogLine(const CUnreadFolder& unread) {
+    const CRunError& e = unread.Error;
+    std::string line = e.What + (e.Path.empty() ? "" : " " + e.Path) + ": " + e.Reason + " (" +
+                       e.SystemText + ", error: " + std::to_string(e.Code) + ")";
+    if (unread.NothingDeleted)
+        line += "; nothing was deleted below it";
+    return line;
+}
+
+std::string UnreadFolderPrompt(const CUnreadFolder& unread) {
+    const CRunError& e = unread.Error;
+    std::string text = e.What + (e.Path.empty() ? "" : " " + e.Path) + ": " + e.Reason + ".\n\n";
+    if (unread.NothingDeleted)
+        text += "Nothing was deleted below it.\n\n";
+    return text + e.SystemText + " (error: " + std::to_string(e.Code) + ").";
 }
 
 } // namespace
@@ -125,22 +158,23 @@ void ReportUnreadFolders(CFileInfoJob& job, const CSettings& settings, ActionPro
     const bool ask =
         prompts && (scheduled ? settings.ScheduledDisplayError.Get() : settings.DisplayError.Get());
     std::atomic<int>& cancel = job.CancelRequested;
-    job.ReportUnreadFolder = [&settings, prompts, action, removing, ask,
-                              &cancel](bool sourceSide, const std::string& folder,
+    CRunErrors& errors = job.Errors;
+    job.ReportUnreadFolder = [&settings, prompts, action, removing, ask, &cancel,
+                              &errors](bool sourceSide, const std::string& folder,
                                        std::error_code error) {
         // In a backup, the backup side matters only to what is removed.
         if (!sourceSide && action == ActionKind::Backup && !removing)
             return false;
-        const std::string text = UnreadFolderText(sourceSide, folder, removing);
-        LogEvent(settings, LogErrorEvent, ActionNumber(action), "%s", text.c_str());
-        if (!ask)
-            return false;
-        const int code = error.value();
-        const int answer = prompts->AskAbortRetryIgnore(text + ".\n\n" + SystemErrorText(code) +
-                                                        " (error: " + std::to_string(code) + ").");
+        CUnreadFolder unread = DescribeUnreadFolder(sourceSide, folder, error, removing);
+        LogEvent(settings, LogErrorEvent, ActionNumber(action), "%s", UnreadFolderLogLine(unread).c_str());
+        const int answer = ask ? prompts->AskAbortRetryIgnore(UnreadFolderPrompt(unread))
+                               : static_cast<int>(PromptIgnore);
         if (answer == PromptAbort)
             cancel.store(1);
-        return answer == PromptRetry;
+        if (answer == PromptRetry)
+            return true;
+        errors.Add(std::move(unread.Error));
+        return false;
     };
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/ActionPrompts.h"
 #include "engine/FileInfoList.h"
+#include "engine/PlainReasons.h"
 #include "engine/RunRecords.h"
 #include "log/LogFile.h"
 #include "paths/Format.h"
@@ -35,13 +36,32 @@ int Ask(CActionRun& run, const std::string& text) {
     return PromptIgnore;
 }
 
-// Logs "<what> <shortened path>" and asks "<what> <path>.\n\n<text> (error: <code>).".
-int ReportStepFailure(CActionRun& run, const char* what, const std::string& path,
+CRunError ErrorOf(const std::string& what, std::error_code error, TargetKind target,
+                  const std::string& path, const std::string& otherPath = {}) {
+    return CRunError{what,      PlainReason(error, target), path,
+                     otherPath, SystemTextOf(error),        error.value()};
+}
+
+// Logs the line, asks the prompt and, unless the answer is Retry (which tries the item again),
+// records the error in the run.
+int Report(CActionRun& run, CRunError error, const std::string& logLine,
+           const std::string& prompt) {
+    LogError(run, logLine);
+    const int answer = Ask(run, prompt);
+    if (answer != PromptRetry)
+        run.Errors.Add(std::move(error));
+    return answer;
+}
+
+// Logs "<step> <shortened path>" and asks "<what>: <reason>.\n\n<step> <path>.\n\n<text>
+// (error: <code>).".
+int ReportStepFailure(CActionRun& run, const char* step, const char* what, const std::string& path,
                       std::error_code error) {
-    const int code = error.value();
-    LogError(run, FormatText("%s %s", what, ShortenText(path, PathLogLimit).c_str()));
-    return Ask(run, FormatText("%s %s.\n\n%s (error: %d).", what, path.c_str(),
-                               SystemErrorText(code).c_str(), code));
+    return Report(
+        run, ErrorOf(what, error, TargetKind::Other, path),
+        FormatText("%s %s", step, ShortenText(path, PathLogLimit).c_str()),
+        PlainFirstLine(what, error, TargetKind::Other) + "\n\n" +
+            FormatText("%s %s.\n\n%s.", step, path.c_str(), SystemErrorWithCode(error).c_str()));
 }
 
 bool VolumesKeepSecurity(const CBackup& entry) {
@@ -76,32 +96,42 @@ int CreateLevels(CActionRun& run, const std::string& folder) {
         if (run.Files.IsFolder(level))
             continue;
         const std::string path = level.substr(0, level.size() - 1);
-        if (!run.Files.CreateFolder(path)) {
+        const std::error_code error = run.Files.CreateFolder(path);
+        if (!error) {
             run.FoldersAdded.StatAppend(run.Files, path);
             continue;
         }
-        LogError(run, FormatText("Failed to create folder %s", level.c_str()));
-        return Ask(run, FormatText("Failed to create folder '%s'.", level.c_str()));
+        // The folder's own words have no room for the reason: it goes before and after them.
+        const char* what = "Could not create the folder";
+        return Report(run, ErrorOf(what, error, TargetKind::Folder, path),
+                      FormatText("Failed to create folder %s", level.c_str()),
+                      PlainFirstLine(what, error, TargetKind::Folder) + "\n\n" +
+                          FormatText("Failed to create folder '%s'.", level.c_str()) + "\n\n" +
+                          SystemErrorWithCode(error) + ".");
     }
     return 1;
 }
 
+// "Failed to get file security from <path> (error: <code>)" in the log; the prompt says the
+// same after a plain first line.
+int ReportSecurityFailure(CActionRun& run, const char* step, const char* what,
+                          const std::string& path, std::error_code error) {
+    const int code = error.value();
+    return Report(
+        run, ErrorOf(what, error, TargetKind::Other, path),
+        FormatText("%s %s (error: %d)", step, ShortenText(path, PathLogLimit).c_str(), code),
+        PlainFirstLine(what, error, TargetKind::Other) + "\n\n" +
+            FormatText("%s %s.\n\n%s.", step, path.c_str(), SystemErrorWithCode(error).c_str()));
+}
+
 int CopyFolderSecurity(CActionRun& run, const std::string& source, const std::string& folder) {
     CSecurityBlock block;
-    if (auto error = ReadSecurity(source, block)) {
-        const int code = error.value();
-        LogError(run, FormatText("Failed to get file security from %s (error: %d)",
-                                 ShortenText(source, PathLogLimit).c_str(), code));
-        return Ask(run, FormatText("Failed to get file security from %s.\n\n%s (error: %d).",
-                                   source.c_str(), SystemErrorText(code).c_str(), code));
-    }
-    if (auto error = WriteSecurity(folder, block)) {
-        const int code = error.value();
-        LogError(run, FormatText("Failed to set file security to %s (error: %d)",
-                                 ShortenText(folder, PathLogLimit).c_str(), code));
-        return Ask(run, FormatText("Failed to set file security to %s.\n\n%s (error: %d).",
-                                   folder.c_str(), SystemErrorText(code).c_str(), code));
-    }
+    if (auto error = ReadSecurity(source, block))
+        return ReportSecurityFailure(run, "Failed to get file security from",
+                                     "Could not read the security data", source, error);
+    if (auto error = WriteSecurity(folder, block))
+        return ReportSecurityFailure(run, "Failed to set file security to",
+                                     "Could not set the security data", folder, error);
     return 1;
 }
 
@@ -111,8 +141,10 @@ int CompressFolder(CActionRun& run, const std::string& folder) {
     if (!error)
         return 1;
     if (step == CompressionStep::Access)
-        return ReportStepFailure(run, "Failed to access", folder, error);
-    return ReportStepFailure(run, "Failed to set compression for", folder, error);
+        return ReportStepFailure(run, "Failed to access", "Could not open the folder", folder,
+                                 error);
+    return ReportStepFailure(run, "Failed to set compression for", "Could not compress the folder",
+                             folder, error);
 }
 
 // What became of one item of a removal.
@@ -132,19 +164,28 @@ std::error_code RemoveOne(FileSystem& files, CTrashBatch& gathering, const std::
     return error;
 }
 
-// "Failed to delete <path>" or "Failed to move <path> to the trash".
-std::string RemovalFailure(const std::string& path, bool useTrash) {
-    return useTrash ? "Failed to move " + path + " to the trash" : "Failed to delete " + path;
+// "Could not delete the file <path>" or "Could not move the folder <path> to the trash"; with
+// an empty path, what the error list records.
+std::string RemovalFailure(bool folder, bool useTrash, const std::string& path) {
+    std::string item = folder ? "the folder" : "the file";
+    if (!path.empty())
+        item += " " + path;
+    return useTrash ? "Could not move " + item + " to the trash" : "Could not delete " + item;
 }
 
-int ReportRemovalFailure(CActionRun& run, const std::string& path, bool useTrash,
+// "Could not delete the file <path>: permission denied (Permission denied, error: 13)" in the
+// log; the prompt gives the system's text on a line of its own.
+int ReportRemovalFailure(CActionRun& run, const std::string& path, bool folder, bool useTrash,
                          std::error_code error) {
-    const int code = error.value();
-    LogError(run,
-             FormatText("%s (error: %d)",
-                        RemovalFailure(ShortenText(path, PathLogLimit), useTrash).c_str(), code));
-    return Ask(run, FormatText("%s.\n\n%s (error: %d).", RemovalFailure(path, useTrash).c_str(),
-                               SystemErrorText(code).c_str(), code));
+    CRunError recorded =
+        ErrorOf(RemovalFailure(folder, useTrash, {}), error, TargetKind::Other, path);
+    const std::string logLine =
+        FormatText("%s: %s (%s, error: %d)",
+                   RemovalFailure(folder, useTrash, ShortenText(path, PathLogLimit)).c_str(),
+                   recorded.Reason.c_str(), recorded.SystemText.c_str(), error.value());
+    const std::string prompt = RemovalFailure(folder, useTrash, path) + ": " + recorded.Reason +
+                               ".\n\n" + SystemErrorWithCode(error) + ".";
+    return Report(run, std::move(recorded), logLine, prompt);
 }
 
 // Whether `path` lies below one of `folders` (each ending in "/").
@@ -163,14 +204,14 @@ bool IsGone(FileSystem& files, const std::string& path) {
 // Removes one item, asking again on Retry. An item below a folder that was kept is not tried
 // again: the folder's error already stands for it.
 Removal RemoveListedItem(CActionRun& run, CTrashBatch& gathering, const std::string& path,
-                         bool useTrash, const std::vector<std::string>& keptFolders) {
+                         bool folder, bool useTrash, const std::vector<std::string>& keptFolders) {
     if (BelowAny(path, keptFolders))
         return IsGone(run.Files, path) ? Removal::Gone : Removal::Kept;
     for (;;) {
         const std::error_code error = RemoveOne(run.Files, gathering, path, useTrash);
         if (!error)
             return Removal::Gone;
-        const int answer = ReportRemovalFailure(run, path, useTrash, error);
+        const int answer = ReportRemovalFailure(run, path, folder, useTrash, error);
         if (answer == PromptRetry)
             continue;
         return answer == PromptAbort ? Removal::Abort : Removal::Kept;
@@ -236,7 +277,8 @@ int RemoveItems(CActionRun& run, const CFileInfoRefList& folders, const CFileInf
             const CFileInfo record = list[i];
             if (run.Cancelled())
                 return 0;
-            switch (RemoveListedItem(run, gathering, record.Path, useTrash, keptFolders)) {
+            switch (
+                RemoveListedItem(run, gathering, record.Path, folderList, useTrash, keptFolders)) {
             case Removal::Gone:
                 removed.Append(list, i);
                 break;
@@ -256,20 +298,23 @@ int RemoveItems(CActionRun& run, const CFileInfoRefList& folders, const CFileInf
 void LogFolderMetadataFailure(CActionRun& run, const std::string& folder, std::error_code error) {
     LogError(run, FormatText("Failed to set file security to %s (error: %d)",
                              ShortenText(folder, PathLogLimit).c_str(), error.value()));
+    run.Errors.Add(ErrorOf("Could not give the folder its mode, owner or times", error,
+                           TargetKind::Other, folder));
 }
 
 int ReportFileError(CActionRun& run, std::error_code error, const std::string& from,
                     const std::string& to) {
     const int code = error.value();
     // Errors of the copy itself (a source that kept changing) carry their own text.
-    const bool systemError =
-        error.category() == std::system_category() || error.category() == std::generic_category();
-    const std::string text = systemError ? SystemErrorText(code) : error.message();
-    LogError(run, FormatText("%s (error: %d), Source: %s, Backup: %s", text.c_str(), code,
-                             ShortenText(from, PathLogLimit).c_str(),
-                             ShortenText(to, PathLogLimit).c_str()));
-    return Ask(run, FormatText("%s (error: %d)\n\nSource: %s\nBackup: %s", text.c_str(), code,
-                               from.c_str(), to.c_str()));
+    CRunError recorded = ErrorOf("Could not copy the file", error, TargetKind::File, from, to);
+    const std::string& text = recorded.SystemText;
+    const std::string logLine =
+        FormatText("%s (error: %d), Source: %s, Backup: %s", text.c_str(), code,
+                   ShortenText(from, PathLogLimit).c_str(), ShortenText(to, PathLogLimit).c_str());
+    const std::string prompt = PlainFirstLine(recorded.What, error, TargetKind::File) + "\n\n" +
+                               FormatText("%s (error: %d)\n\nSource: %s\nBackup: %s", text.c_str(),
+                                          code, from.c_str(), to.c_str());
+    return Report(run, std::move(recorded), logLine, prompt);
 }
 
 } // namespace corvane

@@ -5,6 +5,7 @@
 #include "engine/BackupPass.h"
 #include "engine/FileInfoPhase.h"
 #include "engine/FileOperations.h"
+#include "engine/PlainReasons.h"
 #include "engine/RestorePass.h"
 #include "engine/RunRecords.h"
 #include "engine/SummaryScans.h"
@@ -95,6 +96,7 @@ void RefuseUnknownAction(CActionContext& c, const CSet& set) {
     // The log's action field knows only Backup and Restore.
     LogEventText(LogTargetOf(c.Settings), LogErrorEvent, 0, text);
     c.Ui.Prompts.ShowError(text);
+    c.Report.Failure = text;
 }
 
 // Waits until every entry's target root is reachable. When the user cancelled instead: the
@@ -177,9 +179,15 @@ void RefuseNestedEntries(CActionContext& c, CSet& set, bool scheduled) {
         }
         const std::string text = nesting + "; nothing was copied for this entry";
         LogEvent(settings, LogErrorEvent, set.ActiveAction, "%s", text.c_str());
-        const int answer = ask ? c.Ui.Prompts.AskAbortRetryIgnore(text + ".") : PromptIgnore;
+        const CBackup& entry = set.Backups[i];
+        const std::string what = "Could not run the entry";
+        const int answer = ask ? c.Ui.Prompts.AskAbortRetryIgnore(
+                                     what + ": it would copy into itself.\n\n" + text + ".")
+                               : PromptIgnore;
         if (answer == PromptRetry)
             continue;
+        c.Report.Errors.push_back(
+            CRunError{what, nesting, entry.SourceFolder, entry.DestinationFolder, {}, 0});
         set.RemoveBackup(static_cast<std::ptrdiff_t>(i));
         if (answer == PromptAbort) {
             c.CancelRequested.store(1);
@@ -308,15 +316,55 @@ std::thread StartBelowNormal(void (*procedure)(CFileInfoJob&), CFileInfoJob& job
 
 // What the pass wrote to a removable drive reaches it before the run says it has ended, so
 // the drive can be pulled then. Fixed disks are left to the system's own write-back.
-void FlushRemovableDrives(const CActionRun& run, const CSettings& settings) {
+void FlushRemovableDrives(const CActionRun& run, const CSettings& settings,
+                          std::vector<CRunError>& errors) {
     std::vector<std::string> targets;
     for (const CBackup& entry : run.Set.Backups)
         targets.push_back(run.Action() == ActionKind::Restore ? entry.SourceFolder
                                                               : entry.DestinationFolder);
     for (const std::string& drive : RemovableMountPoints(targets)) {
-        if (const std::error_code error = SyncFileSystem(drive))
-            LogEvent(settings, LogErrorEvent, ActionNumber(run.Action()),
-                     "Failed to flush the drive %s (error: %d)", drive.c_str(), error.value());
+        const std::error_code error = SyncFileSystem(drive);
+        if (!error)
+            continue;
+        LogEvent(settings, LogErrorEvent, ActionNumber(run.Action()),
+                 "Failed to flush the drive %s (error: %d)", drive.c_str(), error.value());
+        errors.push_back(CRunError{"Could not finish writing to the drive",
+                                   PlainReason(error, TargetKind::Other),
+                                   drive,
+                                   {},
+                                   SystemTextOf(error),
+                                   error.value()});
+    }
+}
+
+CRunTally TallyOf(const CResultList& list) {
+    CRunTally tally;
+    tally.Count = list.Size();
+    for (const CFileInfo& record : list.Records())
+        if (!record.IsFolder())
+            tally.Bytes += record.Size;
+    return tally;
+}
+
+// The counts, the errors and the outcome of a run whose pass has ended.
+void ReportPass(CRunReport& report, CActionRun& run) {
+    report.FilesAdded = TallyOf(run.FilesAdded);
+    report.FoldersAdded = TallyOf(run.FoldersAdded);
+    report.FilesModified = TallyOf(run.FilesModified);
+    report.FilesDeleted = TallyOf(run.FilesDeleted);
+    report.FoldersDeleted = TallyOf(run.FoldersDeleted);
+    report.FilesProcessed = TallyOf(run.FilesProcessed);
+    report.FoldersProcessed = TallyOf(run.FoldersProcessed);
+    for (CRunError& error : run.Errors.Take())
+        report.Errors.push_back(std::move(error));
+    if (run.Cancelled()) {
+        report.Outcome = RunOutcome::Cancelled;
+    } else if (run.NothingToCopyFrom()) {
+        report.Outcome = RunOutcome::Failed;
+        report.Failure = NothingReadText(run.Action());
+    } else {
+        report.Outcome =
+            report.Errors.empty() ? RunOutcome::Completed : RunOutcome::CompletedWithErrors;
     }
 }
 
@@ -347,7 +395,10 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
     windows.WaitUntil(run.Changed, [&run] { return run.Ended(); });
     worker.join();
     progress.join();
-    FlushRemovableDrives(run, settings);
+    FlushRemovableDrives(run, settings, c.Report.Errors);
+    CRunReport& report = c.Report;
+    ReportPass(report, run);
+    report.EndTime = c.Services.Clock.Now();
 
     LogStatistics(run, logKind, action, settings);
     if (run.Cancelled()) {
@@ -370,8 +421,12 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
     }
     ResetTray(signals);
     const bool sendMail = kind.Scheduled && run.Set.Scheduler.SendEmail != 0;
-    const CNotificationMail mail = sendMail ? MakeMail(run) : CNotificationMail{};
-    const CActionSummary summary = TakeSummary(run);
+    CNotificationMail mail = sendMail ? MakeMail(run) : CNotificationMail{};
+    CActionSummary summary = TakeSummary(run);
+    summary.Outcome = report.Outcome;
+    summary.Errors = report.Errors.size();
+    summary.Failure = report.Failure;
+    mail.Result = SummaryOutcomeLine(summary);
     if (sendMail)
         signals.SendNotificationEmail(mail);
     lock.Release(); // the summary may stay open long after the run
@@ -420,6 +475,10 @@ bool IsMediaPresent(FileSystem& files, const std::string& root) {
     return IsDrivePresent(root);
 }
 
+std::string SummaryOutcomeLine(const CActionSummary& summary) {
+    return OutcomeLine(summary.Outcome, summary.Errors, summary.Failure);
+}
+
 std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total) {
     return std::to_string(processed * 100 / (total + 1)) + "% completed";
 }
@@ -442,7 +501,14 @@ bool TakeRunLock(CActionContext& c, const CSet& set, bool scheduled, CRunLock& l
     LogEventText(LogTargetOf(c.Settings), LogErrorEvent, ActionNumber(action), text);
     if (!scheduled || c.Settings.ScheduledDisplayError.Get())
         c.Ui.Prompts.ShowError(text);
+    c.Report.Failure = text;
     return false;
+}
+
+void EndReport(CActionContext& c, RunOutcome outcome, const std::string& failure) {
+    c.Report.Outcome = outcome;
+    c.Report.Failure = failure;
+    c.Report.EndTime = c.Services.Clock.Now();
 }
 
 // Everything after the start line; every way out of it ends the run's log.
@@ -455,6 +521,7 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
 
     if (const std::optional<std::string> missing = CheckMedia(c, set)) {
         LogRunFailed(settings, action, set.Name, MissingMediaReason(*missing));
+        EndReport(c, RunOutcome::Failed, MissingMediaReason(*missing));
         c.ActionRunning.store(0);
         return;
     }
@@ -462,6 +529,7 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
     RefuseNestedEntries(c, set, kind.Scheduled);
     if (hadEntries && set.Backups.empty() && c.CancelRequested.load() == 0) {
         LogRunFailed(settings, action, set.Name, "no entry could be run");
+        EndReport(c, RunOutcome::Failed, "no entry could be run");
         c.ActionRunning.store(0);
         return;
     }
@@ -491,10 +559,13 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
     windows.WaitUntil(job.Changed, [&job] { return !job.Listing(); });
     source.join();
     backup.join();
+    for (CRunError& error : job.Errors.Take())
+        c.Report.Errors.push_back(std::move(error));
 
     if (c.CancelRequested.load() != 0) {
-        LogEvent(settings, logKind, ActionNumber(action), "%s cancelled for '%s'",
-                 ActionName(action), set.Name.c_str());
+        EndReport(c, RunOutcome::Cancelled, {});
+        LogEvent(settings, logKind, ActionNumber(action), "%s cancelled for '%s'", ActionName(action),
+                 set.Name.c_str());
         ResetTray(signals);
         if (kind.Scheduled && settings.TrayHideIdle != 0)
             signals.TrayHide();
@@ -507,9 +578,11 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
 } // namespace
 
 bool PerformAction(CActionContext& c) {
+    c.Report = CRunReport{};
     StopSummaryScans(c);
     if (c.ActionRunning.load() != 0) {
         c.Ui.Prompts.ShowInformation(BusyText);
+        c.Report.Failure = BusyText;
         return false;
     }
     const CRunKind kind{c.ScheduledRun.load() != 0, c.CommandLineRun, c.Verbose};
@@ -522,6 +595,7 @@ bool PerformAction(CActionContext& c) {
     int idle = 0;
     if (!c.ActionRunning.compare_exchange_strong(idle, 1)) {
         c.Ui.Prompts.ShowInformation(BusyText);
+        c.Report.Failure = BusyText;
         return false;
     }
     // A stop asked of the whole program before this point still cancels the run.
@@ -537,10 +611,14 @@ bool PerformAction(CActionContext& c) {
     const int logKind = kind.Scheduled ? LogScheduledEvent : LogUserEvent;
     LogEvent(settings, logKind, ActionNumber(action), "%s started for '%s'", ActionName(action),
              set.Name.c_str());
+    c.Report.SetName = set.Name;
+    c.Report.Action = action;
+    c.Report.StartTime = c.Services.Clock.Now();
     try {
         RunStarted(c, set, kind, lock);
     } catch (const std::exception& error) {
         LogRunFailed(settings, action, set.Name, error.what());
+        EndReport(c, RunOutcome::Failed, error.what());
         c.ActionRunning.store(0);
         throw;
     }

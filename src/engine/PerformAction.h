@@ -4,6 +4,7 @@
 
 #include "engine/ActionUi.h"
 #include "engine/FileInfoList.h"
+#include "engine/RunReport.h"
 #include "platform/Services.h"
 #include "session/Set.h"
 
@@ -37,7 +38,14 @@ struct CActionSummary {
     // The run was cancelled (a Cancel, the tray's cancel, an Abort): the lists hold what was
     // done until then.
     bool Cancelled = false;
+    // How the run ended, the errors it logged, and why it failed (empty unless it did).
+    RunOutcome Outcome = RunOutcome::Completed;
+    std::size_t Errors = 0;
+    std::string Failure;
 };
+
+// The summary's line for the outcome ("Completed with errors (2 errors, see the log)").
+std::string SummaryOutcomeLine(const CActionSummary& summary);
 
 // What the notification e-mail of a scheduled run receives.
 struct CNotificationMail {
@@ -52,6 +60,8 @@ struct CNotificationMail {
     std::int32_t FilesModified = 0;
     std::int32_t FoldersDeleted = 0;
     std::int32_t FilesDeleted = 0;
+    // How the run ended: "Completed", "Completed with errors (2 errors, see the log)", ...
+    std::string Result;
 };
 
 // Who started a run; decides the log kind and which windows are shown.
@@ -118,6 +128,9 @@ struct CActionContext {
 
     // The summary scans a run stops for the entries of the active set first; null: none run.
     CSummaryScans* Scans = nullptr;
+
+    // Written by the run: how it ended, its counts and the errors it logged.
+    CRunReport Report{};
 };
 
 // Runs the action on the calling thread, which only waits meanwhile (see ActionUi::WaitUntil).

@@ -5,6 +5,7 @@
 #include "engine/ActionWindows.h"
 #include "engine/FileInfo.h"
 #include "engine/FileInfoList.h"
+#include "engine/RunReport.h"
 #include "engine/RunSignal.h"
 #include "platform/ChosenFolders.h"
 #include "session/Set.h"
@@ -85,6 +86,9 @@ class CFileInfoJob {
     // while the job lives, no link below them is followed.
     std::vector<std::unique_ptr<CChosenFolder>> ChosenSourceFolders;
     std::vector<std::unique_ptr<CChosenFolder>> ChosenBackupFolders;
+
+    // The folders that could not be read and were told to the user (see ReportUnreadFolders).
+    CRunErrors Errors;
 };
 
 // One of the seven result lists of a run: the worker appends, other threads read only the
@@ -205,6 +209,8 @@ class CActionRun {
     const CServices& Services;
     // The services' file system: every file the run touches goes through it.
     FileSystem& Files;
+    // Every failure the pass logged and did not try again.
+    CRunErrors Errors;
 
   private:
     const bool KeepOwnerAllowed;

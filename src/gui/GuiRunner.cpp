@@ -151,8 +151,8 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
             window.StartCommandLineRun();
     });
     window.RunUntilClosed();
-    // As without windows: a set whose stored action is neither Backup nor Restore was refused.
-    return commandLineRun && !IsKnownAction(app.CommandLine.RunAction) ? ExitRefused : ExitOk;
+    // As without windows: the run's outcome is the exit status.
+    return commandLineRun ? ExitStatusOf(app.LastRun.Outcome) : ExitOk;
 }
 
 int RunWithWindows(int& argc, char** argv, const std::vector<std::string>& args,

@@ -124,6 +124,9 @@ std::string NotificationBody(const CNotificationMail& mail, const std::string& c
     body += Counts("    Added: ", mail.FilesAdded, mail.FoldersAdded);
     body += "  Updated: " + std::to_string(mail.FilesModified) + " files\n";
     body += Counts("  Deleted: ", mail.FilesDeleted, mail.FoldersDeleted);
+    // After the counts, so a reader of the old report finds every line where it was.
+    if (!mail.Result.empty())
+        body += "   Result: " + mail.Result + "\n";
     return body;
 }
 

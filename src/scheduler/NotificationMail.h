@@ -30,7 +30,8 @@ std::vector<std::string> SplitRecipients(std::string_view text);
 // The address in a recipient piece: the part in "<...>" when there is one ("Ann <a@b.c>").
 std::string EnvelopeAddress(const std::string& recipient);
 
-// The report, lines ended by "\n", every label's colon in the tenth column.
+// The report, lines ended by "\n", every label's colon in the tenth column; the run's result
+// last ("   Result: Completed with errors (2 errors, see the log)") when it is known.
 std::string NotificationBody(const CNotificationMail& mail, const std::string& computerName,
                              const std::string& userName);
 

@@ -233,6 +233,27 @@ TEST(CommandLineTest, SessionWithoutUsableActiveSetIsRefused) {
     EXPECT_EQ(options.RunAction, 0);
 }
 
+// The summary file's option takes a value but is not one of the three a run needs; its long
+// form may come first.
+TEST(CommandLineTest, SummaryFileOptionTakesAValueThatDoesNotCount) {
+    const struct {
+        Args Arguments;
+        int ValueOptions;
+        std::string JsonFile;
+    } cases[] = {
+        {{"/f", "a.cvn", "/j", "out.json", "/s", "Home", "/a", "backup"}, 3, "out.json"},
+        {{"--json", "/tmp/r.json", "/f", "a.cvn", "/s", "Home", "/a", "backup"}, 3, "/tmp/r.json"},
+        {{"/f", "a.cvn", "/s", "Home", "/J", "x.json"}, 2, "x.json"},
+        {{"/f", "a.cvn", "/s", "Home", "/a", "backup", "/j"}, 3, ""}, // no value: ignored
+    };
+    for (const auto& c : cases) {
+        const ParsedArguments parsed = ParseArguments(c.Arguments);
+        EXPECT_EQ(parsed.ValueOptions, c.ValueOptions) << c.JsonFile;
+        EXPECT_EQ(parsed.Options.JsonFile, c.JsonFile);
+    }
+    EXPECT_EQ(ClassifyStart({"--json", "r.json", "/f", "a.cvn"}), StartKind::CommandLine);
+}
+
 TEST(CommandLineTest, HelpTextLines) {
     const std::string text = CommandLineHelpText("corvane");
     EXPECT_EQ(text.rfind("corvane /f <file name> /s <set name> /a <action name> [options]\n", 0),
@@ -243,10 +264,13 @@ TEST(CommandLineTest, HelpTextLines) {
     EXPECT_NE(text.find("/v\t\t\tVerbose mode (display progress dialogs during action)\n"),
               std::string::npos);
     // Every start the program knows is listed, not only the run's options.
-    for (const char* line : {"/i\t", "/?, --help\t", "--version\t"})
+    for (const char* line : {"/i\t", "/?, --help\t", "--version\t", "/j <file name>\t"})
         EXPECT_NE(text.find(std::string("\n") + line), std::string::npos) << line;
+    // Every exit status, each on a line of its own.
+    for (const char* status : {"0", "1", "2", "3", "4", "5"})
+        EXPECT_NE(text.find(std::string("\n") + status + "\t"), std::string::npos) << status;
     EXPECT_EQ(text.find("<program>"), std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
 }
 
 // On a terminal the usage goes to stdout, named as the program was started, and is no failure.

@@ -236,16 +236,18 @@ TEST_F(EndToEndTest, VerboseRunPrintsTheSummaryAndReportsDone) {
 TEST_F(EndToEndTest, BackupWithoutAnyReadableSourceSaysSo) {
     fs::remove_all(Home / "Documents");
     const ChildResult run = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v"});
-    ASSERT_EQ(run.Status, 0);
+    ASSERT_EQ(run.Status, 4);
     const std::string source = (Home / "Documents").string();
-    EXPECT_THAT(run.Err, StartsWith("Source folder " + source + " could not be read.\n\n" +
+    EXPECT_THAT(run.Err, StartsWith("Could not read the source folder " + source +
+                                    ": it no longer exists.\n\n" +
                                     "No such file or directory (error: 2).\n[Ignore]\n"));
     EXPECT_THAT(run.Err, EndsWith("\nFailed: no source folder could be read\n"));
 
     const std::vector<LogLine> log = Log();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[1].Kind, "2");
-    EXPECT_EQ(log[1].Message, "Source folder " + source + " could not be read");
+    EXPECT_EQ(log[1].Message, "Could not read the source folder " + source +
+                                  ": it no longer exists (No such file or directory, error: 2)");
     EXPECT_EQ(log[3].Kind, "2");
     EXPECT_EQ(log[3].Message, "Backup failed for 'Home': no source folder could be read");
 }
@@ -255,14 +257,15 @@ TEST_F(EndToEndTest, ErrorsArePromptedOrIgnoredWithG) {
     fs::create_directories(Backup("letter.txt/in the way"));
 
     const ChildResult prompted = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"});
-    EXPECT_EQ(prompted.Status, 0);
+    EXPECT_EQ(prompted.Status, 3);
+    EXPECT_THAT(prompted.Err, StartsWith("Could not copy the file: a folder is in the way.\n\n"));
     EXPECT_THAT(prompted.Err, HasSubstr("(error: "));
     EXPECT_THAT(prompted.Err,
                 HasSubstr("\nBackup: " + Backup("letter.txt").string() + "\n[Ignore]"));
     EXPECT_EQ(test::ReadFile(Backup("photos/cat.jpg")), "meow"); // the run went on
 
     const ChildResult ignored = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/g"});
-    EXPECT_EQ(ignored.Status, 0);
+    EXPECT_EQ(ignored.Status, 3); // /g keeps the prompts quiet, not the outcome
     EXPECT_EQ(ignored.Err, "");
 
     int errors = 0;
@@ -294,7 +297,7 @@ TEST_F(EndToEndTest, ExampleSessionOfTheWalkThrough) {
 TEST_F(EndToEndTest, AskFirstIsAnsweredNoWithoutADisplay) {
     const ChildResult result =
         Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/q", "/c"});
-    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Status, 5);
     EXPECT_EQ(result.Err, "Are you sure you want to run action?\n[No]\n");
     EXPECT_FALSE(fs::exists(Home / "Corvane Backups"));
     EXPECT_FALSE(fs::exists(LogFile));
@@ -357,18 +360,78 @@ TEST_F(EndToEndTest, FailedRemovalIsReportedAndNotCounted) {
     const ChildResult run =
         RunCorvane({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}, Home, true);
     fs::permissions(Backup(""), fs::perms::owner_write, fs::perm_options::add);
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_THAT(run.Err, HasSubstr("Failed to delete " + Backup("old.txt").string() + ".\n\n"));
+    ASSERT_EQ(run.Status, 3) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr("Could not delete the file " + Backup("old.txt").string() +
+                                   ": permission denied.\n\n"));
     EXPECT_TRUE(fs::exists(Backup("old.txt")));
     EXPECT_FALSE(fs::exists(Backup("photos/older.jpg")));
 
     const std::vector<LogLine> log = Log();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[1].Kind, "2");
-    EXPECT_THAT(log[1].Message, StartsWith("Failed to delete "));
-    EXPECT_THAT(log[1].Message, EndsWith("old.txt (error: 13)"));
+    EXPECT_THAT(log[1].Message, StartsWith("Could not delete the file "));
+    EXPECT_THAT(log[1].Message,
+                EndsWith("old.txt: permission denied (Permission denied, error: 13)"));
     EXPECT_THAT(log[2].Message, HasSubstr("1 files and 0 folders deleted"));
     EXPECT_EQ(log[3].Message, "Backup completed for 'Home'");
+}
+
+// The JSON summary a script reads says what the log says: the counts of the statistics line,
+// one error per error line with the same system text and number, and the exit status.
+TEST_F(EndToEndTest, JsonSummaryAgreesWithTheLog) {
+    fs::create_directories(Backup("letter.txt/in the way"));
+    const fs::path summary = Home / "reports/run.json";
+    fs::create_directories(summary.parent_path());
+    test::WriteFile(summary, "an older summary");
+
+    const ChildResult run =
+        Run({"/f", SessionFile, "/j", summary.string(), "/s", "Home", "/a", "backup", "/e", "/g"});
+    ASSERT_EQ(run.Status, 3) << run.Err;
+    const std::string json = test::ReadFile(summary);
+    // Written beside its place and renamed: nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(summary.parent_path()), {}), 1);
+
+    const std::vector<LogLine> log = Log();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_THAT(log[2].Message,
+                HasSubstr("1 files and 1 folders added, 0 files modified, 0 files "
+                          "and 0 folders deleted, 2 files and 1 folders processed"));
+    for (const char* member :
+         {"\"set\": \"Home\"", "\"action\": \"Backup\"", "\"outcome\": \"completed with errors\"",
+          "\"exitStatus\": 3", "\"filesAdded\": {\n      \"count\": 1,\n      \"bytes\": 4\n",
+          "\"foldersAdded\": {\n      \"count\": 1,",
+          "\"filesProcessed\": {\n      \"count\": 2,\n      \"bytes\": 13\n",
+          "\"foldersProcessed\": {\n      \"count\": 1,"})
+        EXPECT_THAT(json, HasSubstr(member));
+    EXPECT_THAT(json, HasSubstr("\"sessionFile\": \"" + SessionFile + "\""));
+    EXPECT_THAT(json, ::testing::ContainsRegex("\"start\": \"20[0-9-]+T[0-9:]+Z\""));
+
+    // The one error line, "<system text> (error: <code>), Source: ..., Backup: ...".
+    ASSERT_EQ(log[1].Kind, "2");
+    const std::string& line = log[1].Message;
+    const std::string systemText = line.substr(0, line.find(" (error: "));
+    const std::string code = line.substr(line.find(" (error: ") + 9);
+    EXPECT_THAT(json, HasSubstr("\"what\": \"Could not copy the file\""));
+    EXPECT_THAT(json, HasSubstr("\"reason\": \"a folder is in the way\""));
+    EXPECT_THAT(json, HasSubstr("\"path\": \"" + (Home / "Documents/letter.txt").string() + "\""));
+    EXPECT_THAT(json, HasSubstr("\"target\": \"" + Backup("letter.txt").string() + "\""));
+    EXPECT_THAT(json, HasSubstr("\"systemText\": \"" + systemText + "\""));
+    EXPECT_THAT(json, HasSubstr("\"code\": " + code.substr(0, code.find(')')) + "\n"));
+    EXPECT_EQ(json.find("\"what\"", json.find("\"what\"") + 1), std::string::npos);
+}
+
+// A command line that cannot run still leaves its summary, saying why.
+TEST_F(EndToEndTest, RefusedRunLeavesASummaryToo) {
+    const fs::path summary = Home / "run.json";
+    const ChildResult run =
+        Run({"--json", summary.string(), "/f", SessionFile, "/s", "Work", "/a", "backup", "/e"});
+    EXPECT_EQ(run.Status, 1);
+    const std::string json = test::ReadFile(summary);
+    EXPECT_THAT(json, HasSubstr("\"outcome\": \"refused\""));
+    EXPECT_THAT(json, HasSubstr("\"exitStatus\": 1"));
+    EXPECT_THAT(json,
+                HasSubstr("\"failure\": \"Set name 'Work' does not exist in session file.\""));
+    EXPECT_THAT(json, HasSubstr("\"errors\": []"));
 }
 
 // A backup drive that is not plugged in: the run's log does not stop at its start line.
@@ -377,7 +440,7 @@ TEST_F(EndToEndTest, MissingBackupDriveEndsTheLogWithAFailure) {
     text.replace(text.find("%HOME%/Corvane Backups"), 22, "/mnt/corvane-no-such-drive/Backups");
     test::WriteFile(SessionFile, text);
     const ChildResult run = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"});
-    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Status, 4);
     EXPECT_THAT(run.Err, HasSubstr("Please make backup media available for "
                                    "'/mnt/corvane-no-such-drive/' and click OK to continue.\n"
                                    "[Cancel]\n"));
@@ -396,11 +459,12 @@ TEST_F(EndToEndTest, BackupIntoItsOwnSourceIsRefused) {
     text.replace(text.find("%HOME%/Corvane Backups"), 22, "%HOME%/Documents/Backups");
     test::WriteFile(SessionFile, text);
     const ChildResult run = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"});
-    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Status, 4);
     const std::string refusal = "Backup folder " + (Home / "Documents/Backups").string() +
                                 " lies inside its source folder " + (Home / "Documents").string() +
                                 "; nothing was copied for this entry";
-    EXPECT_EQ(run.Err, refusal + ".\n[Ignore]\n");
+    EXPECT_EQ(run.Err, "Could not run the entry: it would copy into itself.\n\n" + refusal +
+                           ".\n[Ignore]\n");
     EXPECT_FALSE(fs::exists(Home / "Documents/Backups"));
     const std::vector<LogLine> log = Log();
     ASSERT_EQ(log.size(), 3u);
@@ -445,7 +509,7 @@ TEST_F(EndToEndTest, TerminateSignalCancelsTheRun) {
         usleep(250);
     kill(pid, SIGTERM);
     const ChildResult run = WaitCorvane(pid, Home);
-    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Status, 5) << run.Err;
 
     const std::vector<LogLine> log = Log();
     ASSERT_GE(log.size(), 2u);

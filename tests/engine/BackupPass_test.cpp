@@ -308,8 +308,9 @@ TEST_F(BackupPassTest, MissingSourceFolderKeepsItsBackup) {
     EXPECT_THAT(Names(run->FoldersDeleted), IsEmpty());
     EXPECT_TRUE(fs::exists(P("dst/src/a.txt")));
     EXPECT_TRUE(fs::exists(P("dst/src/sub/b.txt")));
-    EXPECT_THAT(Log(), HasSubstr("\t2\t0\tSource folder " + S("src") +
-                                 " could not be read; nothing was deleted below it\n"));
+    EXPECT_THAT(Log(), HasSubstr("\t2\t0\tCould not read the source folder " + S("src") +
+                                 ": it no longer exists (" + SystemErrorText(ENOENT) +
+                                 ", error: 2); nothing was deleted below it\n"));
 }
 
 // A sub-folder that cannot be listed keeps everything below its backup, while orphans
@@ -350,8 +351,9 @@ TEST_F(BackupPassTest, UnreadableSourceSubFolderKeepsItsBackup) {
     EXPECT_TRUE(fs::exists(P("dst/src/open/a.txt")));
     EXPECT_TRUE(fs::exists(P("dst/src/closed/b.txt")));
     EXPECT_TRUE(fs::exists(P("dst/src/closed/deep/c.txt")));
-    EXPECT_THAT(Log(), HasSubstr("Source folder " + S("src/closed") +
-                                 " could not be read; nothing was deleted below it"));
+    EXPECT_THAT(Log(), HasSubstr("Could not read the source folder " + S("src/closed") +
+                                 ": permission denied (" + SystemErrorText(EACCES) +
+                                 ", error: 13); nothing was deleted below it"));
 }
 
 // Without BackupDelete too, a missing source folder is told: an error line and the prompt,
@@ -381,9 +383,11 @@ TEST_F(BackupPassTest, MissingSourceFolderIsReportedAndAnswered) {
         RunUi = &Ui;
 
         EXPECT_EQ(prompts.PromptTexts(),
-                  std::vector<std::string>{"Source folder " + S("src") + " could not be read.\n\n" +
-                                           SystemErrorText(ENOENT) + " (error: 2)."});
-        EXPECT_THAT(Log(), HasSubstr("\t2\t0\tSource folder " + S("src") + " could not be read\n"));
+                  std::vector<std::string>{"Could not read the source folder " + S("src") +
+                                           ": it no longer exists.\n\n" + SystemErrorText(ENOENT) +
+                                           " (error: 2)."});
+        EXPECT_THAT(Log(), HasSubstr("\t2\t0\tCould not read the source folder " + S("src") +
+                                     ": it no longer exists ("));
         EXPECT_EQ(fs::exists(P("dst/src/late.txt")), answer == PromptRetry);
         // Nothing stands in the backup for a folder that was not read, nor is counted as added.
         EXPECT_EQ(fs::exists(P("dst")), answer == PromptRetry);

@@ -3,6 +3,7 @@
 #include "engine/FileOperations.h"
 
 #include "engine/FileInfoList.h"
+#include "engine/PlainReasons.h"
 #include "engine/RunRecords.h"
 #include "paths/Format.h"
 #include "platform/Compression.h"
@@ -208,13 +209,23 @@ TEST_F(FileOperationsTest, FailedLevelIsLoggedAndAnsweredByTheUser) {
 
     const auto prompts = Ui.PromptTexts();
     ASSERT_EQ(prompts.size(), 3u);
-    EXPECT_EQ(prompts[0], "Failed to create folder '" + level + "'.");
+    // The quoted form in the middle; why, in plain words, before it; the system's text after.
+    EXPECT_EQ(prompts[0], "Could not create the folder: a file is in the way.\n\n"
+                          "Failed to create folder '" +
+                              level + "'.\n\n" + SystemErrorText(EEXIST) + " (error: 17).");
     const auto log = Log();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].Kind, "2");
     EXPECT_EQ(log[0].Action, "1");
     EXPECT_EQ(log[0].Message, "Failed to create folder " + level);
     EXPECT_EQ(run.FoldersAdded.Size(), 0u);
+    // A retried failure is no error of the run; the aborted and the ignored one are.
+    const std::vector<CRunError> errors = run.Errors.Take();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].What, "Could not create the folder");
+    EXPECT_EQ(errors[0].Reason, "a file is in the way");
+    EXPECT_EQ(errors[0].Path, S("blocker"));
+    EXPECT_EQ(errors[0].Code, EEXIST);
 }
 
 // The level that fails is the first one that cannot be made, also for an unprivileged user.
@@ -228,8 +239,11 @@ TEST_F(FileOperationsTest, AccessDeniedNamesTheFirstLevelThatCannotBeMade) {
     AsNobody([&] { answer = CreateFolderPath(run, Entry, S(), S("locked/new/sub")); });
 
     EXPECT_EQ(answer, PromptIgnore);
-    EXPECT_EQ(Ui.PromptTexts(),
-              std::vector<std::string>{"Failed to create folder '" + S("locked/new/") + "'."});
+    ASSERT_EQ(Ui.PromptTexts().size(), 1u);
+    EXPECT_EQ(Ui.PromptTexts()[0], "Could not create the folder: permission denied.\n\n"
+                                   "Failed to create folder '" +
+                                       S("locked/new/") + "'.\n\n" + SystemErrorText(EACCES) +
+                                       " (error: 13).");
 }
 
 // With error messages off for the run the answer is Ignore without a question; a scheduled
@@ -274,8 +288,9 @@ TEST_F(FileOperationsTest, SecurityFailuresAreReportedWithTheSystemError) {
 
     const std::string text = SystemErrorText(ENOENT);
     EXPECT_EQ(Ui.PromptTexts(),
-              std::vector<std::string>{"Failed to get file security from " + missing + ".\n\n" +
-                                       text + " (error: 2)."});
+              std::vector<std::string>{"Could not read the security data: it no longer exists.\n\n"
+                                       "Failed to get file security from " +
+                                       missing + ".\n\n" + text + " (error: 2)."});
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_EQ(Log()[0].Message,
               "Failed to get file security from " + ShortenText(missing, 40) + " (error: 2)");
@@ -289,8 +304,10 @@ TEST_F(FileOperationsTest, SecurityFailuresAreReportedWithTheSystemError) {
     AsNobody([&] { answer = CreateFolderPath(run, Entry, source, S("nobody")); });
     EXPECT_EQ(answer, PromptIgnore);
     const std::string folder = S("nobody/");
-    EXPECT_EQ(Ui.PromptTexts().back(), "Failed to set file security to " + folder + ".\n\n" +
-                                           SystemErrorText(EPERM) + " (error: 1).");
+    EXPECT_EQ(Ui.PromptTexts().back(), "Could not set the security data: permission denied.\n\n"
+                                       "Failed to set file security to " +
+                                           folder + ".\n\n" + SystemErrorText(EPERM) +
+                                           " (error: 1).");
     EXPECT_EQ(Log().back().Message,
               "Failed to set file security to " + ShortenText(folder, 40) + " (error: 1)");
 }
@@ -318,9 +335,11 @@ TEST_F(FileOperationsTest, CompressionFailureIsReported) {
     EXPECT_EQ(CreateFolderPath(NewRun(0), Entry, S(), folder), PromptIgnore);
 
     EXPECT_EQ(Ui.PromptTexts(),
-              std::vector<std::string>{"Failed to set compression for " + folder + ".\n\n" +
-                                       SystemErrorText(code) + " (error: " + std::to_string(code) +
-                                       ")."});
+              std::vector<std::string>{
+                  "Could not compress the folder: " +
+                  PlainReason(std::error_code(code, std::generic_category()), TargetKind::Other) +
+                  ".\n\nFailed to set compression for " + folder + ".\n\n" + SystemErrorText(code) +
+                  " (error: " + std::to_string(code) + ")."});
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_EQ(Log()[0].Message, "Failed to set compression for " + ShortenText(folder, 40));
     fs::remove_all(pattern);
@@ -336,8 +355,9 @@ TEST_F(FileOperationsTest, ReportFileErrorLogsShortPathsAndAsksWithFullOnes) {
     EXPECT_EQ(ReportFileError(run, std::make_error_code(std::errc::no_space_on_device), from, to),
               PromptRetry);
 
-    EXPECT_EQ(Ui.PromptTexts(), std::vector<std::string>{text + " (error: 28)\n\nSource: " + from +
-                                                         "\nBackup: " + to});
+    EXPECT_EQ(Ui.PromptTexts(),
+              std::vector<std::string>{"Could not copy the file: the drive is full.\n\n" + text +
+                                       " (error: 28)\n\nSource: " + from + "\nBackup: " + to});
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].Kind, "2");
@@ -354,6 +374,88 @@ TEST_F(FileOperationsTest, FailedCopyReturnsTheSystemError) {
     EXPECT_EQ(CopyFileWithSecurity(run, Entry, S("missing.txt"), S("target.txt"), false),
               std::errc::no_such_file_or_directory);
     EXPECT_EQ(ReadFile(P("target.txt")), "previous");
+}
+
+// What the user reads first when a copy fails: what failed and why, in plain words. Real
+// situations where they are cheap, the faulty file system for a full or failing drive.
+TEST_F(FileOperationsTest, FailedCopySaysWhyInItsFirstLine) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* Name;
+        std::function<std::string()> Arrange; // the target; may set Fs.CopyFault
+        std::string FirstLine;
+        bool AsNobody = false;
+    };
+    const Case cases[] = {
+        {"a folder where the file goes",
+         [&] {
+             fs::create_directories(P("t1/a.txt/inner"));
+             return S("t1/a.txt");
+         },
+         "Could not copy the file: a folder is in the way."},
+        {"a file where its folder goes",
+         [&] {
+             WriteFile(P("t2"), "a file, not a folder");
+             return S("t2/a.txt");
+         },
+         "Could not copy the file: a file is in the way."},
+        {"a full drive",
+         [&] {
+             Fs.CopyFault = [](const std::string&, const std::string&) {
+                 return std::make_error_code(std::errc::no_space_on_device);
+             };
+             return S("t3.txt");
+         },
+         "Could not copy the file: the drive is full."},
+        {"a failing drive",
+         [&] {
+             Fs.CopyFault = [](const std::string&, const std::string&) {
+                 return std::make_error_code(std::errc::io_error);
+             };
+             return S("t4.txt");
+         },
+         "Could not copy the file: the drive reported a read or write error."},
+        {"a read-only drive",
+         [&] {
+             Fs.CopyFault = [](const std::string&, const std::string&) {
+                 return std::make_error_code(std::errc::read_only_file_system);
+             };
+             return S("t5.txt");
+         },
+         "Could not copy the file: the drive is read-only."},
+        {"a read-only backup folder",
+         [&] {
+             fs::permissions(Dir, fs::perms::all);
+             fs::create_directories(P("t6"));
+             ::chmod(P("t6").c_str(), 0555);
+             return S("t6/a.txt");
+         },
+         "Could not copy the file: permission denied.", true},
+    };
+    WriteFile(P("a.txt"), "alpha");
+    fs::permissions(P("a.txt"), fs::perms::all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.AsNobody && !root)
+            continue; // needs root to act as "nobody"
+        auto& run = NewRun();
+        const std::string target = c.Arrange();
+        std::error_code error;
+        if (c.AsNobody)
+            AsNobody([&] { error = CopyFileWithSecurity(run, Entry, S("a.txt"), target, true); });
+        else
+            error = CopyFileWithSecurity(run, Entry, S("a.txt"), target, true);
+        Fs.CopyFault = nullptr;
+        ASSERT_TRUE(error);
+        ReportFileError(run, error, S("a.txt"), target);
+        const std::string prompt = Ui.PromptTexts().back();
+        EXPECT_EQ(prompt.substr(0, prompt.find("\n\n")), c.FirstLine);
+        // The system's text and number stay after it.
+        EXPECT_NE(prompt.find("\n\n" + SystemErrorText(error.value()) +
+                              " (error: " + std::to_string(error.value()) + ")\n\nSource: "),
+                  std::string::npos)
+            << prompt;
+    }
 }
 
 class RemoveItemsTest : public FileOperationsTest {
@@ -453,12 +555,15 @@ TEST_F(FailingRemovalTest, EveryFailureIsReportedAndOnlyWhatIsGoneCounts) {
         EXPECT_EQ(line.Kind, "2");
         EXPECT_EQ(line.Action, "0");
     }
-    EXPECT_EQ(log[0].Message,
-              "Failed to delete " + ShortenText(S("Bak/Docs/gone"), 40) + " (error: 13)");
+    EXPECT_EQ(log[0].Message, "Could not delete the folder " + ShortenText(S("Bak/Docs/gone"), 40) +
+                                  ": permission denied (" + SystemErrorText(EACCES) +
+                                  ", error: 13)");
     const auto prompts = Ui.PromptTexts();
     ASSERT_EQ(prompts.size(), 3u);
-    EXPECT_EQ(prompts[1], "Failed to delete " + S("Bak/Docs/a.txt") + ".\n\n" +
-                              SystemErrorText(EACCES) + " (error: 13).");
+    EXPECT_EQ(prompts[1], "Could not delete the file " + S("Bak/Docs/a.txt") +
+                              ": permission denied.\n\n" + SystemErrorText(EACCES) +
+                              " (error: 13).");
+    EXPECT_EQ(run.Errors.Size(), 3u);
 }
 
 TEST_F(FailingRemovalTest, RetryTriesAgainAndAbortStops) {
@@ -488,8 +593,9 @@ TEST_F(FailingRemovalTest, TrashFailuresAreAskedToo) {
     EXPECT_EQ(result, 0);
     ASSERT_EQ(Ui.PromptTexts().size(), 2u);
     EXPECT_EQ(Ui.PromptTexts()[1].rfind(
-                  "Failed to move " + S("Bak/Docs/a.txt") + " to the trash.\n\n", 0),
-              0u);
+                  "Could not move the file " + S("Bak/Docs/a.txt") + " to the trash: ", 0),
+              0u)
+        << Ui.PromptTexts()[1];
     EXPECT_EQ(run.FoldersDeleted.Size() + run.FilesDeleted.Size(), 0u);
 }
 
@@ -511,7 +617,7 @@ TEST_F(RemoveItemsTest, ItemsWithoutUsableTrashStayAndAreLogged) {
     const auto log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].Kind, "2");
-    EXPECT_EQ(log[0].Message.rfind("Failed to move ", 0), 0u) << log[0].Message;
+    EXPECT_EQ(log[0].Message.rfind("Could not move the file ", 0), 0u) << log[0].Message;
 }
 
 TEST_F(RemoveItemsTest, NoTrashLocationShowsTheMessageAndRemovesNothing) {

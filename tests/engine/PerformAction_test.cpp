@@ -236,11 +236,11 @@ class ActionRunTest : public test::TempDirTest {
         return context;
     }
 
-    void Run() {
-        CActionContext context = Context();
+    CRunReport Run() { return Run(Context()); }
+    CRunReport Run(CActionContext context) {
         PerformAction(context);
+        return context.Report;
     }
-    void Run(CActionContext context) { PerformAction(context); }
 
     std::vector<LogLine> Log() const {
         std::vector<LogLine> lines;
@@ -400,6 +400,77 @@ TEST_F(ActionRunTest, CancelAtTheMediaPromptEndsAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(P("backup/Docs")));
 }
 
+// Every way a run ends has its outcome, and the run's errors are its error lines in the log.
+TEST_F(ActionRunTest, EachWayARunEndsHasItsOutcome) {
+    struct Case {
+        const char* Name;
+        std::function<void(CActionContext&)> Arrange;
+        RunOutcome Outcome;
+        std::size_t Errors;
+    };
+    test::CFaultyFileSystem files;
+    const CServices faulty = test::TestServices(nullptr, nullptr, &files);
+    const Case cases[] = {
+        {"clean", [](CActionContext&) {}, RunOutcome::Completed, 0},
+        {"a file not copied",
+         [&](CActionContext&) {
+             files.CopyFault = [](const std::string& from, const std::string&) {
+                 return from.ends_with("b.txt") ? std::make_error_code(std::errc::io_error)
+                                                : std::error_code{};
+             };
+         },
+         RunOutcome::CompletedWithErrors, 1},
+        {"target missing",
+         [](CActionContext& c) { c.MediaPresent = [](const std::string&) { return false; }; },
+         RunOutcome::Failed, 0},
+        {"no source readable",
+         [this](CActionContext&) { Session.SetAt(0).BackupAt(0).SourceFolder = S("gone"); },
+         RunOutcome::Failed, 1},
+        {"cancelled", [this](CActionContext&) { Ui.CancelAt = RunUi::Cancel::InProgress; },
+         RunOutcome::Cancelled, 0},
+        {"another run active", [this](CActionContext&) { ActionRunning = 1; }, RunOutcome::Refused,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(P("backup/Docs"));
+        std::filesystem::remove(P("corvane.log"));
+        CActionContext context{Session,      Settings,       Ui, faulty, ActionRunning,
+                               ScheduledRun, CancelRequested};
+        c.Arrange(context);
+        PerformAction(context);
+        const CRunReport& report = context.Report;
+
+        EXPECT_EQ(report.Outcome, c.Outcome);
+        std::vector<std::string> errorLines;
+        for (const LogLine& line : Log())
+            if (line.Kind == LogErrorEvent &&
+                line.Message.find(" failed for ") == std::string::npos)
+                errorLines.push_back(line.Message);
+        ASSERT_EQ(report.Errors.size(), c.Errors);
+        EXPECT_EQ(errorLines.size(), c.Errors);
+        if (c.Outcome == RunOutcome::CompletedWithErrors) {
+            EXPECT_EQ(report.Errors[0].What, "Could not copy the file");
+            EXPECT_EQ(report.Errors[0].Reason, "the drive reported a read or write error");
+            EXPECT_EQ(report.Errors[0].Path, S("src/Docs/sub/b.txt"));
+            EXPECT_EQ(report.Errors[0].OtherPath, S("backup/Docs/sub/b.txt"));
+            EXPECT_EQ(report.FilesAdded.Count, 1u);
+            EXPECT_EQ(report.FilesAdded.Bytes, 5u); // "alpha"
+            EXPECT_EQ(report.FilesProcessed.Count, 2u);
+            EXPECT_EQ(report.FilesProcessed.Bytes, 11u);
+            ASSERT_EQ(Ui.Summaries.size(), 1u);
+            EXPECT_EQ(SummaryOutcomeLine(Ui.Summaries[0]),
+                      "Completed with errors (1 error, see the log)");
+        }
+        EXPECT_EQ(report.SetName, c.Outcome == RunOutcome::Refused ? "" : "Home");
+        EXPECT_EQ(ActionRunning.exchange(0), c.Outcome == RunOutcome::Refused ? 1 : 0);
+        files.CopyFault = nullptr;
+        Ui.CancelAt = RunUi::Cancel::Never;
+        Ui.Summaries.clear();
+        Session.SetAt(0).BackupAt(0).SourceFolder = S("src/Docs");
+    }
+}
+
 TEST_F(ActionRunTest, EmptyBackupFolderIsAskedForNotTakenForTheRoot) {
     Session.SetAt(0).BackupAt(0).DestinationFolder = "";
     Run(); // the scripted prompt answers Cancel
@@ -537,7 +608,8 @@ TEST_F(ActionRunTest, NestedEntryIsRefusedAndTheOthersRun) {
         EXPECT_THAT(log[1].Message, HasSubstr("nothing was copied for this entry"));
         EXPECT_EQ(log[3].Message, "Backup completed for 'Home'");
         ASSERT_FALSE(Ui.PromptTexts().empty());
-        EXPECT_EQ(Ui.PromptTexts().back(), log[1].Message + ".");
+        EXPECT_EQ(Ui.PromptTexts().back(),
+                  "Could not run the entry: it would copy into itself.\n\n" + log[1].Message + ".");
     }
 }
 

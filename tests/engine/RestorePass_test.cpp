@@ -73,8 +73,8 @@ TEST_F(RestorePassTest, UnreadableBackupFolderIsReported) {
     EXPECT_EQ(0, WEXITSTATUS(status));
     EXPECT_EQ("a", ReadFile(P("src/open/a.txt")));
     EXPECT_FALSE(fs::exists(P("src/closed/b.txt")));
-    EXPECT_THAT(Log(),
-                HasSubstr("\t2\t1\tBackup folder " + S("dst/src/closed") + " could not be read\n"));
+    EXPECT_THAT(Log(), HasSubstr("\t2\t1\tCould not read the backup folder " + S("dst/src/closed") +
+                                 ": permission denied ("));
 }
 
 // Without the backup root nothing can be restored: that is told, and the run knows it.
@@ -84,7 +84,8 @@ TEST_F(RestorePassTest, MissingBackupFolderIsReported) {
     auto run = Run(1);
     EXPECT_TRUE(run->NothingToCopyFrom());
     ASSERT_EQ(Ui.PromptTexts().size(), 1u);
-    EXPECT_THAT(Log(), HasSubstr("\t2\t1\tBackup folder " + S("dst/src") + " could not be read\n"));
+    EXPECT_THAT(Log(), HasSubstr("\t2\t1\tCould not read the backup folder " + S("dst/src") +
+                                 ": it no longer exists ("));
 }
 
 TEST_F(RestorePassTest, NewerSourceFileIsOverwrittenUnlessTheSettingKeepsIt) {
@@ -138,8 +139,8 @@ TEST_F(RestorePassTest, FailedCopyIsReportedWithTheBackupFileAsSource) {
     auto run = Run(1);
     const auto prompts = Ui.PromptTexts();
     ASSERT_EQ(2u, prompts.size());
-    EXPECT_THAT(prompts[0], HasSubstr("\n\nSource: " + S("dst/src/clash") + "\nBackup: " +
-                                      S("src/clash")));
+    EXPECT_THAT(prompts[0],
+                HasSubstr("\n\nSource: " + S("dst/src/clash") + "\nBackup: " + S("src/clash")));
     EXPECT_EQ(1, Cancel.load());
     EXPECT_THAT(Names(run->FilesProcessed), IsEmpty());
     EXPECT_FALSE(fs::exists(P("src/z.txt")));

@@ -140,7 +140,7 @@ TEST_F(RunEndToEnd, WithoutVerboseNoRunWindowOpensAndNoIsNoRun) {
     steps.ThenOn<QMessageBox>([&](QMessageBox* box) { ClickButton(box, "No"); });
     EXPECT_EQ(
         RunStart({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/q"}, Services, Sounds),
-        0);
+        5); // a No to /q: cancelled, as without windows
     EXPECT_EQ(shown.Titles, QStringList{"Are you sure you want to run action?"});
     EXPECT_FALSE(std::filesystem::exists(P("home/Corvane Backups")));
 
@@ -212,7 +212,7 @@ TEST_F(RunEndToEnd, CancelInTheProgressWindowEndsTheRunAsCancelled) {
         });
     EXPECT_EQ(
         RunStart({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v"}, Services, Sounds),
-        0);
+        5);
     release(); // should the run have ended otherwise
     EXPECT_EQ(seen, (QStringList{"Waiting for processes to finish...", "Backup Summary"}));
     const std::vector<std::string> log = LogMessages();

@@ -4,6 +4,7 @@
 #include "scheduler/NotificationMail.h"
 #include "settings/Settings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +68,11 @@ TEST(NotificationMailTest, BodyReportsTheRunWithAlignedLabels) {
     backup.Action = 0;
     EXPECT_NE(NotificationBody(backup, "desk", "ann").find("\n   Action: Backup\n"),
               std::string::npos);
+    // A run that did not go cleanly says so after the counts, its colon in the same column.
+    backup.Result = "Completed with errors (2 errors, see the log)";
+    EXPECT_THAT(NotificationBody(backup, "desk", "ann"),
+                ::testing::EndsWith("  Deleted: 5 files, 0 folders\n"
+                                    "   Result: Completed with errors (2 errors, see the log)\n"));
 }
 
 TEST(NotificationMailTest, TextGoesOutInLatin1WhenItCanElseInUtf8) {
