@@ -187,7 +187,8 @@ void CMainApp::WriteRunSummaryFile(ActionPrompts& prompts) {
 void CMainApp::RefuseCommandLine(ActionPrompts& prompts, const std::string& why) {
     LastRun = CRunReport{};
     LastRun.SetName = CommandLine.SetName;
-    LastRun.Action = ActionFromName(CommandLine.ActionName, 0);
+    LastRun.Action =
+        ActionFromName(CommandLine.ActionName, 0) == 1 ? ActionKind::Restore : ActionKind::Backup;
     LastRun.Failure = why;
     WriteRunSummaryFile(prompts);
 }

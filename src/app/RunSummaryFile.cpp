@@ -54,7 +54,7 @@ std::string RunSummaryJson(const CRunReport& report, const CRunSummaryFacts& fac
     json.BeginObject();
     Member(json, "sessionFile", facts.SessionFile);
     Member(json, "set", report.SetName);
-    Member(json, "action", report.Action == 1 ? "Restore" : "Backup");
+    Member(json, "action", report.Action == ActionKind::Restore ? "Restore" : "Backup");
     Member(json, "outcome", OutcomeWords(report.Outcome));
     json.Key("exitStatus");
     json.Number(facts.ExitStatus);

@@ -2,6 +2,8 @@
 // it met (each also a log line) and its counts.
 #pragma once
 
+#include "session/ActionKind.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -53,7 +55,7 @@ struct CRunTally {
 struct CRunReport {
     RunOutcome Outcome = RunOutcome::Refused;
     std::string SetName;
-    int Action = 0;             // 0 Backup, 1 Restore
+    ActionKind Action = ActionKind::Backup;
     std::int64_t StartTime = 0; // calendar seconds; 0 when the run never started
     std::int64_t EndTime = 0;
     CRunTally FilesAdded;
