@@ -1,6 +1,7 @@
 #include "gui/log/ViewLogDlg.h"
 
 #include "gui/Resources.h"
+#include "gui/base/AccessibleTexts.h"
 #include "gui/base/FormHelpers.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
@@ -85,6 +86,8 @@ CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     Unit->setObjectName(QStringLiteral("logUnit"));
     Unit->setAccessibleName(tr("Display last: unit"));
     Unit->addItems({tr("hours"), tr("days"), tr("weeks"), tr("months")});
+    for (QComboBox* combo : {Number, Unit})
+        combo->setProperty(kLabelledBy, QVariant::fromValue<QWidget*>(DisplayLast));
 
     auto* age = new QHBoxLayout;
     age->addWidget(DisplayLast);
