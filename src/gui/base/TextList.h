@@ -55,6 +55,8 @@ X(SideWorking, QT_TRANSLATE_NOOP("Corvane", "Working"))
 X(SideCompleted, QT_TRANSLATE_NOOP("Corvane", "Completed"))
 X(BackupProgress, QT_TRANSLATE_NOOP("Corvane", "Backup Progress"))
 X(RestoreProgress, QT_TRANSLATE_NOOP("Corvane", "Restore Progress"))
+X(CancelBackupQuestion, QT_TRANSLATE_NOOP("Corvane", "Cancel the backup?"))
+X(CancelRestoreQuestion, QT_TRANSLATE_NOOP("Corvane", "Cancel the restore?"))
 
 // Online commands, Check For Updates and Feedback windows.
 X(GuideMissing,
