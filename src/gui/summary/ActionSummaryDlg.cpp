@@ -112,7 +112,6 @@ QPushButton* CActionSummaryDlg::AddLine(QGridLayout* grid, const QString& title,
         return nullptr;
     QPushButton* view = MakeButton(this, tr("View..."), name + QStringLiteral("View"));
     view->setAccessibleName(viewName);
-    view->setAutoDefault(false);
     grid->addWidget(view, row, 2);
     return view;
 }
