@@ -138,9 +138,10 @@ CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     resize(DialogUnits(347, 298));
 
     ShowFilter();
+    // On every change of state, whether clicked, typed or set by an assistive tool.
     for (QCheckBox* box : {Errors, User, Scheduled, Backup, Restore})
-        connect(box, &QCheckBox::clicked, this, &CViewLogDlg::Refresh);
-    connect(DisplayLast, &QCheckBox::clicked, this, &CViewLogDlg::OnDisplayLast);
+        connect(box, &QCheckBox::toggled, this, &CViewLogDlg::Refresh);
+    connect(DisplayLast, &QCheckBox::toggled, this, &CViewLogDlg::OnDisplayLast);
     connect(Number, &QComboBox::activated, this, &CViewLogDlg::Refresh);
     connect(Unit, &QComboBox::activated, this, &CViewLogDlg::Refresh);
 }

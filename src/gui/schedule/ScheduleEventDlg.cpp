@@ -128,7 +128,11 @@ void CScheduleEventDlg::Build() {
     Email->setProperty(kLabelledBy, QVariant::fromValue<QWidget*>(SendEmail));
 
     connect(Enabled, &QGroupBox::toggled, this, &CScheduleEventDlg::ApplyEnabling);
-    connect(Conditions, &QButtonGroup::idClicked, this, &CScheduleEventDlg::ApplyEnabling);
+    // On every change of state, whether clicked, typed or set by an assistive tool.
+    connect(Conditions, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            ApplyEnabling();
+    });
     connect(SendEmail, &QCheckBox::toggled, this, &CScheduleEventDlg::ApplyEnabling);
 
     auto* grid = new QGridLayout(ConditionGroup);
