@@ -16,6 +16,8 @@ X(LogNotActive,
 // Settings window ("%1": the path, the field's name).
 X(ReadOnlyFile, QT_TRANSLATE_NOOP("Corvane", "%1 is read only."))
 X(InvalidNumber, QT_TRANSLATE_NOOP("Corvane", "Please enter an integer for '%1'."))
+X(NumberOutOfRange,
+  QT_TRANSLATE_NOOP("Corvane", "Please enter an integer between %2 and %3 for '%1'."))
 
 // Add Folder window ("%1": the folder's name).
 X(FolderAlreadyAdded, QT_TRANSLATE_NOOP("Corvane", "A folder with the name '%1' has already been "
