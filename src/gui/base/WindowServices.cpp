@@ -6,12 +6,10 @@
 #include "gui/base/ToolTips.h"
 #include "settings/RegistryKey.h"
 
-#include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextBrowser>
@@ -177,16 +175,7 @@ bool CWindowServices::WindowShown(const QShowEvent& event, bool resizable) {
         MoveOwn(Window.pos() + OpeningOffset);
     ApplyTooltips();
     NameControlParts(&Window);
-    PressFocusedButtonOnEnter();
     return true;
-}
-
-void CWindowServices::PressFocusedButtonOnEnter() {
-    // A dialog's buttons do so already; elsewhere Qt leaves Enter on a focused button unused.
-    if (qobject_cast<QDialog*>(&Window))
-        return;
-    for (QPushButton* button : Window.findChildren<QPushButton*>())
-        button->setAutoDefault(true);
 }
 
 void CWindowServices::WindowMoved() {

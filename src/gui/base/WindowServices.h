@@ -76,8 +76,7 @@ class CWindowServices final : public QObject {
 
     // Event hooks. The first non-spontaneous show opens the window: its initial size becomes
     // the smallest (and, unless `resizable`, the largest), the fade starts with 128, 255, 10,
-    // the opening offset applies, the tooltips are given and Enter presses a focused button.
-    // True on that first show.
+    // the opening offset applies and the tooltips are given. True on that first show.
     bool WindowShown(const QShowEvent& event, bool resizable);
     // A move: two moves in quick succession are a drag, which fades the window out.
     void WindowMoved();
@@ -86,8 +85,6 @@ class CWindowServices final : public QObject {
 
   private:
     void MoveOwn(const QPoint& position);
-    // Enter presses the button that has the focus, in every kind of window.
-    void PressFocusedButtonOnEnter();
 
     CWindowContext& WindowContext;
     QWidget& Window;
