@@ -6,6 +6,7 @@
 #include "engine/FileInfoPhase.h"
 #include "engine/FileOperations.h"
 #include "engine/PlainReasons.h"
+#include "engine/ProgressEstimate.h"
 #include "engine/RestorePass.h"
 #include "engine/RunRecords.h"
 #include "engine/SummaryScans.h"
@@ -229,18 +230,27 @@ void ActionThread(CActionRun& run) {
     run.Finish();
 }
 
-// The progress thread: the tray's percentage and the run's elapsed time.
+// The progress thread: the tray's percentage and time left, and the run's elapsed time.
 void ProgressThread(CActionRun& run, ActionSignals& signals) {
     std::uint64_t total = 0;
     for (const CBackup& entry : run.Set.Backups)
         total += run.Action() == ActionKind::Restore ? entry.BackupFiles.size()
                                                      : entry.SourceFiles()->size();
     const CClock& clock = run.Services.Clock;
+    CProgressEstimate estimate;
     // The time counts on after a cancel until the worker has really stopped.
     for (;;) {
         if (!run.Cancelled()) {
-            const std::uint64_t processed = run.FilesProcessed.Size() + run.FoldersProcessed.Size();
-            signals.TraySetTooltip(ProgressTooltip(processed, total));
+            // By bytes, so a large file moves it; by records when there is nothing to copy.
+            const std::uint64_t bytesTotal = run.BytesTotal.load();
+            const std::uint64_t bytesDone = run.BytesDone.load();
+            estimate.Sample(clock.TickCount(), bytesDone);
+            const int percent =
+                bytesTotal != 0
+                    ? ProgressPercent(bytesDone, bytesTotal)
+                    : ProgressPercent(run.FilesProcessed.Size() + run.FoldersProcessed.Size(),
+                                      total);
+            signals.TraySetTooltip(ProgressTooltip(percent, estimate.SecondsLeft(bytesTotal)));
         }
         run.Elapsed.store(clock.Now() - run.StartTime.load());
         if (run.Changed.WaitFor(std::chrono::milliseconds(100),
@@ -477,10 +487,6 @@ bool IsMediaPresent(FileSystem& files, const std::string& root) {
 
 std::string SummaryOutcomeLine(const CActionSummary& summary) {
     return OutcomeLine(summary.Outcome, summary.Errors, summary.Failure);
-}
-
-std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total) {
-    return std::to_string(processed * 100 / (total + 1)) + "% completed";
 }
 
 namespace {

@@ -87,9 +87,6 @@ std::string MediaRoot(const std::string& expandedFolder);
 // exists in `files` (an empty one never).
 bool IsMediaPresent(FileSystem& files, const std::string& root);
 
-// The tray tooltip of the progress thread: processed x 100 / (total + 1), unsigned.
-std::string ProgressTooltip(std::uint64_t processed, std::uint64_t total);
-
 // Everything a run reads and writes besides its own records. The references must outlive
 // the call.
 struct CActionContext {

@@ -99,13 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SummaryRuleTest,
                                            SummaryRuleCase{true, false, true, false, false,
                                                            false}));
 
-TEST(PerformActionTest, TrayPercentageNeverReachesHundredForSmallTotals) {
-    EXPECT_EQ(ProgressTooltip(1, 1), "50% completed");
-    EXPECT_EQ(ProgressTooltip(0, 0), "0% completed");
-    EXPECT_EQ(ProgressTooltip(10, 10), "90% completed");
-    EXPECT_EQ(ProgressTooltip(999, 999), "99% completed");
-}
-
 TEST(PerformActionTest, MediaRootIsTheDriveRoot) {
     EXPECT_EQ(MediaRoot("/media/ann/USB STICK/Backups"), "/media/ann/USB STICK/");
     EXPECT_EQ(MediaRoot("/mnt/nas/corvane"), "/mnt/nas/");

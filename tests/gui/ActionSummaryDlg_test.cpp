@@ -157,14 +157,22 @@ TEST_F(ActionSummaryFixture, EachViewButtonListsItsFoldersAndFilesUnderItsCaptio
     EXPECT_EQ(Opened, QStringList({"/t/gone.txt"}));
 }
 
-TEST_F(ActionSummaryFixture, FoldersThatCouldNotBeReadAreTold) {
-    CActionSummary unread;
-    unread.UnreadFolders = 2;
-    auto dialog = Open(unread);
+TEST_F(ActionSummaryFixture, FoldersThatCouldNotBeReadAreToldAndTheLogNamedOnlyWhenKept) {
+    struct Case {
+        std::size_t Folders;
+        bool Log;
+        const char* Text;
+    };
+    for (const Case& c :
+         {Case{2, true, "2 folders (see the log)"}, Case{1, true, "1 folder (see the log)"},
+          Case{2, false, "2 folders"}, Case{1, false, "1 folder"}}) {
+        Settings.LogActivate = c.Log;
+        CActionSummary unread;
+        unread.UnreadFolders = c.Folders;
+        auto dialog = Open(unread);
+        EXPECT_EQ(dialog->ControlAs<QLabel>("notReadText")->text(), c.Text);
+    }
     QStringList texts;
-    for (QLabel* label : dialog->findChildren<QLabel*>())
-        texts << label->text();
-    EXPECT_TRUE(texts.contains("2 folders (see the log)")) << texts.join('|').toStdString();
 
     CActionSummary nothing;
     nothing.Set.ActiveAction = 1;
@@ -174,6 +182,17 @@ TEST_F(ActionSummaryFixture, FoldersThatCouldNotBeReadAreTold) {
     for (QLabel* label : failed->findChildren<QLabel*>())
         texts << label->text();
     EXPECT_TRUE(texts.contains("No backup folder could be read.")) << texts.join('|').toStdString();
+}
+
+TEST_F(ActionSummaryFixture, ACancelledRunSaysSoFirst) {
+    CActionSummary cancelled;
+    cancelled.Cancelled = true;
+    auto dialog = Open(cancelled);
+    const auto* line = dialog->ControlAs<QLabel>("cancelledText");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "The backup was cancelled; below is what it did until then.");
+    EXPECT_LT(line->y(), dialog->ControlAs<QLabel>("addedText")->y());
+    EXPECT_EQ(Open(CActionSummary{})->ControlAs<QLabel>("cancelledText"), nullptr);
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 // The waiting, File Information and progress windows: what they show while a run's flags and
 // counters move, how they close by themselves, and every way of cancelling them.
 #include "engine/RunRecords.h"
+#include "gui/base/ElidedLabel.h"
 #include "gui/run/FileInfoDlg.h"
 #include "gui/run/ProgressDlg.h"
 #include "gui/run/WaitDlg.h"
 #include "settings/Settings.h"
+#include "support/MessageBoxes.h"
 #include "support/ModalSteps.h"
 #include "support/TestServices.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -188,9 +191,12 @@ struct ProgressWindow : RunWindows {
     int Bar(const CMyDialog& window, const char* name) const {
         return window.ControlAs<QProgressBar>(name)->value();
     }
+    std::string Path(const CMyDialog& window, const char* name) const {
+        return window.ControlAs<CElidedLabel>(name)->FullText().toStdString();
+    }
 };
 
-TEST_F(ProgressWindow, ShowsCountsBarsAndTheCurrentItemOnlyWhileItIsInProgress) {
+TEST_F(ProgressWindow, ShowsCountsBarsThatEndFullAndTheCurrentItemUntilAllAreDone) {
     const std::string folder = "/home/ann/Documents/Projects/Harbour survey/2026/Field notes/";
     const std::string file = "/home/ann/Documents/tide-gauge readings for March.ods";
     Run.SetCurrentFolder(folder);
@@ -208,10 +214,11 @@ TEST_F(ProgressWindow, ShowsCountsBarsAndTheCurrentItemOnlyWhileItIsInProgress) 
         bool FileShown;
         const char* Caption;
     };
+    // Nothing to copy (no bytes listed): the bars count records.
     const Step steps[] = {
-        {0, 0, "0 of 10", 0, false, "0 of 20", 0, false, "Backup Progress [0%]"},
-        {5, 1, "5 of 10", 45, true, "1 of 20", 4, true, "Backup Progress [19%]"},
-        {5, 19, "10 of 10", 90, false, "20 of 20", 95, false, "Backup Progress [96%]"},
+        {0, 0, "0 of 10", 0, true, "0 of 20", 0, true, "Backup Progress [0%]"},
+        {5, 1, "5 of 10", 50, true, "1 of 20", 5, true, "Backup Progress [20%]"},
+        {5, 19, "10 of 10", 100, false, "20 of 20", 100, false, "Backup Progress [100%]"},
     };
     for (const Step& s : steps) {
         Process(Run.FoldersProcessed, s.Folders, true);
@@ -221,21 +228,52 @@ TEST_F(ProgressWindow, ShowsCountsBarsAndTheCurrentItemOnlyWhileItIsInProgress) 
         EXPECT_EQ(Bar(window, "foldersBar"), s.FoldersBar) << s.FoldersText;
         EXPECT_EQ(Text(window, "filesCount"), s.FilesText);
         EXPECT_EQ(Bar(window, "filesBar"), s.FilesBar) << s.FilesText;
-        EXPECT_EQ(Text(window, "currentFolder").isEmpty(), !s.FolderShown) << s.FoldersText;
-        EXPECT_EQ(Text(window, "currentFile").isEmpty(), !s.FileShown) << s.FilesText;
-        EXPECT_EQ(Text(window, "currentFileSize").isEmpty(), !s.FileShown) << s.FilesText;
+        EXPECT_EQ(Path(window, "currentFolder"), s.FolderShown ? folder : "") << s.FoldersText;
+        EXPECT_EQ(Path(window, "currentFile"), s.FileShown ? file : "") << s.FilesText;
+        EXPECT_EQ(Text(window, "currentFileSize"), s.FileShown ? "2.00 kB" : "") << s.FilesText;
         EXPECT_EQ(window.windowTitle(), s.Caption);
         EXPECT_EQ(Text(window, "elapsed"), "01:02:05 elapsed");
-        if (s.FolderShown) {
-            EXPECT_EQ(Text(window, "currentFolder"),
-                      QString::fromStdString(folder.substr(0, 8) + "..." +
-                                             folder.substr(folder.size() - 32)));
-            EXPECT_EQ(
-                Text(window, "currentFile"),
-                QString::fromStdString(file.substr(0, 6) + "..." + file.substr(file.size() - 24)));
-            EXPECT_EQ(Text(window, "currentFileSize"), "2.00 kB");
-        }
     }
+}
+
+TEST_F(ProgressWindow, ALargeFileShowsItsProgressTheRateAndTheTimeLeft) {
+    constexpr std::uint64_t kMB = 1024 * 1024;
+    Run.SetCurrentFile("/home/ann/Videos/harbour.mkv", 1024 * kMB);
+    Run.BytesTotal = 1024 * kMB + 2048;
+    CProgressDlg window(Context, Run, CFileInfoCounts{3, 1, 0, 0}, false);
+    std::int64_t now = 0;
+    window.SetClock([&now] { return now; });
+    window.Tick();
+    EXPECT_EQ(Text(window, "remaining"), "") << "no rate before time has passed";
+    now = 4000;
+    Run.CurrentFileDone = 256 * kMB;
+    Run.BytesDone = 256 * kMB;
+    window.Tick();
+    EXPECT_EQ(Text(window, "filesCount"), "0 of 3");
+    EXPECT_EQ(Path(window, "currentFile"), "/home/ann/Videos/harbour.mkv");
+    EXPECT_EQ(Text(window, "currentFileSize"), "256.00 MB of 1.00 GB");
+    EXPECT_EQ(Bar(window, "fileBar"), 25);
+    EXPECT_EQ(Bar(window, "filesBar"), 24);
+    EXPECT_EQ(Text(window, "bytesCount"), "256.00 MB of 1.00 GB");
+    EXPECT_EQ(Text(window, "remaining"), "64.00 MB/s, 00:00:13 left");
+    EXPECT_EQ(window.windowTitle(), "Backup Progress [24%]");
+}
+
+TEST_F(ProgressWindow, TheCurrentPathIsCutInTheMiddleToTheWindowsWidth) {
+    const std::string path = "/home/ann/Documents/Projects/Harbour survey/2026/Field notes/"
+                             "Very long sub-folder name of the survey/tide-gauge readings.ods";
+    Run.SetCurrentFile(path, 10);
+    CProgressDlg window(Context, Run, CFileInfoCounts{2, 1, 0, 0}, false);
+    window.show();
+    window.Tick();
+    const auto* label = window.ControlAs<QLabel>("currentFile");
+    const QString shown = label->text();
+    EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("readings.ods")) << shown.toStdString();
+    const int narrow = shown.size();
+    window.resize(window.width() * 3, window.height());
+    QTRY_VERIFY(label->text().size() > narrow);
+    EXPECT_EQ(label->toolTip().toStdString(), path);
 }
 
 TEST_F(ProgressWindow, ARestoreCountsAgainstTheBackupSide) {
@@ -248,7 +286,7 @@ TEST_F(ProgressWindow, ARestoreCountsAgainstTheBackupSide) {
     window.Tick();
     EXPECT_EQ(Text(window, "foldersCount"), "4 of 4");
     EXPECT_EQ(Text(window, "filesCount"), "0 of 8");
-    EXPECT_EQ(window.windowTitle(), "Restore Progress [30%]");
+    EXPECT_EQ(window.windowTitle(), "Restore Progress [33%]");
 }
 
 TEST_F(ProgressWindow, ClosesByItselfWhenTheWorkerEnds) {
@@ -265,7 +303,8 @@ TEST_F(ProgressWindow, CancelSetsCancelRequestedAndWaitsForTheWorker) {
     CProgressDlg window(Context, Run, CFileInfoCounts{}, false);
     QString waitText;
     ModalSteps steps;
-    steps.ThenOn<CProgressDlg>([](CProgressDlg* w) { QTest::keyClick(w, Qt::Key_Escape); })
+    steps
+        .ThenOn<CProgressDlg>([](CProgressDlg* w) { w->ControlAs<QPushButton>("cancel")->click(); })
         .ThenOn<CWaitDlg>([&](CWaitDlg* wait) {
             waitText = wait->Text();
             EXPECT_EQ(CancelRequested.load(), 1);
@@ -276,6 +315,45 @@ TEST_F(ProgressWindow, CancelSetsCancelRequestedAndWaitsForTheWorker) {
     EXPECT_TRUE(steps.AllDone());
     EXPECT_EQ(waitText, "Waiting for processes to finish...");
     EXPECT_EQ(Run.Running.load(), 0);
+}
+
+TEST_F(ProgressWindow, EscapeAndTheCloseButtonAskBeforeTheyCancel) {
+    struct Case {
+        bool Escape; // else the close button
+        QMessageBox::StandardButton Answer;
+    };
+    for (const Case c : {Case{true, QMessageBox::No}, Case{false, QMessageBox::No},
+                         Case{true, QMessageBox::Yes}, Case{false, QMessageBox::Yes}}) {
+        SCOPED_TRACE(testing::Message() << "escape " << c.Escape << ", answer " << c.Answer);
+        std::atomic<int> cancel{0};
+        CActionRun run(cancel, Settings, nullptr, false, Services);
+        CProgressDlg window(Context, run, CFileInfoCounts{}, false);
+        QString question;
+        bool wentOn = false;
+        ModalSteps steps;
+        steps.ThenOn<CProgressDlg>([&](CProgressDlg* w) {
+            if (c.Escape)
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                w->close();
+            QMessageBox* box = test::WaitForMessageBox(w, kWaitMs);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            box->button(c.Answer)->click();
+            if (c.Answer == QMessageBox::No) {
+                QTest::qWait(100);
+                wentOn = w->isVisible() && cancel.load() == 0;
+                run.Finish();
+            }
+        });
+        if (c.Answer == QMessageBox::Yes)
+            steps.ThenOn<CWaitDlg>([&](CWaitDlg*) { run.Finish(); });
+        EXPECT_EQ(window.Run(), c.Answer == QMessageBox::Yes ? ResultCancel : ResultOk);
+        EXPECT_TRUE(steps.AllDone());
+        EXPECT_EQ(question, "Cancel the backup?");
+        EXPECT_EQ(wentOn, c.Answer == QMessageBox::No);
+        EXPECT_EQ(cancel.load(), c.Answer == QMessageBox::Yes ? 1 : 0);
+    }
 }
 
 TEST_F(ProgressWindow, RemovalShowsOnlyTheWaitingWindowFirst) {

@@ -154,6 +154,19 @@ TEST_F(ScheduleEventDlgTest, EnablingFollowsEnabledTheConditionAndSendEmail) {
     }
 }
 
+TEST_F(ScheduleEventDlgTest, StatesSetWithoutAClickApplyTheSameRules) {
+    CSchedule schedule = Sample();
+    schedule.Condition = Hourly;
+    schedule.SendEmail = 0;
+    Open(schedule);
+    As<QRadioButton>("scheduleWeekly").setChecked(true);
+    EXPECT_TRUE(Control("scheduleWeeklyTime").isEnabled());
+    EXPECT_TRUE(Control("scheduleWeekday").isEnabled());
+    EXPECT_FALSE(Control("scheduleHourlyMinutes").isEnabled());
+    As<QCheckBox>("scheduleSendEmail").setChecked(true);
+    EXPECT_TRUE(Control("scheduleEmail").isEnabled());
+}
+
 TEST_F(ScheduleEventDlgTest, OkWritesTheInputsBackAndCancelLeavesTheCopy) {
     Settings.SMTPServer = "127.0.0.1";
     CScheduleEventDlg& window = Open(Sample());

@@ -123,6 +123,8 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     Tick("schedulerLoginRequired", true);
     Type("schedulerLogin", "ann");
     Type("schedulerPassword", "s3cret pass");
+    EXPECT_EQ(As<QLineEdit>("schedulerSender").placeholderText(), "the login, or user@host");
+    Type("schedulerSender", " backups@example.org ");
     Tick("trayHideIdle", true);
     Tick("trayAnimate", false);
     Tick("trayPlaySound", false);
@@ -166,6 +168,7 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     EXPECT_TRUE(s.SMTPLoginRequired);
     EXPECT_EQ(s.SMTPLogin.Get(), "ann");
     EXPECT_EQ(s.SMTPPassword.Get(), "s3cret pass");
+    EXPECT_EQ(s.SMTPSender.Get(), "backups@example.org");
     EXPECT_TRUE(s.TrayHideIdle);
     EXPECT_FALSE(s.TrayAnimate);
     EXPECT_FALSE(s.TrayPlaySound);
@@ -237,7 +240,7 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
                 << name.toStdString();
         }
     }
-    EXPECT_EQ(tips, 44);
+    EXPECT_EQ(tips, 45); // with the sender address
 }
 
 TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {
@@ -291,12 +294,15 @@ TEST_F(SettingsDlgTest, NumberThatCannotBeTakenKeepsTheWindowOpenWithNothingChan
         const char* Field;
         const char* Text;
         int Page;
-        const char* Name;
+        const char* Message;
     };
+    const char* const port = "Please enter an integer between 1 and 65535 for 'Port'.";
     const CCase cases[] = {
-        {"generalTooltipDelay", "", 0, "Tooltip delay"},
-        {"schedulerPort", "", 6, "Port"},
-        {"schedulerPort", "99999999999", 6, "Port"},
+        {"generalTooltipDelay", "", 0, "Please enter an integer for 'Tooltip delay'."},
+        {"schedulerPort", "", 6, port},
+        {"schedulerPort", "0", 6, port},
+        {"schedulerPort", "70000", 6, port},
+        {"schedulerPort", "99999999999", 6, port},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -310,7 +316,7 @@ TEST_F(SettingsDlgTest, NumberThatCannotBeTakenKeepsTheWindowOpenWithNothingChan
         Type(c.Field, QString::fromLatin1(c.Text));
         window.SelectPage(9);
         ClickOk();
-        EXPECT_EQ(Message(), QStringLiteral("Please enter an integer for '%1'.").arg(c.Name));
+        EXPECT_EQ(Message(), c.Message);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.Result(), ResultNone);
         EXPECT_EQ(window.CurrentPage(), c.Page);

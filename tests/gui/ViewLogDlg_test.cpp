@@ -102,8 +102,11 @@ struct ViewLogTest : test::WindowFixture {
             messages << List().Row(row)->text(1);
         return messages;
     }
+    // The state changes without a click, as an assistive tool's Toggle action does it: the
+    // window must follow the state, not the mouse.
     void Click(const char* name) {
-        Window->ControlAs<QCheckBox>(name)->click();
+        auto* box = Window->ControlAs<QCheckBox>(name);
+        box->setChecked(!box->isChecked());
         WaitFilled();
     }
     void Choose(const char* name, int index) {

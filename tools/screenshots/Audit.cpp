@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMultiHash>
@@ -47,6 +48,7 @@ bool NeedsName(QWidget* widget) {
     case QAccessible::Dialog:
     case QAccessible::Window:
     case QAccessible::Grip:
+    case QAccessible::Border:
         return true;
     default:
         return widget->focusPolicy() != Qt::NoFocus;
@@ -75,9 +77,20 @@ void AuditWidget(QWidget* widget, QStringList& faults) {
 
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         const QString name = AccessibleText(widget, QAccessible::Name);
-        if (combo->accessibleName().isEmpty() && !name.isEmpty() && name == combo->currentText())
+        if (!combo->accessibleName().isEmpty() && name != combo->accessibleName())
+            faults << Describe(widget) + QStringLiteral(": heard as \"%1\", not as its name \"%2\"")
+                                             .arg(name, combo->accessibleName());
+        else if (combo->accessibleName().isEmpty() && !name.isEmpty() &&
+                 name == combo->currentText())
             faults << Describe(widget) +
                           QStringLiteral(": named by its current item \"%1\"").arg(name);
+        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget)) {
+            for (const auto& [label, relation] : face->relations(QAccessible::Label)) {
+                if (label && qobject_cast<QGroupBox*>(label->object()))
+                    faults << Describe(widget) + QStringLiteral(": labelled by the group \"%1\"")
+                                                     .arg(label->text(QAccessible::Name));
+            }
+        }
         if (QLineEdit* edit = combo->lineEdit();
             edit && AccessibleText(edit, QAccessible::Name).isEmpty())
             faults << Describe(widget) + QStringLiteral(": its edit field has no name");

@@ -77,11 +77,20 @@ QWidget* Progress(CSceneContext& scene) {
         run.FilesProcessed.Append(file);
     run.SetCurrentFolder("/home/ann/Documents/Projects/Harbour survey/2026/Field notes/");
     run.SetCurrentFile("/home/ann/Documents/Projects/Harbour survey/2026/Field notes/"
-                       "tide-gauge readings (March).ods",
-                       2'734'080);
+                       "tide-gauge recordings (March).mkv",
+                       1'073'741'824);
+    run.CurrentFileDone = 402'653'184;
+    run.BytesTotal = 7'913'441'280ULL;
     run.Elapsed = 754;
     const CFileInfoCounts counts{12'408, 1'137, 9'761, 902};
     auto* window = new gui::CProgressDlg(scene.Window, run, counts, /*deletionWait=*/false);
+    // Two looks ten seconds apart give the rate: 45 MB a second.
+    auto now = std::make_shared<std::int64_t>(0);
+    window->SetClock([now] { return *now; });
+    run.BytesDone = 2'648'000'000ULL;
+    window->Tick();
+    *now = 10'000;
+    run.BytesDone = 3'119'857'664ULL;
     window->Tick();
     EndOnClose(window, [&run] { run.Running = 0; });
     return window;

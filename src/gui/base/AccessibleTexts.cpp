@@ -1,5 +1,6 @@
 #include "gui/base/AccessibleTexts.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -71,11 +72,114 @@ class CAccessibleLabel final : public QAccessibleWidget {
     }
 };
 
-QAccessibleInterface* LabelFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("QLabel") || !object || !object->isWidgetType())
+// The label whose buddy `widget` is, among its siblings.
+QLabel* BuddyLabel(const QWidget& widget) {
+    const QWidget* parent = widget.parentWidget();
+    if (!parent)
         return nullptr;
-    auto* label = qobject_cast<QLabel*>(object);
-    return label ? new CAccessibleLabel(label) : nullptr;
+    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == &widget)
+            return label;
+    return nullptr;
+}
+
+// A combo box heard by its name, with its current item as the value. Qt's own one is heard
+// as its current item on this platform and labelled by the group box around it, so a tag
+// list sounds like "Add Tag" and an address field like "Enabled".
+class CAccessibleComboBox final : public QAccessibleWidget {
+  public:
+    explicit CAccessibleComboBox(QComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+        case QAccessible::Name:
+            if (!Combo()->accessibleName().isEmpty())
+                return Combo()->accessibleName();
+            if (QLabel* label = BuddyLabel(*Combo()))
+                return ShownText(*label);
+            return {};
+        case QAccessible::Value:
+            return Combo()->currentText();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = Combo()->view() && Combo()->view()->isVisible();
+        state.editable = Combo()->isEditable();
+        return state;
+    }
+
+    // The popup list first, then the edit field of an editable box.
+    int childCount() const override { return Combo()->isEditable() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(Combo()->view());
+        if (index == 1 && Combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        if (child->object() == Combo()->view())
+            return 0;
+        if (Combo()->isEditable() && child->object() == Combo()->lineEdit())
+            return 1;
+        return -1;
+    }
+
+    // Labelled by its buddy label, or by the control named in its "labelledBy" property (a
+    // check box that captions it); never by the group box it happens to sit in.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
+        if (match & QAccessible::Label) {
+            QWidget* caption = BuddyLabel(*Combo());
+            if (!caption)
+                caption = Combo()->property(kLabelledBy).value<QWidget*>();
+            if (caption)
+                found.append({QAccessible::queryAccessibleInterface(caption), QAccessible::Label});
+        }
+        const QAccessible::Relation rest = QAccessible::Relation(match & ~QAccessible::Label);
+        if (rest)
+            found += QAccessibleWidget::relations(rest);
+        return found;
+    }
+
+    QStringList actionNames() const override {
+        return {showMenuAction(), pressAction(), setFocusAction()};
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (Combo()->view() && Combo()->view()->isVisible())
+                Combo()->hidePopup();
+            else
+                Combo()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* TextsFactory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("QLabel")) {
+        auto* label = qobject_cast<QLabel*>(object);
+        return label ? new CAccessibleLabel(label) : nullptr;
+    }
+    if (className == QLatin1String("QComboBox")) {
+        auto* combo = qobject_cast<QComboBox*>(object);
+        return combo ? new CAccessibleComboBox(combo) : nullptr;
+    }
+    return nullptr;
 }
 
 void NameIfUnnamed(QWidget* widget, const QString& name) {
@@ -92,6 +196,10 @@ void NameComboParts(QComboBox& combo, const QList<QLabel*>& labels) {
             }
         }
     }
+    if (combo.accessibleName().isEmpty())
+        if (auto* caption = combo.property(kLabelledBy).value<QWidget*>())
+            if (auto* button = qobject_cast<QAbstractButton*>(caption))
+                combo.setAccessibleName(button->text().remove(QLatin1Char('&')));
     NameIfUnnamed(combo.lineEdit(), combo.accessibleName());
     NameIfUnnamed(combo.view(), combo.accessibleName());
 }
@@ -110,7 +218,7 @@ void NameControlParts(QWidget* window) {
 
 void InstallAccessibleTexts() {
     static const bool installed = [] {
-        QAccessible::installFactory(LabelFactory);
+        QAccessible::installFactory(TextsFactory);
         return true;
     }();
     (void)installed;

@@ -108,11 +108,9 @@ QDialogButtonBox* OkCancelRow(QDialog* dialog, RowButtons buttons, const QString
             row->addButton(cancelText.isEmpty() ? Text(TextId::CancelButton) : cancelText,
                            QDialogButtonBox::RejectRole);
         cancel->setObjectName(QStringLiteral("cancel"));
-        // Enter stays the window's OK while Cancel has the focus; alone, Cancel is the default.
+        // Alone, Cancel is the default; beside OK, Enter presses it only while it has the focus.
         if (buttons == RowButtons::CancelOnly)
             cancel->setDefault(true);
-        else
-            cancel->setAutoDefault(false);
     }
     QObject::connect(row, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(row, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

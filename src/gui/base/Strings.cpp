@@ -211,6 +211,10 @@ const CToolTip kSettingsWindowTips[] = {
      QT_TRANSLATE_NOOP("ToolTip", "Enter the login to use for the SMTP connection.")},
     {"schedulerPassword",
      QT_TRANSLATE_NOOP("ToolTip", "Enter the password to use for the SMTP connection.")},
+    {"schedulerSender",
+     QT_TRANSLATE_NOOP("ToolTip", "The address notification emails are sent from. Leave it "
+                                  "empty to send from the login when it is an email address, "
+                                  "else from your user name at this computer.")},
     {"trayHideIdle",
      QT_TRANSLATE_NOOP("ToolTip", "This will hide the icon in the system tray if the scheduler is "
                                   "active and the application is idle.")},

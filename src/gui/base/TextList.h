@@ -16,6 +16,8 @@ X(LogNotActive,
 // Settings window ("%1": the path, the field's name).
 X(ReadOnlyFile, QT_TRANSLATE_NOOP("Corvane", "%1 is read only."))
 X(InvalidNumber, QT_TRANSLATE_NOOP("Corvane", "Please enter an integer for '%1'."))
+X(NumberOutOfRange,
+  QT_TRANSLATE_NOOP("Corvane", "Please enter an integer between %2 and %3 for '%1'."))
 
 // Add Folder window ("%1": the folder's name).
 X(FolderAlreadyAdded, QT_TRANSLATE_NOOP("Corvane", "A folder with the name '%1' has already been "
@@ -55,6 +57,8 @@ X(SideWorking, QT_TRANSLATE_NOOP("Corvane", "Working"))
 X(SideCompleted, QT_TRANSLATE_NOOP("Corvane", "Completed"))
 X(BackupProgress, QT_TRANSLATE_NOOP("Corvane", "Backup Progress"))
 X(RestoreProgress, QT_TRANSLATE_NOOP("Corvane", "Restore Progress"))
+X(CancelBackupQuestion, QT_TRANSLATE_NOOP("Corvane", "Cancel the backup?"))
+X(CancelRestoreQuestion, QT_TRANSLATE_NOOP("Corvane", "Cancel the restore?"))
 
 // Online commands, Check For Updates and Feedback windows.
 X(GuideMissing,

@@ -1,5 +1,6 @@
 #include "gui/entry/AddFolderDlg.h"
 
+#include "gui/base/AccessibleTexts.h"
 #include "gui/base/FormHelpers.h"
 #include "gui/base/HistoryComboBox.h"
 #include "gui/base/Strings.h"
@@ -308,6 +309,28 @@ void CAddFolderDlg::Browse(CHistoryComboBox* target, const CBrowseRequest& base)
         target->setEditText(*chosen);
 }
 
+namespace {
+
+// Qt's file dialog leaves its two combo boxes beside their labels without naming them.
+void NameBrowserParts(QFileDialog& dialog) {
+    const std::pair<const char*, const char*> captions[] = {{"lookInCombo", "lookInLabel"},
+                                                            {"fileTypeCombo", "fileTypeLabel"}};
+    for (const auto& [comboName, labelName] : captions) {
+        auto* combo = dialog.findChild<QComboBox*>(QLatin1String(comboName));
+        auto* label = dialog.findChild<QLabel*>(QLatin1String(labelName));
+        if (combo && label && combo->accessibleName().isEmpty())
+            combo->setAccessibleName(
+                QString(label->text()).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
+    }
+    // The frame around its folder views.
+    if (auto* frame = dialog.findChild<QFrame*>(QStringLiteral("frame")))
+        if (frame->accessibleName().isEmpty())
+            frame->setAccessibleName(CAddFolderDlg::tr("Folders"));
+    NameControlParts(&dialog);
+}
+
+} // namespace
+
 QFileDialog* CAddFolderDlg::MakeFolderBrowser(QWidget* parent, const CBrowseRequest& request) {
     // Qt's own dialog: the platform's may ignore the prompt and the new-folder rule.
     auto* dialog = new QFileDialog(parent, request.Title);
@@ -326,6 +349,7 @@ QFileDialog* CAddFolderDlg::MakeFolderBrowser(QWidget* parent, const CBrowseRequ
     const std::string start = ExpandPathTags(request.StartFolder.toStdString());
     // The file dialog reads the disk itself, so the start folder is judged as it sees it.
     dialog->setDirectory(QFileInfo(Text(start)).isDir() ? Text(start) : QDir::homePath());
+    NameBrowserParts(*dialog);
     return dialog;
 }
 

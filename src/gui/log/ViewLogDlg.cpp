@@ -1,6 +1,7 @@
 #include "gui/log/ViewLogDlg.h"
 
 #include "gui/Resources.h"
+#include "gui/base/AccessibleTexts.h"
 #include "gui/base/FormHelpers.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
@@ -85,6 +86,8 @@ CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     Unit->setObjectName(QStringLiteral("logUnit"));
     Unit->setAccessibleName(tr("Display last: unit"));
     Unit->addItems({tr("hours"), tr("days"), tr("weeks"), tr("months")});
+    for (QComboBox* combo : {Number, Unit})
+        combo->setProperty(kLabelledBy, QVariant::fromValue<QWidget*>(DisplayLast));
 
     auto* age = new QHBoxLayout;
     age->addWidget(DisplayLast);
@@ -135,9 +138,10 @@ CViewLogDlg::CViewLogDlg(CWindowContext& context, QWidget* parent)
     resize(DialogUnits(347, 298));
 
     ShowFilter();
+    // On every change of state, whether clicked, typed or set by an assistive tool.
     for (QCheckBox* box : {Errors, User, Scheduled, Backup, Restore})
-        connect(box, &QCheckBox::clicked, this, &CViewLogDlg::Refresh);
-    connect(DisplayLast, &QCheckBox::clicked, this, &CViewLogDlg::OnDisplayLast);
+        connect(box, &QCheckBox::toggled, this, &CViewLogDlg::Refresh);
+    connect(DisplayLast, &QCheckBox::toggled, this, &CViewLogDlg::OnDisplayLast);
     connect(Number, &QComboBox::activated, this, &CViewLogDlg::Refresh);
     connect(Unit, &QComboBox::activated, this, &CViewLogDlg::Refresh);
 }

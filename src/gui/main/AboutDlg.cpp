@@ -1,9 +1,9 @@
 #include "gui/main/AboutDlg.h"
 
+#include "gui/Resources.h"
 #include "gui/base/FormHelpers.h"
 #include "platform/Version.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -22,9 +22,10 @@ CAboutDlg::CAboutDlg(CWindowContext& context, QWidget* parent) : CMyDialog(conte
     setWindowTitle(tr("About Corvane"));
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
+    icon->setObjectName(QStringLiteral("programIcon"));
+    icon->setPixmap(LoadIcon(IconId::Application).pixmap(kIconSize, kIconSize));
     icon->setAlignment(Qt::AlignTop);
-    icon->setVisible(!QApplication::windowIcon().isNull());
+    icon->setAccessibleName(tr("Corvane program icon"));
 
     auto* title =
         new QLabel(QStringLiteral("%1 %2").arg(QStringLiteral("Corvane"), ReleaseVersion), this);

@@ -1,15 +1,21 @@
-// CProgressDlg: the progress window of a pass. Shows what the worker has processed, closes by
-// itself when the worker ends, and cancels the run on Cancel.
+// CProgressDlg: the progress window of a pass. Shows what the worker has processed, in records
+// and in bytes with the rate and the time left, closes by itself when the worker ends, and
+// cancels the run on Cancel (Escape and the close button ask first).
 #pragma once
 
 #include "engine/ActionWindows.h"
+#include "engine/ProgressEstimate.h"
 #include "gui/base/MyDialog.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 
 namespace corvane {
@@ -18,6 +24,7 @@ class CActionRun;
 
 namespace corvane::gui {
 
+class CElidedLabel;
 class CWaitDlg;
 
 class CProgressDlg final : public CMyDialog {
@@ -32,17 +39,25 @@ class CProgressDlg final : public CMyDialog {
     // returns ResultOk or ResultCancel.
     int Run();
 
-    // Cancel, Escape and the close button: CancelRequested, then wait for the worker.
+    // Cancel: CancelRequested, then wait for the worker.
     void reject() override;
 
     // One timer tick (public for tests that step the window by hand).
     void Tick();
+    // Milliseconds of a steady clock, for the rate (tests step it by hand).
+    void SetClock(std::function<std::int64_t()> clock) { Clock = std::move(clock); }
 
   protected:
     void done(int result) override;
+    // A stray Escape or the close button asks before it cancels the run.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
-    QLabel* AddText(QWidget* group, const char* name);
+    QLabel* AddText(QWidget* group, const char* name, const QString& accessibleName = {});
+    void ShowCurrentFile(std::size_t files);
+    void ShowBytes();
+    void AskCancel();
     void PostClose(int result);
 
     CActionRun& RunContext;
@@ -54,15 +69,22 @@ class CProgressDlg final : public CMyDialog {
 
     QProgressBar* FoldersBar;
     QLabel* FoldersText;
-    QLabel* FolderName;
+    CElidedLabel* FolderName;
     QProgressBar* FilesBar;
     QLabel* FilesText;
-    QLabel* FileName;
+    CElidedLabel* FileName;
     QLabel* FileSize;
+    QProgressBar* FileBar;
+    QLabel* BytesText;
+    QLabel* RemainingText;
     QLabel* ElapsedText;
 
     QTimer Timer;
-    CWaitDlg* OpenWait = nullptr; // the removal's waiting window while it is open
+    QElapsedTimer Started;
+    std::function<std::int64_t()> Clock;
+    CProgressEstimate Estimate;
+    CWaitDlg* OpenWait = nullptr;   // the removal's waiting window while it is open
+    QPointer<QMessageBox> Question; // "Cancel the backup?" while it is open
     bool Closing = false;
     bool Cancelling = false;
 };

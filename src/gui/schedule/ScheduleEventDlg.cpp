@@ -2,6 +2,7 @@
 // state to the chosen condition, and checks the e-mail input before OK stores the copy.
 #include "gui/schedule/ScheduleEventDlg.h"
 
+#include "gui/base/AccessibleTexts.h"
 #include "gui/base/FormHelpers.h"
 #include "gui/base/HistoryComboBox.h"
 #include "gui/main/WindowMessage.h"
@@ -123,9 +124,15 @@ void CScheduleEventDlg::Build() {
     Email->setAccessibleName(tr("Email addresses"));
     Email->setMinimumContentsLength(32);
     Email->setObjectName(QStringLiteral("scheduleEmail"));
+    // Captioned by the check box before it, not by the group it sits in.
+    Email->setProperty(kLabelledBy, QVariant::fromValue<QWidget*>(SendEmail));
 
     connect(Enabled, &QGroupBox::toggled, this, &CScheduleEventDlg::ApplyEnabling);
-    connect(Conditions, &QButtonGroup::idClicked, this, &CScheduleEventDlg::ApplyEnabling);
+    // On every change of state, whether clicked, typed or set by an assistive tool.
+    connect(Conditions, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            ApplyEnabling();
+    });
     connect(SendEmail, &QCheckBox::toggled, this, &CScheduleEventDlg::ApplyEnabling);
 
     auto* grid = new QGridLayout(ConditionGroup);

@@ -43,6 +43,8 @@ CSettingsDlg::CSettingsDlg(CWindowContext& context, CSettings& settings, QWidget
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("settingsPageFrame"));
+    // Heard as the page it frames (set with the page).
+    frame->setAccessibleName(tr("Page"));
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(3, 3, 3, 3);
     frameLayout->addWidget(CaptionBand);
@@ -155,6 +157,8 @@ void CSettingsDlg::OnItemSelected() {
     Current = index;
     Stack->setCurrentWidget(page.Dialog);
     CaptionBand->SetTexts(page.Caption, page.Description);
+    if (QWidget* frame = CaptionBand->parentWidget())
+        frame->setAccessibleName(page.Caption);
 }
 
 void CSettingsDlg::accept() {

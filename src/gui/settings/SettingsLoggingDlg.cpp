@@ -26,7 +26,6 @@ CSettingsLoggingDlg::CSettingsLoggingDlg(const CSettings& settings, QWidget* par
       FileNameLabel(
           MakeLabel(this, tr("File name"), FileName, QStringLiteral("loggingFileNameLabel"))),
       Browse(MakeButton(this, tr("Browse..."), QStringLiteral("loggingBrowse"))) {
-    Browse->setAutoDefault(false);
     connect(Activate, &QCheckBox::toggled, this, &CSettingsLoggingDlg::ApplyEnabling);
     connect(Browse, &QPushButton::clicked, this, &CSettingsLoggingDlg::OnBrowse);
 

@@ -14,24 +14,27 @@ bool CSettingsPage::Validate(QString& /*problem*/, QWidget*& /*control*/) const 
     return true;
 }
 
-bool CSettingsPage::ReadNumber(const QLineEdit* edit, std::uint32_t& value) {
+bool CSettingsPage::ReadNumber(const QLineEdit* edit, std::uint32_t& value, CNumberRange range) {
     bool ok = false;
     const qulonglong number = edit->text().toULongLong(&ok);
-    if (!ok || number > std::numeric_limits<std::uint32_t>::max())
+    if (!ok || number < range.Lowest || number > range.Highest)
         return false;
     value = static_cast<std::uint32_t>(number);
     return true;
 }
 
-QString CSettingsPage::InvalidNumberText(const QString& field) {
-    return Text(TextId::InvalidNumber).arg(field);
+QString CSettingsPage::InvalidNumberText(const QString& field, CNumberRange range) {
+    if (range.Whole())
+        return Text(TextId::InvalidNumber).arg(field);
+    return Text(TextId::NumberOutOfRange).arg(field).arg(range.Lowest).arg(range.Highest);
 }
 
-bool CSettingsPage::ValidateNumber(const QLineEdit* edit, QString& problem, QWidget*& control) {
+bool CSettingsPage::ValidateNumber(const QLineEdit* edit, QString& problem, QWidget*& control,
+                                   CNumberRange range) {
     std::uint32_t value = 0;
-    if (ReadNumber(edit, value))
+    if (ReadNumber(edit, value, range))
         return true;
-    problem = InvalidNumberText(edit->accessibleName());
+    problem = InvalidNumberText(edit->accessibleName(), range);
     control = const_cast<QLineEdit*>(edit);
     return false;
 }

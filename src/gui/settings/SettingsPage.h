@@ -15,6 +15,13 @@ class CSettings;
 
 namespace corvane::gui {
 
+// A number field's range; the whole 32-bit range unless the field says otherwise.
+struct CNumberRange {
+    std::uint32_t Lowest = 0;
+    std::uint32_t Highest = 0xFFFFFFFFu;
+    bool Whole() const { return Lowest == 0 && Highest == 0xFFFFFFFFu; }
+};
+
 class CSettingsPage : public QWidget {
     Q_OBJECT
   public:
@@ -29,12 +36,14 @@ class CSettingsPage : public QWidget {
     virtual void ApplyOutside() {}
 
   protected:
-    // The number in `edit`; false when it is empty or too large for the settings.
-    static bool ReadNumber(const QLineEdit* edit, std::uint32_t& value);
-    // The message for a field whose number cannot be taken.
-    static QString InvalidNumberText(const QString& field);
+    // The number in `edit`; false when it is empty or outside `range`.
+    static bool ReadNumber(const QLineEdit* edit, std::uint32_t& value, CNumberRange range = {});
+    // The message for a field whose number cannot be taken: it names the range when the field
+    // has one of its own.
+    static QString InvalidNumberText(const QString& field, CNumberRange range = {});
     // Validate for one number field.
-    static bool ValidateNumber(const QLineEdit* edit, QString& problem, QWidget*& control);
+    static bool ValidateNumber(const QLineEdit* edit, QString& problem, QWidget*& control,
+                               CNumberRange range = {});
 };
 
 } // namespace corvane::gui

@@ -16,6 +16,10 @@
 
 namespace corvane::gui {
 
+namespace {
+constexpr CNumberRange kPortRange{1, 65535};
+}
+
 CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget* parent)
     : CSettingsPage(parent),
       Active(MakeCheckBox(this, tr("Activate scheduler"), QStringLiteral("schedulerActive"),
@@ -33,11 +37,16 @@ CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget*
                             QString::fromStdString(settings.GetSMTPPassword()), tr("Password"))),
       LoginLabel(MakeLabel(this, tr("Login"), Login, QStringLiteral("schedulerLoginLabel"))),
       PasswordLabel(
-          MakeLabel(this, tr("Password"), Password, QStringLiteral("schedulerPasswordLabel"))) {
+          MakeLabel(this, tr("Password"), Password, QStringLiteral("schedulerPasswordLabel"))),
+      Sender(MakeLineEdit(this, QStringLiteral("schedulerSender"),
+                          QString::fromStdString(settings.SMTPSender.Get()),
+                          tr("Sender address"))) {
     // Enter while the button has the focus runs it; elsewhere Enter is the window's OK.
     Check->setAutoDefault(true);
-    Port->setMaxLength(10);
+    Port->setMaxLength(5);
     Password->setEchoMode(QLineEdit::Password);
+    // Empty takes the default, which the placeholder names.
+    Sender->setPlaceholderText(tr("the login, or user@host"));
     connect(LoginRequired, &QCheckBox::toggled, this, &CSettingsSchedulerDlg::ApplyEnabling);
     connect(Check, &QPushButton::clicked, this, &CSettingsSchedulerDlg::OnCheck);
 
@@ -51,6 +60,7 @@ CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget*
     form->addRow(LoginRequired);
     form->addRow(LoginLabel, Login);
     form->addRow(PasswordLabel, Password);
+    AddFormRow(form, tr("Sender address:"), Sender, QStringLiteral("schedulerSenderLabel"));
     Port->setMaximumWidth(Port->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 10);
     QGroupBox* smtp = MakeGroup(this, tr("SMTP Settings"), {}, form);
 
@@ -69,28 +79,29 @@ void CSettingsSchedulerDlg::ApplyEnabling() {
 }
 
 bool CSettingsSchedulerDlg::Validate(QString& problem, QWidget*& control) const {
-    return ValidateNumber(Port, problem, control);
+    return ValidateNumber(Port, problem, control, kPortRange);
 }
 
 void CSettingsSchedulerDlg::Store(CSettings& settings) const {
     settings.SchedulerActive = Active->isChecked();
     settings.SMTPServer = Server->text().toStdString();
     std::uint32_t port = 0;
-    if (ReadNumber(Port, port))
+    if (ReadNumber(Port, port, kPortRange))
         settings.SMTPPort = port;
     settings.SMTPLoginRequired = LoginRequired->isChecked();
     settings.SMTPLogin = Login->text().toStdString();
     settings.SMTPPassword = Password->text().toStdString();
+    settings.SMTPSender = Sender->text().trimmed().toStdString();
 }
 
 void CSettingsSchedulerDlg::OnCheck() {
     if (CheckRunning)
         return;
     std::uint32_t port = 0;
-    if (!ReadNumber(Port, port)) {
+    if (!ReadNumber(Port, port, kPortRange)) {
         Port->setFocus();
-        OpenMessage(this, InvalidNumberText(Port->accessibleName()), QMessageBox::Warning,
-                    QMessageBox::Ok);
+        OpenMessage(this, InvalidNumberText(Port->accessibleName(), kPortRange),
+                    QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
     CheckRunning = true;

@@ -39,6 +39,7 @@ class CSettingsSchedulerDlg final : public CSettingsPage {
     QLineEdit* Password;
     QLabel* LoginLabel;
     QLabel* PasswordLabel;
+    QLineEdit* Sender;
     bool CheckRunning = false;
     // Last member: nothing it posts runs once the page is being destroyed.
     CBackgroundWork CheckWork{this};

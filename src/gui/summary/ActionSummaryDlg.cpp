@@ -4,6 +4,7 @@
 #include "gui/base/FormHelpers.h"
 #include "gui/summary/ViewFoldersDlg.h"
 #include "paths/Format.h"
+#include "settings/Settings.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -20,6 +21,15 @@ QString CountText(const CFileInfoRefList& files, const CFileInfoRefList* folders
     return QString::fromStdString(SummaryCountText(files, folders));
 }
 
+// The log names the folders only when there is one.
+QString UnreadText(std::size_t folders, bool logActive) {
+    if (logActive)
+        return folders == 1 ? CActionSummaryDlg::tr("1 folder (see the log)")
+                            : CActionSummaryDlg::tr("%1 folders (see the log)").arg(folders);
+    return folders == 1 ? CActionSummaryDlg::tr("1 folder")
+                        : CActionSummaryDlg::tr("%1 folders").arg(folders);
+}
+
 } // namespace
 
 CActionSummaryDlg::CActionSummaryDlg(CWindowContext& context, const CActionSummary& summary,
@@ -30,6 +40,12 @@ CActionSummaryDlg::CActionSummaryDlg(CWindowContext& context, const CActionSumma
 
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
+    // First, so the counts below read as what was done until then.
+    if (Summary.Cancelled)
+        AddLine(grid, tr("Cancelled:"),
+                restore ? tr("The restore was cancelled; below is what it did until then.")
+                        : tr("The backup was cancelled; below is what it did until then."),
+                QStringLiteral("cancelled"));
     QPushButton* added =
         AddLine(grid, tr("Added:"), CountText(Summary.FilesAdded, &Summary.FoldersAdded),
                 QStringLiteral("added"), tr("View added folders and files"));
@@ -43,15 +59,15 @@ CActionSummaryDlg::CActionSummaryDlg(CWindowContext& context, const CActionSumma
         QStringLiteral("processed"), tr("View processed folders and files"));
     AddLine(grid, tr("Time:"), QString::fromStdString(FormatElapsed(Summary.Elapsed, "%H:%M:%S")),
             QStringLiteral("time"));
-    if (Summary.Cancelled)
-        AddLine(grid, tr("Cancelled:"), tr("The lines above show what was done until then."));
     // A run that could not read what it copies from says so here as in the log.
     if (Summary.NothingRead)
         AddLine(grid, tr("Failed:"),
                 restore ? tr("No backup folder could be read.")
                         : tr("No source folder could be read."));
     else if (Summary.UnreadFolders != 0)
-        AddLine(grid, tr("Not read:"), tr("%1 folders (see the log)").arg(Summary.UnreadFolders));
+        AddLine(grid, tr("Not read:"),
+                UnreadText(Summary.UnreadFolders, Context().Settings.LogActivate.Get()),
+                QStringLiteral("notRead"));
 
     added->setEnabled(!Summary.FilesAdded.empty() || !Summary.FoldersAdded.empty());
     updated->setEnabled(!Summary.FilesModified.empty());
@@ -96,7 +112,6 @@ QPushButton* CActionSummaryDlg::AddLine(QGridLayout* grid, const QString& title,
         return nullptr;
     QPushButton* view = MakeButton(this, tr("View..."), name + QStringLiteral("View"));
     view->setAccessibleName(viewName);
-    view->setAutoDefault(false);
     grid->addWidget(view, row, 2);
     return view;
 }

@@ -33,6 +33,8 @@ CShutdownDlg::CShutdownDlg(CWindowContext& context, CShutdown& shutdown, QWidget
 
     auto* icon = new QLabel(this);
     icon->setPixmap(LoadIcon(IconId::Shutdown).pixmap(kIconSize, kIconSize));
+    icon->setObjectName(QStringLiteral("shutdownIcon"));
+    icon->setAccessibleName(tr("Shutdown"));
     icon->setAlignment(Qt::AlignTop);
 
     auto* groupLayout = new QVBoxLayout;
