@@ -195,5 +195,35 @@ TEST_F(ActionSummaryFixture, ACancelledRunSaysSoFirst) {
     EXPECT_EQ(Open(CActionSummary{})->ControlAs<QLabel>("cancelledText"), nullptr);
 }
 
+// Only a clean run goes without a result line; the others never read as plainly completed.
+TEST_F(ActionSummaryFixture, ARunWithErrorsOrAFailureSaysSoFirst) {
+    struct {
+        RunOutcome Outcome;
+        std::size_t Errors;
+        const char* Failure;
+        const char* Expected; // nullptr: no result line
+    } cases[] = {
+        {RunOutcome::Completed, 0, "", nullptr},
+        {RunOutcome::CompletedWithErrors, 2, "", "Completed with errors (2 errors, see the log)"},
+        {RunOutcome::Failed, 0, "The backup drive is missing.",
+         "Failed: The backup drive is missing."},
+    };
+    for (const auto& row : cases) {
+        CActionSummary summary;
+        summary.Outcome = row.Outcome;
+        summary.Errors = row.Errors;
+        summary.Failure = row.Failure;
+        auto dialog = Open(summary);
+        const auto* line = dialog->ControlAs<QLabel>("resultText");
+        if (!row.Expected) {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), row.Expected);
+        EXPECT_LT(line->y(), dialog->ControlAs<QLabel>("addedText")->y());
+    }
+}
+
 } // namespace
 } // namespace corvane::gui

@@ -46,6 +46,13 @@ CActionSummaryDlg::CActionSummaryDlg(CWindowContext& context, const CActionSumma
                 restore ? tr("The restore was cancelled; below is what it did until then.")
                         : tr("The backup was cancelled; below is what it did until then."),
                 QStringLiteral("cancelled"));
+    // A run with errors or one that failed says so before its counts, never only in the log.
+    const bool failedUnread = Summary.Outcome == RunOutcome::Failed && Summary.NothingRead;
+    if ((Summary.Outcome == RunOutcome::CompletedWithErrors ||
+         Summary.Outcome == RunOutcome::Failed) &&
+        !failedUnread)
+        AddLine(grid, tr("Result:"), QString::fromStdString(SummaryOutcomeLine(Summary)),
+                QStringLiteral("result"));
     QPushButton* added =
         AddLine(grid, tr("Added:"), CountText(Summary.FilesAdded, &Summary.FoldersAdded),
                 QStringLiteral("added"), tr("View added folders and files"));
