@@ -85,9 +85,18 @@ QWidget* FirstProgress(CSceneContext& scene) {
         run.FilesProcessed.Append(file);
     run.SetCurrentFolder(std::string(kSource) + "/Letters/");
     run.SetCurrentFile(std::string(kSource) + "/Letters/bank.odt", 48'213);
+    run.CurrentFileDone = 24'576;
+    run.BytesTotal = kBytes;
     run.Elapsed = 74;
     const CFileInfoCounts counts{kFiles, kFolders, 0, 0};
     auto* window = new gui::CProgressDlg(scene.Window, run, counts, /*deletionWait=*/false);
+    // Two looks ten seconds apart give the rate, about 2.9 MB a second.
+    auto now = std::make_shared<std::int64_t>(0);
+    window->SetClock([now] { return *now; });
+    run.BytesDone = 188'000'000;
+    window->Tick();
+    *now = 10'000;
+    run.BytesDone = 216'944'000;
     window->Tick();
     EndOnClose(window, [&run] { run.Running = 0; });
     return window;
