@@ -109,6 +109,8 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     Tick("actionsPlaySound", false);
     Tick("actionsPostShutdown", true);
     Tick("actionsDisplayError", false);
+    Type("actionsMassDeleteCount", "25");
+    Type("actionsMassDeletePercent", "0");
     Tick("backupOverwrite", true);
     Tick("backupSecurity", true);
     Tick("backupCompression", true);
@@ -152,6 +154,8 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     EXPECT_FALSE(s.PlaySound);
     EXPECT_TRUE(s.PostShutdown);
     EXPECT_FALSE(s.DisplayError);
+    EXPECT_EQ(s.MassDeleteCount, 25u);
+    EXPECT_EQ(s.MassDeletePercent, 0u);
     EXPECT_TRUE(s.BackupOverwrite);
     EXPECT_TRUE(s.BackupSecurity);
     EXPECT_TRUE(s.BackupCompression);
@@ -277,7 +281,7 @@ TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {
 
 TEST_F(SettingsDlgTest, NumberFieldsTakeDigitsOnly) {
     Open();
-    for (const char* name : {"generalTooltipDelay", "schedulerPort"}) {
+    for (const char* name : {"generalTooltipDelay", "schedulerPort", "actionsMassDeleteCount"}) {
         QLineEdit& edit = As<QLineEdit>(name);
         edit.clear();
         edit.setFocus();
@@ -296,6 +300,7 @@ TEST_F(SettingsDlgTest, NumberThatCannotBeTakenKeepsTheWindowOpenWithNothingChan
     const CCase cases[] = {
         {"generalTooltipDelay", "", 0, "Tooltip delay"},
         {"schedulerPort", "", 6, "Port"},
+        {"actionsMassDeletePercent", "", 3, "Per cent of the backup"},
         {"schedulerPort", "99999999999", 6, "Port"},
     };
     for (const CCase& c : cases) {
