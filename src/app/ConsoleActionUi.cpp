@@ -96,6 +96,16 @@ bool ConsoleActionUi::AskContinueWithoutSecurity(const std::string& text) {
     return true;
 }
 
+MassDeletionAnswer ConsoleActionUi::AskMassDeletion(const CMassDeletion& deletion) {
+    std::string text = "This backup would remove " + std::to_string(deletion.Items) + " of the " +
+                       std::to_string(deletion.Held) + " items in " + deletion.BackupFolder + ":";
+    for (const std::string& path : deletion.FirstPaths)
+        text += "\n  " + path;
+    // Nobody is there to confirm: the items stay.
+    Answered(text, "Skip deletions for this entry");
+    return MassDeletionAnswer::SkipDeletions;
+}
+
 bool ConsoleActionUi::AskRunAction(const std::string& text) {
     Answered(text, "No");
     return false;

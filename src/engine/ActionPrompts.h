@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ActionUiTable.h"
+#include "engine/MassDeletion.h"
 
 #include <string>
 
@@ -39,6 +40,10 @@ enum PromptAnswer : int {
        worker thread: true for Yes (go on without copying security data). */                       \
     X(bool, AskContinueWithoutSecurity, (const std::string& text), (text),                         \
       { (void)text; return true; })                                                                \
+    /* An entry's backup would lose a large part of what it holds (counts and first paths),     \
+       asked on the worker thread: Continue, Skip deletions for this entry, or Abort. */          \
+    X(MassDeletionAnswer, AskMassDeletion, (const CMassDeletion& deletion), (deletion),            \
+      { (void)deletion; return MassDeletionAnswer::SkipDeletions; })                              \
     /* "Are you sure you want to run action?" of a command-line run with /q: true for Yes. */     \
     X(bool, AskRunAction, (const std::string& text), (text), { (void)text; return false; })       \
     /* The question whether .cvn files are to be opened by this program: true for Yes. */         \

@@ -1,10 +1,13 @@
 // The backup pass: removal of backup items without a source, then folders, then files.
 #include "engine/BackupPass.h"
 
+#include "engine/ActionPrompts.h"
 #include "engine/FileOperations.h"
+#include "engine/MassDeletion.h"
 #include "engine/PassSteps.h"
 #include "engine/RunRecords.h"
 #include "log/LogFile.h"
+#include "paths/Format.h"
 #include "session/Backup.h"
 #include "settings/Settings.h"
 
@@ -51,12 +54,62 @@ std::vector<std::string> UnreadOf(const UnreadableFolderLists& lists, std::size_
     return index < lists.size() ? lists[index] : std::vector<std::string>{};
 }
 
+// What the run does with an entry whose removal would take a large part of its backup.
+MassDeletionAnswer AnswerMassDeletion(CActionRun& run, const CBackup& entry,
+                                      const COrphans& orphans) {
+    CMassDeletion deletion;
+    deletion.BackupFolder = BackupRoot(entry);
+    deletion.Items = orphans.Folders.size() + orphans.Files.size();
+    deletion.Held = entry.BackupFiles.size();
+    const std::uint32_t percent = run.Settings.MassDeletePercent.Get();
+    if (!NeedsMassDeletionQuestion(deletion.Items, deletion.Held,
+                                   run.Settings.MassDeleteCount.Get(), percent))
+        return MassDeletionAnswer::Continue;
+    for (const CFileInfoRefList* list : {&orphans.Files, &orphans.Folders})
+        for (std::size_t k = 0;
+             k < list->size() && deletion.FirstPaths.size() < MassDeletionShownPaths; ++k)
+            deletion.FirstPaths.push_back((*list)[k].Path);
+    // Nobody is there to answer a scheduled or non-interactive run.
+    const bool unattended = run.Scheduled || run.Settings.NoInteract.Get() || !run.Prompts;
+    const MassDeletionAnswer answer =
+        unattended ? MassDeletionAnswer::SkipDeletions : run.Prompts->AskMassDeletion(deletion);
+    if (answer == MassDeletionAnswer::SkipDeletions) {
+        const std::string text = MassDeletionSkippedText(deletion, percent);
+        LogEvent(run.Settings, LogErrorEvent, ActionNumber(run.Action()), "%s", text.c_str());
+        run.Errors.Add(
+            CRunError{"Did not remove items from the backup",
+                      FormatText("%zu of %zu items would have gone", deletion.Items, deletion.Held),
+                      deletion.BackupFolder,
+                      {},
+                      {},
+                      0});
+    }
+    return answer;
+}
+
+void AppendAll(CFileInfoRefList& to, const CFileInfoRefList& from) {
+    for (std::size_t k = 0; k < from.size(); ++k)
+        to.Append(from, k);
+}
+
 bool RemovalPhase(CActionRun& run) {
     COrphans orphans;
     for (std::size_t i = 0; i < run.Set.Backups.size(); ++i) {
+        COrphans entryOrphans;
         if (!FindOrphans(run, run.Set.Backups[i], UnreadOf(run.UnreadableSource, i),
-                         UnreadOf(run.UnreadableBackup, i), orphans))
+                         UnreadOf(run.UnreadableBackup, i), entryOrphans))
             return false;
+        if (entryOrphans.Folders.empty() && entryOrphans.Files.empty())
+            continue;
+        const MassDeletionAnswer answer = AnswerMassDeletion(run, run.Set.Backups[i], entryOrphans);
+        if (answer == MassDeletionAnswer::Abort) {
+            run.Cancel();
+            return false;
+        }
+        if (answer == MassDeletionAnswer::SkipDeletions)
+            continue;
+        AppendAll(orphans.Folders, entryOrphans.Folders);
+        AppendAll(orphans.Files, entryOrphans.Files);
     }
     if (orphans.Folders.empty() && orphans.Files.empty())
         return true;

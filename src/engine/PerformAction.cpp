@@ -3,8 +3,10 @@
 #include "engine/PerformAction.h"
 
 #include "engine/BackupPass.h"
+#include "engine/EntryVolumeCheck.h"
 #include "engine/FileInfoPhase.h"
 #include "engine/FileOperations.h"
+#include "engine/PassSteps.h"
 #include "engine/PlainReasons.h"
 #include "engine/ProgressEstimate.h"
 #include "engine/RestorePass.h"
@@ -15,11 +17,13 @@
 #include "paths/Format.h"
 #include "paths/PathTags.h"
 #include "platform/FileSystem.h"
+#include "platform/FileSystemIdentity.h"
 #include "platform/ResolvedPath.h"
 #include "platform/RunLock.h"
 #include "platform/ThreadPriority.h"
 #include "platform/Volume.h"
 #include "session/Session.h"
+#include "settings/EntryVolumes.h"
 #include "settings/Settings.h"
 
 #include <chrono>
@@ -166,35 +170,68 @@ std::string EntryNesting(const CBackup& entry, const CClock& clock) {
     return NestingOf(realSource, realBackup, realRoot, recursive, " (links followed)");
 }
 
-// Takes out of the run's set every entry that would copy into the tree it copies from,
-// telling each in the log and, when error messages are on, asking Abort, Retry or Ignore
-// (Retry looks again, Abort cancels the run). The other entries run.
-void RefuseNestedEntries(CActionContext& c, CSet& set, bool scheduled) {
+// Why an entry may not run, and how the question about it begins; an empty reason when it may.
+struct CEntryRefusal {
+    std::string Reason;
+    std::string Question;
+};
+
+// Takes out of the run's set every entry `refusalOf` refuses, telling each in the log and, when
+// error messages are on, asking Abort, Retry or Ignore (Retry looks again, Abort cancels the
+// run). The other entries run.
+void RefuseEntries(CActionContext& c, CSet& set, bool scheduled,
+                   const std::function<CEntryRefusal(const CBackup&)>& refusalOf) {
     const CSettings& settings = c.Settings;
     const bool ask = scheduled ? settings.ScheduledDisplayError.Get() : settings.DisplayError.Get();
     for (std::size_t i = 0; i < set.Backups.size();) {
-        const std::string nesting = EntryNesting(set.Backups[i], c.Services.Clock);
-        if (nesting.empty()) {
+        const CEntryRefusal refusal = refusalOf(set.Backups[i]);
+        if (refusal.Reason.empty()) {
             ++i;
             continue;
         }
-        const std::string text = nesting + "; nothing was copied for this entry";
+        const std::string text = refusal.Reason + "; nothing was copied for this entry";
         LogEvent(settings, LogErrorEvent, set.ActiveAction, "%s", text.c_str());
         const CBackup& entry = set.Backups[i];
         const std::string what = "Could not run the entry";
-        const int answer = ask ? c.Ui.Prompts.AskAbortRetryIgnore(
-                                     what + ": it would copy into itself.\n\n" + text + ".")
+        const int answer = ask ? c.Ui.Prompts.AskAbortRetryIgnore(what + ": " + refusal.Question +
+                                                                  "\n\n" + text + ".")
                                : PromptIgnore;
         if (answer == PromptRetry)
             continue;
         c.Report.Errors.push_back(
-            CRunError{what, nesting, entry.SourceFolder, entry.DestinationFolder, {}, 0});
+            CRunError{what, refusal.Reason, entry.SourceFolder, entry.DestinationFolder, {}, 0});
         set.RemoveBackup(static_cast<std::ptrdiff_t>(i));
         if (answer == PromptAbort) {
             c.CancelRequested.store(1);
             return;
         }
     }
+}
+
+std::optional<CFileSystemIdentity> SeenVolume(const std::string& folder) {
+    CFileSystemIdentity identity;
+    if (folder.empty() || folder.front() != '/' || IdentifyFileSystem(folder, identity))
+        return std::nullopt;
+    return identity;
+}
+
+// Looks where an entry's folders lie now against what was recorded when it last ran; an
+// entry that may run has what it sees recorded.
+CEntryRefusal CheckEntryVolumes(CActionContext& c, const CBackup& entry, ActionKind action) {
+    const std::string source = NormalisePath(ExpandPathTags(entry.SourceFolder, c.Services.Clock));
+    const std::string backup =
+        NormalisePath(ExpandPathTags(entry.DestinationFolder, c.Services.Clock));
+    const RegistryStore& store = c.Settings.Store();
+    const CSeenVolumes seen{SeenVolume(source), SeenVolume(backup)};
+    const bool removes = action == ActionKind::Backup && c.Settings.BackupDelete.Get();
+    const std::string reason =
+        VolumeRefusal(ReadEntryVolumes(store, entry.SourceFolder, entry.DestinationFolder), seen,
+                      source, backup, action, removes);
+    if (!reason.empty())
+        return {reason, "its drive is not there."};
+    // A store that cannot be written only loses the check of the next run.
+    WriteEntryVolumes(store, entry.SourceFolder, entry.DestinationFolder, VolumesToRecord(seen));
+    return {};
 }
 
 void ResetTray(ActionSignals& signals) {
@@ -324,23 +361,22 @@ std::thread StartBelowNormal(void (*procedure)(CFileInfoJob&), CFileInfoJob& job
     });
 }
 
-// What the pass wrote to a removable drive reaches it before the run says it has ended, so
-// the drive can be pulled then. Fixed disks are left to the system's own write-back.
-void FlushRemovableDrives(const CActionRun& run, const CSettings& settings,
-                          std::vector<CRunError>& errors) {
+// Everything the pass installed reaches the disk before the run says it has ended, whatever
+// holds it: one syncfs per file system written to. A renamed-in copy whose data or folder
+// entry is still in memory would be lost by a power cut after "completed".
+void FlushTargets(const CActionRun& run, const CSettings& settings,
+                  std::vector<CRunError>& errors) {
     std::vector<std::string> targets;
     for (const CBackup& entry : run.Set.Backups)
         targets.push_back(run.Action() == ActionKind::Restore ? entry.SourceFolder
-                                                              : entry.DestinationFolder);
-    for (const std::string& drive : RemovableMountPoints(targets)) {
-        const std::error_code error = SyncFileSystem(drive);
-        if (!error)
-            continue;
+                                                              : BackupRoot(entry));
+    for (const auto& [folder, error] : SyncFileSystemsOf(targets)) {
         LogEvent(settings, LogErrorEvent, ActionNumber(run.Action()),
-                 "Failed to flush the drive %s (error: %d)", drive.c_str(), error.value());
+                 "Failed to finish writing to the file system of %s (error: %d)", folder.c_str(),
+                 error.value());
         errors.push_back(CRunError{"Could not finish writing to the drive",
                                    PlainReason(error, TargetKind::Other),
-                                   drive,
+                                   folder,
                                    {},
                                    SystemTextOf(error),
                                    error.value()});
@@ -405,7 +441,7 @@ void RunPass(CActionContext& c, CFileInfoJob& job, const CRunKind& kind, CRunLoc
     windows.WaitUntil(run.Changed, [&run] { return run.Ended(); });
     worker.join();
     progress.join();
-    FlushRemovableDrives(run, settings, c.Report.Errors);
+    FlushTargets(run, settings, c.Report.Errors);
     CRunReport& report = c.Report;
     ReportPass(report, run);
     report.EndTime = c.Services.Clock.Now();
@@ -532,7 +568,14 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
         return;
     }
     const bool hadEntries = !set.Backups.empty();
-    RefuseNestedEntries(c, set, kind.Scheduled);
+    RefuseEntries(c, set, kind.Scheduled, [&c](const CBackup& entry) {
+        std::string nesting = EntryNesting(entry, c.Services.Clock);
+        return CEntryRefusal{std::move(nesting), "it would copy into itself."};
+    });
+    if (c.CancelRequested.load() == 0)
+        RefuseEntries(c, set, kind.Scheduled, [&c, action](const CBackup& entry) {
+            return CheckEntryVolumes(c, entry, action);
+        });
     if (hadEntries && set.Backups.empty() && c.CancelRequested.load() == 0) {
         LogRunFailed(settings, action, set.Name, "no entry could be run");
         EndReport(c, RunOutcome::Failed, "no entry could be run");
@@ -570,8 +613,8 @@ void RunStarted(CActionContext& c, CSet& set, const CRunKind& kind, CRunLock& lo
 
     if (c.CancelRequested.load() != 0) {
         EndReport(c, RunOutcome::Cancelled, {});
-        LogEvent(settings, logKind, ActionNumber(action), "%s cancelled for '%s'", ActionName(action),
-                 set.Name.c_str());
+        LogEvent(settings, logKind, ActionNumber(action), "%s cancelled for '%s'",
+                 ActionName(action), set.Name.c_str());
         ResetTray(signals);
         if (kind.Scheduled && settings.TrayHideIdle != 0)
             signals.TrayHide();

@@ -202,6 +202,8 @@ void CSettings::LoadGeneral(const RegistryKeyNode* key) {
 void CSettings::LoadActions(const RegistryKeyNode* key) {
     for (const FlagField& field : kActionFlags)
         this->*field.Field = ReadFlag(key, field.Name, field.Default);
+    MassDeleteCount = ReadNumber(key, "MassDeleteCount", 10);
+    MassDeletePercent = ReadNumber(key, "MassDeletePercent", 50);
 }
 
 void CSettings::LoadScheduler(const RegistryKeyNode* key) {
@@ -234,6 +236,8 @@ std::error_code CSettings::Save() {
         RegistryKeyNode& actions = tree.CreateKey(ActionsKey());
         for (const FlagField& field : kActionFlags)
             SetDwordValue(actions, field.Name, (this->*field.Field).Get());
+        SetDwordValue(actions, "MassDeleteCount", MassDeleteCount);
+        SetDwordValue(actions, "MassDeletePercent", MassDeletePercent);
 
         RegistryKeyNode& scheduler = tree.CreateKey(SchedulerKey());
         SetStringValue(scheduler, "SMTPServer", SMTPServer);

@@ -70,6 +70,11 @@ class CSettings {
     SettingValue<bool> RestoreCompression{false};
     // Copies made as root keep their source's owner and group.
     SettingValue<bool> KeepOwnership{true};
+    // A backup that would remove at least MassDeleteCount items and more than
+    // MassDeletePercent per cent of what an entry's backup holds asks first (an unattended run
+    // leaves them); either at 0 switches the guard off.
+    SettingValue<uint32_t> MassDeleteCount{10};
+    SettingValue<uint32_t> MassDeletePercent{50};
 
     // The autostart entry exists.
     SettingValue<bool> SchedulerActive{false};

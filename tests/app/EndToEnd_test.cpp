@@ -8,12 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -450,6 +452,121 @@ TEST_F(EndToEndTest, MissingBackupDriveEndsTheLogWithAFailure) {
     EXPECT_EQ(log[1].Kind, "2");
     EXPECT_EQ(log[1].Message,
               "Backup failed for 'Home': '/mnt/corvane-no-such-drive/' is not available");
+}
+
+// A tmpfs mounted on a folder below the home, unmounted by the test's end whatever happens.
+class TmpfsDrive {
+  public:
+    explicit TmpfsDrive(fs::path folder) : Folder(std::move(folder)) {
+        fs::create_directories(Folder);
+        Mounted = ::mount("corvane-test", Folder.c_str(), "tmpfs", 0, "size=4m") == 0;
+    }
+    ~TmpfsDrive() { Unplug(); }
+    bool Plugged() const { return Mounted; }
+    void Unplug() {
+        if (Mounted)
+            Mounted = ::umount2(Folder.c_str(), MNT_DETACH) != 0;
+    }
+
+  private:
+    fs::path Folder;
+    bool Mounted = false;
+};
+
+// The session's entry plus one more, from `source` into `backup` (texts with path tags).
+void AddSessionEntry(const std::string& sessionFile, const std::string& source,
+                     const std::string& backup) {
+    std::string text = test::ReadFile(sessionFile);
+    text.insert(text.find("<SCHEDULER>"),
+                "<BACKUP>\r\n<SOURCEFOLDER>" + source + "</SOURCEFOLDER>\r\n<DESTINATIONFOLDER>" +
+                    backup +
+                    "</DESTINATIONFOLDER>\r\n<EXCLUDEFOLDERS/>\r\n<INCLUDEFILES>*.*"
+                    "</INCLUDEFILES>\r\n<EXCLUDEFILES/>\r\n<RECURSIVE>1</RECURSIVE>\r\n"
+                    "</BACKUP>\r\n");
+    test::WriteFile(sessionFile, text);
+}
+
+// A source drive unmounted between two runs leaves only its empty mount folder: with removal
+// of deleted files on, that must not empty its backup, into the trash or for good. The other
+// entry still runs, so the run completes with errors.
+class MissingSourceDriveTest : public EndToEndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MissingSourceDriveTest, BackupOfTheMissingSourceStays) {
+    CORVANE_SKIP_UNLESS_ROOT("mounts a tmpfs as the source drive");
+    TmpfsDrive drive(Home / "Photos");
+    ASSERT_TRUE(drive.Plugged()) << "tmpfs cannot be mounted here";
+    test::WriteFile(Home / "Photos/cat.jpg", "meow");
+    test::WriteFile(Home / "Photos/dog.jpg", "woof");
+    AddSessionEntry(SessionFile, "%HOME%/Photos", "%HOME%/Corvane Backups");
+    WriteSettings(std::string("\"BackupDelete\"=dword:00000001\r\n\"BackupTrash\"=dword:0000000") +
+                  (GetParam() ? "1" : "0") + "\r\n");
+    const std::vector<std::string> args = {"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"};
+    const ChildResult first = Run(args);
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    const fs::path photos = Home / "Corvane Backups/Photos";
+    ASSERT_EQ(test::ReadFile(photos / "cat.jpg"), "meow");
+
+    drive.Unplug();
+    const ChildResult second = Run(args);
+    EXPECT_EQ(second.Status, 3) << second.Err;
+    EXPECT_EQ(test::ReadFile(photos / "cat.jpg"), "meow");
+    EXPECT_EQ(test::ReadFile(photos / "dog.jpg"), "woof");
+    EXPECT_FALSE(fs::exists(Home / ".local/share/Trash/files"));
+    const std::vector<LogLine> log = Log();
+    const std::string line =
+        "Source folder " + (Home / "Photos").string() +
+        " is not on its drive (nothing is mounted at " + (Home / "Photos").string() +
+        "), so its backup was left as it is; nothing was copied for this entry";
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
+        return l.Kind == "2" && l.Message == line;
+    })) << test::ReadFile(LogFile);
+    EXPECT_EQ(log.back().Message, "Backup completed for 'Home'");
+}
+
+INSTANTIATE_TEST_SUITE_P(TrashOnAndOff, MissingSourceDriveTest, ::testing::Bool());
+
+// A backup drive mounted anywhere (not only under /media or /mnt) that is not there: its
+// empty mount folder is not filled with a backup on the system disk.
+TEST_F(EndToEndTest, MissingBackupDriveIsNotWrittenIntoItsMountFolder) {
+    CORVANE_SKIP_UNLESS_ROOT("mounts a tmpfs as the backup drive");
+    TmpfsDrive drive(Home / "Drive");
+    ASSERT_TRUE(drive.Plugged()) << "tmpfs cannot be mounted here";
+    std::string text = test::ReadFile(SessionFile);
+    text.replace(text.find("%HOME%/Corvane Backups"), 22, "%HOME%/Drive");
+    test::WriteFile(SessionFile, text);
+    const std::vector<std::string> args = {"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"};
+    const ChildResult first = Run(args);
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    ASSERT_EQ(test::ReadFile(Home / "Drive/Documents/letter.txt"), "Dear Ann,");
+
+    drive.Unplug();
+    const ChildResult second = Run(args);
+    EXPECT_EQ(second.Status, 4) << second.Err;
+    EXPECT_TRUE(fs::is_empty(Home / "Drive"));
+    EXPECT_THAT(second.Err, HasSubstr("Backup folder " + (Home / "Drive").string() +
+                                      " is not on its drive: nothing is mounted at " +
+                                      (Home / "Drive").string()));
+    EXPECT_EQ(Log().back().Message, "Backup failed for 'Home': no entry could be run");
+}
+
+// Most of a backup about to go, with nobody to ask: the items stay and the run says so.
+TEST_F(EndToEndTest, MassDeletionWithoutAWindowKeepsTheBackup) {
+    for (int i = 0; i < 10; ++i)
+        test::WriteFile(Home / "Documents/notes" / (std::to_string(i) + ".txt"), "note");
+    WriteSettings("\"BackupDelete\"=dword:00000001\r\n");
+    const std::vector<std::string> args = {"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"};
+    ASSERT_EQ(Run(args).Status, 0);
+    fs::remove_all(Home / "Documents/notes");
+    fs::remove_all(Home / "Documents/photos");
+
+    const ChildResult run = Run(args);
+    EXPECT_EQ(run.Status, 3) << run.Err;
+    EXPECT_TRUE(fs::exists(Backup("notes/9.txt")));
+    EXPECT_THAT(run.Err, HasSubstr("[Skip deletions for this entry]"));
+    const std::vector<LogLine> log = Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const LogLine& l) {
+        return l.Kind == "2" && l.Message.find("13 of the 14 items in ") == 0;
+    })) << test::ReadFile(LogFile);
 }
 
 // A backup folder inside its own source (a hand-written session) would nest one level deeper

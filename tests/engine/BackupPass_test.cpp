@@ -1,6 +1,7 @@
 // Tests of the backup pass: result lists, the comparison window, removal, read-only copies,
 // error answers, cancellation and source folders that could not be read.
 #include "engine/ActionUi.h"
+#include "engine/MassDeletion.h"
 #include "paths/Format.h"
 
 #include <algorithm>
@@ -294,6 +295,98 @@ TEST_F(BackupPassTest, NothingIsRemovedWithoutTheSetting) {
     auto run = Run(0);
     EXPECT_THAT(Names(run->FilesDeleted), IsEmpty());
     EXPECT_TRUE(fs::exists(P("dst/src/orphan.txt")));
+}
+
+// The mass-deletion guard: a source that lost 12 of its 13 files.
+class MassDeletionTest : public BackupPassTest {
+  protected:
+    void SetUp() override {
+        BackupPassTest::SetUp();
+        WriteFile(P("src/keep.txt"), "keep");
+        WriteFile(P("dst/src/keep.txt"), "keep");
+        SetTime(P("src/keep.txt"), BaseTime);
+        SetTime(P("dst/src/keep.txt"), BaseTime);
+        for (int i = 0; i < 12; ++i)
+            WriteFile(P("dst/src/gone" + std::to_string(i) + ".txt"), "old");
+        AddEntry();
+        Settings.BackupDelete = true;
+        Settings.BackupTrash = false;
+    }
+    std::size_t LeftInBackup() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(P("dst/src")), fs::directory_iterator()));
+    }
+};
+
+struct MassAnswerCase {
+    MassDeletionAnswer Answer;
+    std::size_t Left;
+    bool Cancelled;
+    bool ErrorLine;
+};
+class MassDeletionAnswerTest : public MassDeletionTest,
+                               public ::testing::WithParamInterface<MassAnswerCase> {};
+
+TEST_P(MassDeletionAnswerTest, AnswerDecidesTheEntrysRemoval) {
+    const MassAnswerCase c = GetParam();
+    Ui.SetMassDeletionAnswer(c.Answer);
+    auto run = Run(0);
+    const std::vector<CMassDeletion> asked = Ui.MassDeletionQuestions();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Items, 12u);
+    EXPECT_EQ(asked[0].Held, 13u);
+    EXPECT_EQ(asked[0].BackupFolder, S("dst/src"));
+    EXPECT_EQ(asked[0].FirstPaths.size(), MassDeletionShownPaths);
+    EXPECT_EQ(asked[0].FirstPaths[0], S("dst/src/gone0.txt"));
+    EXPECT_EQ(LeftInBackup(), c.Left);
+    EXPECT_EQ(run->Cancelled(), c.Cancelled);
+    EXPECT_EQ(run->Errors.Size(), c.ErrorLine ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MassDeletionAnswerTest,
+    ::testing::Values(MassAnswerCase{MassDeletionAnswer::Continue, 1, false, false},
+                      MassAnswerCase{MassDeletionAnswer::SkipDeletions, 13, false, true},
+                      MassAnswerCase{MassDeletionAnswer::Abort, 13, true, false}));
+
+// Nobody answers a scheduled run: the entry's items stay, and the log says how many.
+TEST_F(MassDeletionTest, UnattendedRunKeepsTheItemsAndLogsTheCounts) {
+    Scheduled = true;
+    Ui.SetMassDeletionAnswer(MassDeletionAnswer::Continue);
+    auto run = Run(0);
+    EXPECT_THAT(Ui.MassDeletionQuestions(), IsEmpty());
+    EXPECT_EQ(LeftInBackup(), 13u);
+    EXPECT_FALSE(run->Cancelled());
+    const std::vector<CRunError> errors = run->Errors.Take();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Reason, "12 of 13 items would have gone");
+    EXPECT_THAT(Log(), HasSubstr("12 of the 13 items in " + S("dst/src") +
+                                 " were not removed: more than 50% of the backup would have gone"));
+}
+
+struct MassLimits {
+    std::uint32_t Count, Percent;
+};
+class MassDeletionLimitTest : public MassDeletionTest,
+                              public ::testing::WithParamInterface<MassLimits> {};
+
+TEST_P(MassDeletionLimitTest, BelowEitherLimitOrSwitchedOffNothingIsAsked) {
+    Settings.MassDeleteCount = GetParam().Count;
+    Settings.MassDeletePercent = GetParam().Percent;
+    auto run = Run(0);
+    EXPECT_THAT(Ui.MassDeletionQuestions(), IsEmpty());
+    EXPECT_EQ(LeftInBackup(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, MassDeletionLimitTest,
+                         ::testing::Values(MassLimits{13, 50}, MassLimits{10, 95},
+                                           MassLimits{0, 50}, MassLimits{10, 0}));
+
+TEST(MassDeletionRule, CountAndShareMustBothBeReached) {
+    EXPECT_FALSE(NeedsMassDeletionQuestion(9, 10, 10, 50));   // too few items
+    EXPECT_TRUE(NeedsMassDeletionQuestion(10, 19, 10, 50));   // 52 %
+    EXPECT_FALSE(NeedsMassDeletionQuestion(10, 20, 10, 50));  // exactly half is not more
+    EXPECT_TRUE(NeedsMassDeletionQuestion(100, 100, 10, 99)); // all of it
 }
 
 // A missing source folder lists nothing; that must not wipe its backup.

@@ -77,7 +77,7 @@ class PassTest : public TempDirTest {
     // Lists `Set`, then runs the pass of `action` (0 backup, 1 restore) on the worker thread.
     std::unique_ptr<CActionRun> Run(int action) {
         auto job = List(action);
-        auto run = std::make_unique<CActionRun>(Cancel, Settings, RunUi, false, Services);
+        auto run = std::make_unique<CActionRun>(Cancel, Settings, RunUi, Scheduled, Services);
         run->TakeFileInfo(*job);
         std::thread worker([&run, action] {
             if (action == 0)
@@ -108,6 +108,7 @@ class PassTest : public TempDirTest {
     ScriptedActionUi Ui;
     ScriptedActionUi* RunUi = &Ui; // the prompt the runs answer through
     std::atomic<int> Cancel{0};
+    bool Scheduled = false; // the runs count as scheduled ones
     CServices Services = TestServices(nullptr, nullptr, &Fs);
 };
 

@@ -5,6 +5,7 @@
 #include "engine/ActionUiRelay.h"
 #include "engine/PerformAction.h"
 #include "gui/run/CommandLineHelpDlg.h"
+#include "gui/run/MassDeletionDlg.h"
 #include "gui/run/QtUiExecutor.h"
 #include "gui/run/RunTray.h"
 #include "platform/Sound.h"
@@ -16,7 +17,9 @@
 #include "support/TestServices.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -153,6 +156,48 @@ TEST_F(QtActionUiTest, PromptsShowTheirTextButtonsAndIconAndReturnTheAnswer) {
         EXPECT_EQ(caption, "Corvane") << c.Name;
         EXPECT_EQ(icon, c.Icon) << c.Name;
         EXPECT_EQ(buttons, c.Buttons) << c.Name;
+    }
+}
+
+// The mass-deletion window: counts, folder and first paths, and each way out of it. Escape
+// (and Enter, the default) keep the items.
+TEST_F(QtActionUiTest, MassDeletionWindowShowsTheCountsAndGivesEachAnswer) {
+    CMassDeletion deletion;
+    deletion.BackupFolder = "/media/ann/usb/Photos";
+    deletion.Items = 12;
+    deletion.Held = 13;
+    deletion.FirstPaths = {"/media/ann/usb/Photos/a.jpg", "/media/ann/usb/Photos/b.jpg"};
+    struct Case {
+        const char* Button; // null: a key
+        Qt::Key Key;
+        MassDeletionAnswer Answer;
+    };
+    const Case cases[] = {{"continue", Qt::Key_unknown, MassDeletionAnswer::Continue},
+                          {"skip", Qt::Key_unknown, MassDeletionAnswer::SkipDeletions},
+                          {"abort", Qt::Key_unknown, MassDeletionAnswer::Abort},
+                          {nullptr, Qt::Key_Escape, MassDeletionAnswer::SkipDeletions},
+                          {nullptr, Qt::Key_Return, MassDeletionAnswer::SkipDeletions}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Button ? c.Button : "key");
+        QString question;
+        QStringList paths;
+        ModalSteps steps;
+        steps.ThenOn<CMassDeletionDlg>([&](CMassDeletionDlg* window) {
+            question = window->findChild<QLabel*>(QStringLiteral("question"))->text();
+            auto* list = window->findChild<QListWidget*>(QStringLiteral("paths"));
+            for (int i = 0; i < list->count(); ++i)
+                paths << list->item(i)->text();
+            if (c.Button)
+                window->findChild<QPushButton*>(QString::fromLatin1(c.Button))->click();
+            else
+                QTest::keyClick(window, c.Key);
+        });
+        EXPECT_EQ(Ui.AskMassDeletion(deletion), c.Answer);
+        EXPECT_TRUE(steps.AllDone());
+        EXPECT_TRUE(question.contains("remove 12 of the 13 items in\n/media/ann/usb/Photos"))
+            << question.toStdString();
+        EXPECT_EQ(paths, (QStringList{"/media/ann/usb/Photos/a.jpg", "/media/ann/usb/Photos/b.jpg",
+                                      "... and 10 more"}));
     }
 }
 

@@ -109,6 +109,8 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     Tick("actionsPlaySound", false);
     Tick("actionsPostShutdown", true);
     Tick("actionsDisplayError", false);
+    Type("actionsMassDeleteCount", "25");
+    Type("actionsMassDeletePercent", "0");
     Tick("backupOverwrite", true);
     Tick("backupSecurity", true);
     Tick("backupCompression", true);
@@ -154,6 +156,8 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     EXPECT_FALSE(s.PlaySound);
     EXPECT_TRUE(s.PostShutdown);
     EXPECT_FALSE(s.DisplayError);
+    EXPECT_EQ(s.MassDeleteCount, 25u);
+    EXPECT_EQ(s.MassDeletePercent, 0u);
     EXPECT_TRUE(s.BackupOverwrite);
     EXPECT_TRUE(s.BackupSecurity);
     EXPECT_TRUE(s.BackupCompression);
@@ -280,7 +284,7 @@ TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {
 
 TEST_F(SettingsDlgTest, NumberFieldsTakeDigitsOnly) {
     Open();
-    for (const char* name : {"generalTooltipDelay", "schedulerPort"}) {
+    for (const char* name : {"generalTooltipDelay", "schedulerPort", "actionsMassDeleteCount"}) {
         QLineEdit& edit = As<QLineEdit>(name);
         edit.clear();
         edit.setFocus();
@@ -303,6 +307,10 @@ TEST_F(SettingsDlgTest, NumberThatCannotBeTakenKeepsTheWindowOpenWithNothingChan
         {"schedulerPort", "0", 6, port},
         {"schedulerPort", "70000", 6, port},
         {"schedulerPort", "99999999999", 6, port},
+        {"actionsMassDeletePercent", "", 3,
+         "Please enter an integer between 0 and 100 for 'Per cent of the backup'."},
+        {"actionsMassDeletePercent", "101", 3,
+         "Please enter an integer between 0 and 100 for 'Per cent of the backup'."},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.Text);

@@ -1,5 +1,6 @@
 // Tests of CSettings: defaults, the key layout, save and load, the stored password, mail
 // account defaults, the autostart entry and the session file association.
+#include "settings/EntryVolumes.h"
 #include "settings/Settings.h"
 
 #include "platform/DesktopIntegration.h"
@@ -50,6 +51,8 @@ Snapshot Take(const CSettings& s) {
             {"RestoreSecurity", n(s.RestoreSecurity)},
             {"RestoreCompression", n(s.RestoreCompression)},
             {"KeepOwnership", n(s.KeepOwnership)},
+            {"MassDeleteCount", n(s.MassDeleteCount)},
+            {"MassDeletePercent", n(s.MassDeletePercent)},
             {"SchedulerActive", n(s.SchedulerActive)},
             {"SMTPServer", s.GetSMTPServer()},
             {"SMTPPort", n(s.SMTPPort)},
@@ -91,6 +94,8 @@ const Snapshot kDefaults = {{"GridlinesList", "0"},
                             {"RestoreSecurity", "0"},
                             {"RestoreCompression", "0"},
                             {"KeepOwnership", "1"},
+                            {"MassDeleteCount", "10"},
+                            {"MassDeletePercent", "50"},
                             {"SchedulerActive", "0"},
                             {"SMTPServer", "localhost"},
                             {"SMTPPort", "25"},
@@ -133,6 +138,8 @@ void SetOthers(CSettings& s) {
     s.RestoreSecurity = true;
     s.RestoreCompression = true;
     s.KeepOwnership = false;
+    s.MassDeleteCount = 0;
+    s.MassDeletePercent = 75;
     s.SchedulerActive = true;
     s.SMTPServer = "smtp.example.org";
     s.SMTPPort = 465;
@@ -246,7 +253,7 @@ TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldInTheStatedLayout) {
                                         "DisplayError", "BackupDelete", "BackupSecurity",
                                         "BackupCompression", "BackupOverwrite", "BackupTrash",
                                         "RestoreOverwrite", "RestoreSecurity", "RestoreCompression",
-                                        "KeepOwnership"}));
+                                        "KeepOwnership", "MassDeleteCount", "MassDeletePercent"}));
     EXPECT_EQ(ValueNames(tree, "Scheduler"),
               (std::vector<std::string>{"SMTPServer", "SMTPPort", "SMTPLoginRequired", "SMTPLogin",
                                         "SMTPPassword", "TrayHideIdle", "TrayAnimate",
@@ -642,6 +649,29 @@ TEST_F(InstalledFileTypeTest, AnIncompleteOrForeignInstallationDoesNotCount) {
         EXPECT_TRUE(std::filesystem::exists(DesktopEntryPath("corvanefile.desktop")));
         EXPECT_TRUE(settings.IsFileTypeAssociated(".cvn"));
     }
+}
+
+// Each entry's recorded file systems sit under a key of their own; writing one side keeps the
+// other, and another entry (other folders) has nothing recorded.
+TEST_F(SettingsTest, EntryVolumesAreKeptPerEntry) {
+    const RegistryStore store = RegistryStore::UserStore();
+    ASSERT_FALSE(WriteEntryVolumes(
+        store, "%HOME%/Photos", "/backup",
+        {CRecordedVolume{"uuid:a", "/media/ann/usb"}, CRecordedVolume{"uuid:b", "/backup"}}));
+    ASSERT_FALSE(WriteEntryVolumes(store, "%HOME%/Photos", "/backup",
+                                   {std::nullopt, CRecordedVolume{"uuid:c", "/"}}));
+    const CEntryVolumes back = ReadEntryVolumes(store, "%HOME%/Photos", "/backup");
+    ASSERT_TRUE(back.Source && back.Backup);
+    EXPECT_EQ(back.Source->Id, "uuid:a");
+    EXPECT_EQ(back.Source->MountPoint, "/media/ann/usb");
+    EXPECT_EQ(back.Backup->Id, "uuid:c");
+    EXPECT_FALSE(ReadEntryVolumes(store, "%HOME%/Photos", "/elsewhere").Source);
+    // The key's name is fixed for good: old stores must keep their records.
+    EXPECT_EQ(EntryVolumesKey("/a", "/b"), EntryVolumesKey("/a", "/b"));
+    EXPECT_NE(EntryVolumesKey("/a", "/b"), EntryVolumesKey("/a/", "b"));
+    EXPECT_NE(ReadFile(StorePath())
+                  .find("Corvane\\Volumes\\" + EntryVolumesKey("%HOME%/Photos", "/backup") + "]"),
+              std::string::npos);
 }
 
 } // namespace

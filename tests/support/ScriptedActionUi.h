@@ -39,6 +39,21 @@ class ScriptedActionUi : public ActionPrompts, public ActionWindows, public Acti
         Errors.push_back(text);
     }
 
+    // The mass-deletion question: answered with `answer`, each question kept.
+    void SetMassDeletionAnswer(MassDeletionAnswer answer) {
+        std::lock_guard lock(Mutex);
+        MassAnswer = answer;
+    }
+    MassDeletionAnswer AskMassDeletion(const CMassDeletion& deletion) override {
+        std::lock_guard lock(Mutex);
+        MassQuestions.push_back(deletion);
+        return MassAnswer;
+    }
+    std::vector<CMassDeletion> MassDeletionQuestions() const {
+        std::lock_guard lock(Mutex);
+        return MassQuestions;
+    }
+
     std::vector<std::string> PromptTexts() const {
         std::lock_guard lock(Mutex);
         return Prompts;
@@ -48,12 +63,14 @@ class ScriptedActionUi : public ActionPrompts, public ActionWindows, public Acti
         return Errors;
     }
 
-private:
+  private:
     mutable std::mutex Mutex;
     std::deque<int> Answers;
     int DefaultAnswer = PromptIgnore;
     std::vector<std::string> Prompts;
     std::vector<std::string> Errors;
+    MassDeletionAnswer MassAnswer = MassDeletionAnswer::SkipDeletions;
+    std::vector<CMassDeletion> MassQuestions;
 };
 
 } // namespace corvane::test

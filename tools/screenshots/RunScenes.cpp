@@ -8,6 +8,7 @@
 #include "gui/base/Strings.h"
 #include "gui/run/CommandLineHelpDlg.h"
 #include "gui/run/FileInfoDlg.h"
+#include "gui/run/MassDeletionDlg.h"
 #include "gui/run/ProgressDlg.h"
 #include "gui/run/QtActionUi.h"
 #include "gui/run/WaitDlg.h"
@@ -127,6 +128,20 @@ const CSceneRegistration kProgress("progress", Progress);
 const CSceneRegistration kWaiting("waiting", Waiting, 400);
 const CSceneRegistration kErrorPrompt("error-prompt", ErrorPrompt);
 const CSceneRegistration kCommandLineHelp("commandline-help", CommandLineHelp);
+
+// A source drive that was not mounted: nearly all of its backup would go.
+QWidget* MassDeletion(CSceneContext& scene) {
+    CMassDeletion deletion;
+    deletion.BackupFolder = "/media/ann/Backup Disk/Photos";
+    deletion.Items = 2318;
+    deletion.Held = 2320;
+    for (const char* name :
+         {"2023/", "2023/beach.jpg", "2023/birthday.jpg", "2023/garden.jpg", "2024/",
+          "2024/snow.jpg", "2024/train.jpg", "2024/zoo.jpg", "cat.jpg", "dog.jpg"})
+        deletion.FirstPaths.push_back(deletion.BackupFolder + "/" + name);
+    return new gui::CMassDeletionDlg(scene.Window, deletion);
+}
+const CSceneRegistration kMassDeletion("mass-deletion", MassDeletion);
 
 } // namespace
 } // namespace corvane::screenshots

@@ -6,6 +6,7 @@
 #include "gui/base/Strings.h"
 #include "gui/run/CommandLineHelpDlg.h"
 #include "gui/run/FileInfoDlg.h"
+#include "gui/run/MassDeletionDlg.h"
 #include "gui/run/ProgressDlg.h"
 #include "gui/run/RunTray.h"
 #include "gui/summary/ActionSummaryDlg.h"
@@ -112,6 +113,12 @@ bool QtActionUi::AskMediaAvailable(const std::string& text) {
 bool QtActionUi::AskContinueWithoutSecurity(const std::string& text) {
     return Ask(Parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
                /*topMost=*/true) == QMessageBox::Yes;
+}
+
+MassDeletionAnswer QtActionUi::AskMassDeletion(const CMassDeletion& deletion) {
+    CMassDeletionDlg question(Context, deletion, Parent);
+    question.exec();
+    return question.Answer();
 }
 
 bool QtActionUi::AskRunAction(const std::string& text) {

@@ -5,6 +5,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -99,7 +102,36 @@ CSettingsActionsDlg::CSettingsActionsDlg(const CSettings& settings, QWidget* par
               {"actionsKeepOwnership", tr("Keep file owners when running as administrator (root)"),
                &CSettings::KeepOwnership},
           },
-          {}, parent) {}
+          {}, parent),
+      MassDeleteCount(MakeNumberEdit(this, QStringLiteral("actionsMassDeleteCount"),
+                                     settings.MassDeleteCount, tr("Items"))),
+      MassDeletePercent(MakeNumberEdit(this, QStringLiteral("actionsMassDeletePercent"),
+                                       settings.MassDeletePercent, tr("Per cent of the backup"))) {
+    QFormLayout* form = MakeForm();
+    AddFormRow(form, tr("At least this many &items:"), MassDeleteCount);
+    AddFormRow(form, tr("And more than this &per cent of the backup:"), MassDeletePercent);
+    QGroupBox* group = MakeGroup(this, tr("Ask before a backup removes (0 never asks)"),
+                                 QStringLiteral("actionsMassDelete"), form);
+    auto* page = static_cast<QVBoxLayout*>(layout());
+    page->insertWidget(page->count() - 1, group); // above the closing stretch
+}
+
+// 0 switches the guard off; a share above all of the backup means nothing.
+constexpr CNumberRange kPercentRange{0, 100};
+
+bool CSettingsActionsDlg::Validate(QString& problem, QWidget*& control) const {
+    return ValidateNumber(MassDeleteCount, problem, control) &&
+           ValidateNumber(MassDeletePercent, problem, control, kPercentRange);
+}
+
+void CSettingsActionsDlg::Store(CSettings& settings) const {
+    CSettingsCheckPage::Store(settings);
+    std::uint32_t value = 0;
+    if (ReadNumber(MassDeleteCount, value))
+        settings.MassDeleteCount = value;
+    if (ReadNumber(MassDeletePercent, value, kPercentRange))
+        settings.MassDeletePercent = value;
+}
 
 CSettingsBackupDlg::CSettingsBackupDlg(const CSettings& settings, QWidget* parent)
     : CSettingsCheckPage(

@@ -13,6 +13,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace corvane::gui {
@@ -72,10 +73,18 @@ class CSettingsCompareDlg final : public CSettingsRadioPage {
     explicit CSettingsCompareDlg(const CSettings& settings, QWidget* parent = nullptr);
 };
 
+// The Actions page also holds the two limits of the mass-deletion question.
 class CSettingsActionsDlg final : public CSettingsCheckPage {
     Q_OBJECT
   public:
     explicit CSettingsActionsDlg(const CSettings& settings, QWidget* parent = nullptr);
+
+    bool Validate(QString& problem, QWidget*& control) const override;
+    void Store(CSettings& settings) const override;
+
+  private:
+    QLineEdit* MassDeleteCount;
+    QLineEdit* MassDeletePercent;
 };
 
 class CSettingsBackupDlg final : public CSettingsCheckPage {
