@@ -214,6 +214,9 @@ void NameControlParts(QWidget* window) {
         NameIfUnnamed(grip, QStringLiteral("Resize window"));
     for (QSplitterHandle* handle : window->findChildren<QSplitterHandle*>())
         NameIfUnnamed(handle, QStringLiteral("Resize panes"));
+    // Qt names only some controls by the label that points at them; lists and the like not.
+    for (QLabel* label : labels)
+        NameIfUnnamed(label->buddy(), QString(label->text()).remove(QLatin1Char('&')));
 }
 
 void InstallAccessibleTexts() {

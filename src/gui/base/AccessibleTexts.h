@@ -19,7 +19,7 @@ void InstallAccessibleTexts();
 // Names the parts Qt makes without a name, so a screen reader does not announce a bare
 // "edit" or "list": each combo box (by its accessible name, else by the label whose buddy it
 // is) lends its name to its edit field and its popup list; size grips and splitter handles get
-// theirs. Runs over `window` and every control in it; names already given stay.
+// theirs; any control a label points at (its buddy) is named by that label. Runs over `window` and every control in it; names already given stay.
 void NameControlParts(QWidget* window);
 
 } // namespace corvane::gui
