@@ -43,6 +43,26 @@ QWidget* CheckForUpdates(CSceneContext& scene) {
     return dialog;
 }
 
+// No answer from the service: the window says why where the page would be.
+HttpResponse Unreachable(const std::string&, const std::atomic<bool>*) {
+    HttpResponse response;
+    response.Failure = HttpFailure::Unreachable;
+    response.ErrorText = "Couldn't connect to server";
+    return response;
+}
+
+QWidget* CheckForUpdatesFailed(CSceneContext& scene) {
+    gui::COnlineHooks hooks;
+    hooks.FetchPage = Unreachable;
+    auto* dialog = new gui::CCheckForUpdatesDlg(scene.Window, "http://127.0.0.1:8080", hooks);
+    dialog->show();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000 && dialog->PlaceholderText().startsWith("Retrieving"))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return dialog;
+}
+
 QWidget* Feedback(CSceneContext& scene) {
     auto* dialog = new gui::CFeedbackDlg(scene.Window, "http://127.0.0.1:8080");
     dialog->ControlAs<QComboBox>("feedbackAbout")->setCurrentIndex(2);
@@ -55,6 +75,7 @@ QWidget* Feedback(CSceneContext& scene) {
 }
 
 const CSceneRegistration kCheckForUpdates("check-for-updates", CheckForUpdates);
+const CSceneRegistration kCheckForUpdatesFailed("check-for-updates-failed", CheckForUpdatesFailed);
 const CSceneRegistration kFeedback("feedback", Feedback);
 
 } // namespace
