@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
 
 namespace corvane::screenshots {
 namespace {
@@ -74,9 +76,27 @@ QWidget* Feedback(CSceneContext& scene) {
     return dialog;
 }
 
+// Submitted to a loopback service that takes the request and never answers.
+QWidget* FeedbackSending(CSceneContext& scene) {
+    auto* silent = new QTcpServer;
+    silent->listen(QHostAddress::LocalHost);
+    const std::string address = "http://127.0.0.1:" + std::to_string(silent->serverPort());
+    auto* dialog = new gui::CFeedbackDlg(scene.Window, address);
+    silent->setParent(dialog);
+    dialog->ControlAs<QPlainTextEdit>("feedbackComment")->setPlainText("The restore stopped.");
+    dialog->show();
+    dialog->OnSubmit();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return dialog;
+}
+
 const CSceneRegistration kCheckForUpdates("check-for-updates", CheckForUpdates);
 const CSceneRegistration kCheckForUpdatesFailed("check-for-updates-failed", CheckForUpdatesFailed);
 const CSceneRegistration kFeedback("feedback", Feedback);
+const CSceneRegistration kFeedbackSending("feedback-sending", FeedbackSending);
 
 } // namespace
 } // namespace corvane::screenshots
