@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -201,14 +202,30 @@ TEST_F(CheckForUpdatesTest, SaysWhyWhenThePageDoesNotCome) {
     HeldHttpServer server;
     std::unique_ptr<CCheckForUpdatesDlg> window = Open(server.Address());
     QTRY_VERIFY(server.RequestArrived());
-    EXPECT_EQ(window->PlaceholderText(), "Retrieving version information...");
-    EXPECT_TRUE(window->Control("updatesPlaceholder")->isVisible());
+    // A real label, so screen readers read what it says.
+    auto* placeholder = window->ControlAs<QLabel>("updatesPlaceholder");
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->text(), "Retrieving version information...");
+    EXPECT_EQ(window->PlaceholderText(), placeholder->text());
+    EXPECT_TRUE(placeholder->isVisible());
     server.Answer("HTTP/1.0 500 Internal Server Error\r\nContent-Length: 5\r\n\r\nbroke");
     QTRY_VERIFY_WITH_TIMEOUT(window->PlaceholderText().contains("500"), 10000);
+    EXPECT_EQ(window->PlaceholderText(),
+              "Failed to retrieve version information (the server answered with status 500).");
     EXPECT_FALSE(window->PageShown());
+    EXPECT_TRUE(placeholder->isVisible());
 
+    // Plain words first, then the transport's own text.
     std::unique_ptr<CCheckForUpdatesDlg> refused = Open(RefusingAddress());
     QTRY_VERIFY_WITH_TIMEOUT(refused->PlaceholderText().startsWith("Failed to retrieve"), 10000);
+    const QString failure = refused->PlaceholderText();
+    EXPECT_TRUE(failure.startsWith("Failed to retrieve version information (the server could not "
+                                   "be reached: "))
+        << failure.toStdString();
+    EXPECT_GT(failure.size(), QString("Failed to retrieve version information (the server could "
+                                      "not be reached: ).")
+                                  .size())
+        << failure.toStdString();
 }
 
 TEST_F(CheckForUpdatesTest, PageIsInertAndLinksGoToTheBrowserOnClick) {
@@ -437,6 +454,12 @@ TEST_F(FeedbackTest, FormIsDisabledWhileSendingAndComesBackAfterAFailure) {
                                    "feedbackUsed", "feedbackEmail", "feedbackComment", "ok"})
                 EXPECT_FALSE(window->Control(id)->isEnabled()) << id;
             EXPECT_TRUE(window->Control("cancel")->isEnabled());
+            // A visible sign that it is under way, named for screen readers.
+            EXPECT_TRUE(window->Control("feedbackBusy")->isVisible());
+            EXPECT_EQ(window->ControlAs<QLabel>("feedbackBusyText")->text(),
+                      "Sending your feedback...");
+            EXPECT_EQ(window->Control("feedbackBusyBar")->accessibleName(),
+                      "Sending your feedback...");
             server.Answer(row.Reply);
         }
         QMessageBox* box = WaitForMessage();
@@ -444,6 +467,7 @@ TEST_F(FeedbackTest, FormIsDisabledWhileSendingAndComesBackAfterAFailure) {
         EXPECT_TRUE(box->text().contains(row.Message)) << box->text().toStdString();
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         EXPECT_FALSE(FormEnabled(*window));
+        EXPECT_FALSE(window->Control("feedbackBusy")->isVisible());
         Answer(box, QMessageBox::Ok);
         EXPECT_TRUE(FormEnabled(*window));
         EXPECT_TRUE(window->isVisible());

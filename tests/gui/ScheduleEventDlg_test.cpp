@@ -102,6 +102,8 @@ TEST_F(ScheduleEventDlgTest, ShowsTheScheduleAndNamesEveryControl) {
     EXPECT_EQ(As<QComboBox>("scheduleMonthday").count(), 28);
     EXPECT_TRUE(As<QCheckBox>("scheduleSendEmail").isChecked());
     EXPECT_EQ(As<QComboBox>("scheduleEmail").currentText(), "ann@example.org");
+    // A list of addresses shows from its start, not scrolled to its tail.
+    EXPECT_EQ(As<QComboBox>("scheduleEmail").lineEdit()->cursorPosition(), 0);
 
     for (QWidget* control : window.findChildren<QWidget*>()) {
         const QString name = control->objectName();

@@ -110,6 +110,46 @@ TEST_F(ViewFoldersFixture, RowsShowGroupedSizesFolderZeroAndDateAndSortByName) {
     EXPECT_EQ(Names(*dialog).first(), "/data/C.txt");
 }
 
+// Whether the row's path is drawn whole in the name column.
+bool NameFits(CSortListCtrl& list, int row) {
+    const int text = list.fontMetrics().horizontalAdvance(list.Row(row)->text(0));
+    return text + list.iconSize().width() + 12 <= list.columnWidth(0);
+}
+
+TEST_F(ViewFoldersFixture, PathsShowWholeWhereTheyFitAndElideInTheMiddleOtherwise) {
+    // Longer than the name column's first width, short enough for the window's default size.
+    const std::string fitting = "/home/ann/Documents/Letters/2026/bank-march.odt";
+    CFileInfoList records;
+    records.Insert(Record(fitting, 1), InsertAppend);
+    records.Insert(Record("/a", 2), InsertAppend);
+    auto dialog = Make(std::move(records));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    CSortListCtrl& list = List(*dialog);
+    const int viewport = list.viewport()->width();
+    EXPECT_TRUE(NameFits(list, 0)) << list.columnWidth(0);
+    EXPECT_TRUE(NameFits(list, 1)) << list.columnWidth(0);
+    EXPECT_LE(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2), viewport);
+    // Growing the window gives the name the room; shrinking it takes the room back.
+    const int name = list.columnWidth(0);
+    dialog->resize(dialog->size() + QSize(100, 0));
+    QTRY_COMPARE(list.columnWidth(0), name + list.viewport()->width() - viewport);
+
+    CFileInfoList deep;
+    std::string path;
+    for (int i = 0; i < 40; ++i)
+        path += "/folder-" + std::to_string(i);
+    deep.Insert(Record(path + "/last.txt", 1), InsertAppend);
+    auto elided = Make(std::move(deep));
+    elided->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(elided.get()));
+    CSortListCtrl& longList = List(*elided);
+    EXPECT_FALSE(NameFits(longList, 0));
+    EXPECT_EQ(longList.columnWidth(0) + longList.columnWidth(1) + longList.columnWidth(2),
+              longList.viewport()->width());
+    EXPECT_EQ(longList.textElideMode(), Qt::ElideMiddle);
+}
+
 TEST_F(ViewFoldersFixture, AnEmptyCaptionKeepsTheWindowTitle) {
     auto dialog = Make(CFileInfoList());
     EXPECT_EQ(dialog->windowTitle(), "View Folders");

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -270,11 +271,26 @@ TEST_F(ViewLogTest, FilesItCannotShow) {
     EXPECT_TRUE(Window->findChildren<QMessageBox*>().isEmpty());
 }
 
-TEST_F(ViewLogTest, LoggingOffSaysSoWithoutReading) {
+TEST_F(ViewLogTest, LoggingOffShowsOnlyTheMessageWithoutReading) {
     Settings.LogActivate = false;
     EXPECT_EQ(OpenExpectingMessage().toStdString(),
               "You need to activate the log in the settings to view logged events.");
     EXPECT_FALSE(std::filesystem::exists(LogPath));
+
+    // Opened over another window: the message stands over that one, the log window never shows.
+    QWidget owner;
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    auto* window = new CViewLogDlg(Context, &owner);
+    QPointer<CViewLogDlg> alive(window);
+    QObject::connect(window, &QDialog::finished, window, &QObject::deleteLater);
+    window->open();
+    QMessageBox* box = test::WaitForMessageBox(&owner, 5000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    test::ClickButton(box, QStringLiteral("OK"));
+    QTRY_VERIFY(alive.isNull());
 }
 
 TEST_F(ViewLogTest, FilterIsKeptAcrossTwoOpenings) {

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
 
 namespace corvane::screenshots {
 namespace {
@@ -43,6 +45,26 @@ QWidget* CheckForUpdates(CSceneContext& scene) {
     return dialog;
 }
 
+// No answer from the service: the window says why where the page would be.
+HttpResponse Unreachable(const std::string&, const std::atomic<bool>*) {
+    HttpResponse response;
+    response.Failure = HttpFailure::Unreachable;
+    response.ErrorText = "Couldn't connect to server";
+    return response;
+}
+
+QWidget* CheckForUpdatesFailed(CSceneContext& scene) {
+    gui::COnlineHooks hooks;
+    hooks.FetchPage = Unreachable;
+    auto* dialog = new gui::CCheckForUpdatesDlg(scene.Window, "http://127.0.0.1:8080", hooks);
+    dialog->show();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000 && dialog->PlaceholderText().startsWith("Retrieving"))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return dialog;
+}
+
 QWidget* Feedback(CSceneContext& scene) {
     auto* dialog = new gui::CFeedbackDlg(scene.Window, "http://127.0.0.1:8080");
     dialog->ControlAs<QComboBox>("feedbackAbout")->setCurrentIndex(2);
@@ -54,8 +76,27 @@ QWidget* Feedback(CSceneContext& scene) {
     return dialog;
 }
 
+// Submitted to a loopback service that takes the request and never answers.
+QWidget* FeedbackSending(CSceneContext& scene) {
+    auto* silent = new QTcpServer;
+    silent->listen(QHostAddress::LocalHost);
+    const std::string address = "http://127.0.0.1:" + std::to_string(silent->serverPort());
+    auto* dialog = new gui::CFeedbackDlg(scene.Window, address);
+    silent->setParent(dialog);
+    dialog->ControlAs<QPlainTextEdit>("feedbackComment")->setPlainText("The restore stopped.");
+    dialog->show();
+    dialog->OnSubmit();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return dialog;
+}
+
 const CSceneRegistration kCheckForUpdates("check-for-updates", CheckForUpdates);
+const CSceneRegistration kCheckForUpdatesFailed("check-for-updates-failed", CheckForUpdatesFailed);
 const CSceneRegistration kFeedback("feedback", Feedback);
+const CSceneRegistration kFeedbackSending("feedback-sending", FeedbackSending);
 
 } // namespace
 } // namespace corvane::screenshots

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,7 +115,17 @@ QDialogButtonBox* OkCancelRow(QDialog* dialog, RowButtons buttons, const QString
     }
     QObject::connect(row, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(row, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    TextOnlyButtons(row);
     return row;
+}
+
+void TextOnlyButtons(QWidget* window) {
+    QList<QDialogButtonBox*> rows = window->findChildren<QDialogButtonBox*>();
+    if (auto* row = qobject_cast<QDialogButtonBox*>(window))
+        rows << row;
+    for (QDialogButtonBox* row : rows)
+        for (QAbstractButton* button : row->buttons())
+            button->setIcon(QIcon());
 }
 
 } // namespace corvane::gui

@@ -54,4 +54,9 @@ enum class RowButtons { OkCancel, OkOnly, CancelOnly };
 QDialogButtonBox* OkCancelRow(QDialog* dialog, RowButtons buttons = RowButtons::OkCancel,
                               const QString& okText = {}, const QString& cancelText = {});
 
+// Button rows show text only. Some desktop styles put icons on standard buttons (a message
+// box's OK) but never on buttons with texts of their own, so rows would differ from window
+// to window; this clears them on `window`'s button rows, or on `window` itself when it is one.
+void TextOnlyButtons(QWidget* window);
+
 } // namespace corvane::gui

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -209,16 +210,26 @@ void CViewLogDlg::TakeFilter() {
     Values.Unit = Unit->currentIndex();
 }
 
+void CViewLogDlg::setVisible(bool visible) {
+    if (!visible || Started || Context().Settings.LogActivate) {
+        CMyDialog::setVisible(visible);
+        return;
+    }
+    Started = true;
+    // Over the window that opened this one, which has a place on the screen; this one has none.
+    QWidget* owner = parentWidget() ? parentWidget() : this;
+    OpenMessage(owner, Text(TextId::LogNotActive), QMessageBox::Information, QMessageBox::Ok,
+                [window = QPointer<CViewLogDlg>(this)](QMessageBox::StandardButton) {
+                    if (window)
+                        window->reject();
+                });
+}
+
 void CViewLogDlg::showEvent(QShowEvent* event) {
     CMyDialog::showEvent(event);
     if (Started || event->spontaneous())
         return;
     Started = true;
-    if (!Context().Settings.LogActivate) {
-        OpenMessage(this, Text(TextId::LogNotActive), QMessageBox::Information, QMessageBox::Ok,
-                    [this](QMessageBox::StandardButton) { reject(); });
-        return;
-    }
     SetupList();
     RestoreWindowPlacement(true, true, FilterKey());
     Refresh();

@@ -51,6 +51,8 @@ class CViewLogDlg final : public CMyDialog {
 
     // Stops a running read, keeps the filter and the placement, then closes.
     void done(int result) override;
+    // With the log off the window never shows: only the message that says so, then it closes.
+    void setVisible(bool visible) override;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,7 @@
 #include "gui/main/QtSessionUi.h"
 
 #include "gui/base/CallMailbox.h"
+#include "gui/base/FormHelpers.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,6 +20,7 @@ const QString kCaption = QStringLiteral("Corvane");
 QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
                                 QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, kCaption, QString::fromStdString(text), buttons, parent);
+    TextOnlyButtons(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

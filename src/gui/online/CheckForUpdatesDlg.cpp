@@ -1,16 +1,16 @@
 #include "gui/online/CheckForUpdatesDlg.h"
 
 #include "gui/base/FormHelpers.h"
-#include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
 #include "gui/online/PageBrowser.h"
 #include "online/ServiceAddress.h"
+#include "online/ServiceFailure.h"
 #include "online/UpdateCheck.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -30,10 +30,17 @@ CCheckForUpdatesDlg::CCheckForUpdatesDlg(CWindowContext& context, std::string se
     setWindowTitle(tr("Check For Updates"));
 
     QGroupBox* group = MakeGroup(this, tr("Version History"), QStringLiteral("updatesGroup"));
-    Waiting = new CSortListCtrl(group);
+    // A label, not text painted into an empty view: screen readers read it and hear it change.
+    Waiting = new QLabel(group);
     Waiting->setObjectName(QStringLiteral("updatesPlaceholder"));
-    Waiting->setAccessibleName(tr("Version History"));
-    Waiting->setHeaderHidden(true);
+    Waiting->setAlignment(Qt::AlignCenter);
+    Waiting->setWordWrap(true);
+    Waiting->setTextFormat(Qt::PlainText);
+    Waiting->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Waiting->setFocusPolicy(Qt::StrongFocus);
+    Waiting->setFrameShape(QFrame::StyledPanel);
+    Waiting->setBackgroundRole(QPalette::Base);
+    Waiting->setAutoFillBackground(true);
     SetPlaceholderText(Text(TextId::RetrievingVersion));
 
     const QUrl base(QString::fromStdString(ServiceUrl(ServiceAddress)));
@@ -68,7 +75,7 @@ void CCheckForUpdatesDlg::showEvent(QShowEvent* event) {
     Started = true;
     SetDesignSize(kDesignWidth, kDesignHeight);
     RestoreWindowPlacement(false, true, kCheckForUpdatesKey);
-    Waiting->viewport()->repaint();
+    Waiting->repaint();
     StartRequest();
 }
 
@@ -85,8 +92,10 @@ void CCheckForUpdatesDlg::StartRequest() {
 
 void CCheckForUpdatesDlg::ShowAnswer(const HttpResponse& response) {
     if (!response.Delivered || response.Status < 200 || response.Status > 299) {
-        const QString why = response.Delivered ? tr("HTTP status %1").arg(response.Status)
-                                               : QString::fromStdString(response.ErrorText);
+        // Plain words first; the transport's own text after them for whoever needs the details.
+        QString why = QString::fromStdString(ServiceFailureReason(response));
+        if (!response.ErrorText.empty())
+            why += QStringLiteral(": ") + QString::fromStdString(response.ErrorText);
         SetPlaceholderText(Text(TextId::RetrievalFailed).arg(why));
         return;
     }
@@ -95,9 +104,12 @@ void CCheckForUpdatesDlg::ShowAnswer(const HttpResponse& response) {
     Pages->setCurrentWidget(Browser);
 }
 
+QString CCheckForUpdatesDlg::PlaceholderText() const {
+    return Waiting->text();
+}
+
 void CCheckForUpdatesDlg::SetPlaceholderText(const QString& text) {
-    WaitingText = text;
-    Waiting->SetEmptyText(text);
+    Waiting->setText(text);
 }
 
 void CCheckForUpdatesDlg::done(int result) {

@@ -1,5 +1,6 @@
 // CCheckForUpdatesDlg: the "Check For Updates" window. It asks the web service for the version
-// history and shows the page it returns; "Retrieving version information..." until then.
+// history and shows the page it returns; until then a label says "Retrieving version
+// information..." or why the page did not come, where screen readers read it.
 #pragma once
 
 #include "gui/base/BackgroundWork.h"
@@ -8,6 +9,7 @@
 
 #include <string>
 
+class QLabel;
 class QStackedLayout;
 
 namespace corvane {
@@ -17,7 +19,6 @@ struct HttpResponse;
 namespace corvane::gui {
 
 class CPageBrowser;
-class CSortListCtrl;
 
 // Where the window keeps its size (not its position).
 inline constexpr const char* kCheckForUpdatesKey =
@@ -34,7 +35,7 @@ class CCheckForUpdatesDlg final : public CMyDialog {
     bool PageShown() const;
     CPageBrowser* Page() const { return Browser; }
     // What the placeholder says while no page is shown.
-    const QString& PlaceholderText() const { return WaitingText; }
+    QString PlaceholderText() const;
 
     void done(int result) override;
 
@@ -48,8 +49,7 @@ class CCheckForUpdatesDlg final : public CMyDialog {
 
     std::string ServiceAddress;
     COnlineHooks Hooks;
-    CSortListCtrl* Waiting = nullptr;
-    QString WaitingText;
+    QLabel* Waiting = nullptr;
     CPageBrowser* Browser = nullptr;
     QStackedLayout* Pages = nullptr;
     bool Started = false;

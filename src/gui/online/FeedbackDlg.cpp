@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -79,8 +80,25 @@ CFeedbackDlg::CFeedbackDlg(CWindowContext& context, std::string serviceAddress, 
     disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
     connect(buttons, &QDialogButtonBox::accepted, this, &CFeedbackDlg::OnSubmit);
 
+    // Shown while the feedback is on its way, so a slow service does not look like a hang.
+    Busy = new QWidget(this);
+    Busy->setObjectName(QStringLiteral("feedbackBusy"));
+    auto* busyText = MakeLabel(Busy, tr("Sending your feedback..."), nullptr,
+                               QStringLiteral("feedbackBusyText"));
+    auto* bar = new QProgressBar(Busy);
+    bar->setObjectName(QStringLiteral("feedbackBusyBar"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setAccessibleName(busyText->text());
+    auto* busyLayout = new QHBoxLayout(Busy);
+    busyLayout->setContentsMargins(0, 0, 0, 0);
+    busyLayout->addWidget(busyText);
+    busyLayout->addWidget(bar, 1);
+    Busy->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Form, 1);
+    layout->addWidget(Busy);
     layout->addWidget(buttons);
     resize(DialogUnits(260, 201));
 }
@@ -103,6 +121,7 @@ void CFeedbackDlg::OnSubmit() {
         return;
     }
     EnableForm(false);
+    Busy->show();
     AwaitingResult = true;
     // The request keeps its own copies; the result reaches the window only while it lives.
     // An earlier failed attempt has delivered its result; its thread may still be ending.
@@ -117,6 +136,7 @@ void CFeedbackDlg::OnSubmit() {
 
 void CFeedbackDlg::ShowResult(const FeedbackResult& result) {
     AwaitingResult = false;
+    Busy->hide();
     if (!isVisible())
         return; // cancelled meanwhile
     switch (result.Outcome) {

@@ -1,5 +1,6 @@
 // CFeedbackDlg: the "Feedback" window. A short structured comment sent to the web service on
-// a thread of its own; the form stays disabled until the service has answered or failed.
+// a thread of its own; the form stays disabled, with a moving bar and "Sending your
+// feedback..." beside it, until the service has answered or failed. Cancel stays enabled.
 #pragma once
 
 #include "gui/base/BackgroundWork.h"
@@ -13,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace corvane::gui {
@@ -42,6 +44,7 @@ class CFeedbackDlg final : public CMyDialog {
     QLineEdit* Email = nullptr;
     QPlainTextEdit* Comment = nullptr;
     QPushButton* Submit = nullptr;
+    QWidget* Busy = nullptr;
     QList<QLabel*> Labels;
     bool AwaitingResult = false;
     // Last member: destroying it stops a request still under way, and nothing it posts runs

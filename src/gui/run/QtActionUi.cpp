@@ -3,6 +3,7 @@
 #include "engine/RunSignal.h"
 #include "gui/base/BackgroundWork.h"
 #include "gui/base/CallMailbox.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/base/Strings.h"
 #include "gui/run/CommandLineHelpDlg.h"
 #include "gui/run/FileInfoDlg.h"
@@ -34,6 +35,7 @@ QString Text(const std::string& text) {
 QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
                                 QMessageBox::StandardButtons buttons, bool topMost = false) {
     QMessageBox box(icon, QStringLiteral("Corvane"), Text(text), buttons, parent);
+    TextOnlyButtons(&box);
     if (topMost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return static_cast<QMessageBox::StandardButton>(box.exec());

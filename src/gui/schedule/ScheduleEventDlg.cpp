@@ -186,6 +186,8 @@ void CScheduleEventDlg::Fill() {
     Monthday->setCurrentIndex(std::clamp(Edited.Monthday, 0, kMonthdays - 1));
     SendEmail->setChecked(Edited.SendEmail != 0);
     Email->setEditText(QString::fromStdString(Edited.Email));
+    // The start of a long list of addresses, not its tail.
+    Email->lineEdit()->setCursorPosition(0);
     Enabled->setChecked(Edited.Active != 0);
 }
 

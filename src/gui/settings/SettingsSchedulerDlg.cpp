@@ -60,7 +60,7 @@ CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget*
     form->addRow(LoginRequired);
     form->addRow(LoginLabel, Login);
     form->addRow(PasswordLabel, Password);
-    AddFormRow(form, tr("Sender address:"), Sender, QStringLiteral("schedulerSenderLabel"));
+    AddFormRow(form, tr("Sender address"), Sender, QStringLiteral("schedulerSenderLabel"));
     Port->setMaximumWidth(Port->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 10);
     QGroupBox* smtp = MakeGroup(this, tr("SMTP Settings"), {}, form);
 

@@ -155,8 +155,22 @@ void CViewFoldersDlg::AppendRows(const std::vector<CFolderViewRow>& rows) {
 
 void CViewFoldersDlg::FinishFill() {
     List->Sort(0, 1);
+    FitColumns();
     List->SetRedraw(true);
     FillRunning.store(0);
+}
+
+// Whole paths where the list has the room: the date takes what its text needs, and the name
+// what its paths need up to the rest of the list's width; longer paths are elided in the
+// middle. Later resizes grow and shrink the name from these widths.
+void CViewFoldersDlg::FitColumns() {
+    List->resizeColumnToContents(2);
+    const int room = List->viewport()->width() - List->columnWidth(1) - List->columnWidth(2);
+    const QAbstractItemView* view = List; // where the width its rows need is public
+    const int wanted = std::max(view->sizeHintForColumn(0), List->header()->sectionSizeHint(0));
+    List->setColumnWidth(0, std::max(std::min(wanted, room), List->columnWidth(0)));
+    List->SetupColumns({SortText, SortNumber, SortNumber});
+    List->SetColumnAutoWidth(0, 100);
 }
 
 void CViewFoldersDlg::CancelFill() {

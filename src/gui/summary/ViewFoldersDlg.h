@@ -53,6 +53,7 @@ class CViewFoldersDlg final : public CMyDialog {
     void FillOnThread();
     void AppendRows(const std::vector<CFolderViewRow>& rows);
     void FinishFill();
+    void FitColumns();
     void CancelFill();
     void OnWaitFinished(int result);
     void OpenItem(QTreeWidgetItem* item);
