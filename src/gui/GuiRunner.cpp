@@ -143,7 +143,7 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
     // Once a week: its question comes from the window thread, Yes opens the version history.
     CStartupUpdateCheck updateCheck;
     updateCheck.Start(app.Settings, services.Clock, &window,
-                      [&window] { window.RunCommand(kCommandUpdates); });
+                      [&window] { window.RunCommand(MainCommand::CheckForUpdates); });
     // Once the window is shown: later starts find it, then a command-line run begins.
     QTimer::singleShot(0, &window, [&] {
         instance.Publish();

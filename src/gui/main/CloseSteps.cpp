@@ -86,7 +86,7 @@ void CCloseSteps::ShowAtStart() {
     if (!StartInTray) {
         Window.show();
     } else if (TrayAvailable()) {
-        Tray->SetDefaultItem(kTrayMaximize); // not shown at all until brought back
+        Tray->SetDefaultItem(TrayCommand::Maximize); // not shown at all until brought back
     } else {
         Window.showMinimized();
     }

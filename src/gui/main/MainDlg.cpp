@@ -36,8 +36,10 @@ constexpr int kImageSet = 0;
 constexpr int kImageScheduledSet = 1;
 
 // The buttons that Enter runs when they have the focus.
-constexpr int kButtonsTakingEnter[] = {kManageButton, kExecuteButton, kAddButton, kEditButton,
-                                       kRemoveButton};
+constexpr QLatin1StringView kButtonsTakingEnter[] = {
+    QLatin1StringView("manageButton"), QLatin1StringView("executeButton"),
+    QLatin1StringView("addButton"), QLatin1StringView("editButton"),
+    QLatin1StringView("removeButton")};
 
 } // namespace
 
@@ -132,13 +134,14 @@ void CMainDlg::Refresh() {
 
     Panel->Fill(*set);
     SetCombo->setCurrentIndex(session.ActiveSet);
-    ActionCombo->setCurrentIndex(std::clamp(set->ActiveAction, 0, 1));
+    // A stored action that is neither shows as Backup; the run still refuses it.
+    ActionCombo->setCurrentIndex(set->Action() == ActionKind::Restore ? 1 : 0);
     const bool entriesThere = set->BackupCount() > 0;
     ActionCombo->setEnabled(entriesThere);
     ExecuteButton->setEnabled(entriesThere);
 }
 
-bool CMainDlg::RunCommand(int command) {
+bool CMainDlg::RunCommand(MainCommand command) {
     const auto found = Commands.find(command);
     if (found == Commands.end())
         return false;
@@ -167,7 +170,7 @@ void CMainDlg::OnActionChosen(int index) {
     if (!set || index < 0)
         return;
     std::lock_guard lock(Deps.App.Session.Lock);
-    set->ActiveAction = index;
+    set->SetAction(index == 1 ? ActionKind::Restore : ActionKind::Backup);
 }
 
 void CMainDlg::OpenHandedOver(const QStringList& arguments) {
@@ -216,8 +219,8 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
         auto* button = qobject_cast<QPushButton*>(focusWidget());
         if (!button || !button->isEnabled())
             return;
-        const int id = ControlId(button);
-        if (std::find(std::begin(kButtonsTakingEnter), std::end(kButtonsTakingEnter), id) !=
+        const QString name = button->objectName();
+        if (std::find(std::begin(kButtonsTakingEnter), std::end(kButtonsTakingEnter), name) !=
             std::end(kButtonsTakingEnter))
             button->click();
         return;

@@ -1,12 +1,13 @@
 // CMainDlg: the program's main window. The sets of the live session and the action, the
 // folder list panel below them, the menus, and every command on the session, the sets, the
-// entries and the actions, dispatched by command id.
+// entries and the actions, dispatched by MainCommand.
 #pragma once
 
 #include "engine/ActionUi.h"
 #include "gui/base/WindowServices.h"
-#include "gui/main/MainDlgIds.h"
+#include "gui/main/MainCommand.h"
 #include "gui/online/OnlineHooks.h"
+#include "session/ActionKind.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -60,9 +61,9 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void Refresh();
     // A refresh after the current event.
     void PostRefresh();
-    // Runs the command of a menu item, a context-menu item or a button by its id, as a click
-    // on it would. False for an id that names no command.
-    bool RunCommand(int command);
+    // Runs the command of a menu item, a context-menu item or a button, as a click on it
+    // would. False for a command the window does not have.
+    bool RunCommand(MainCommand command);
 
     // A later start of the program handed its arguments over: the window comes back, loads
     // the first argument as the session when there is one, and refreshes.
@@ -104,8 +105,8 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     QMenu* MakeContextMenu();
     // The scheduler thread and its run-set slot; null before the window's set-up has ended.
     const CWindowScheduler* Scheduler() const { return SchedulerRuns.get(); }
-    // The menu bar's action with this command id.
-    QAction* MenuAction(int command) const;
+    // The menu bar's action that runs this command.
+    QAction* MenuAction(MainCommand command) const;
     // The window's entry for `row`, or null.
     CBackup* RowEntry(int row) const;
 
@@ -127,9 +128,9 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void Build();
     void BuildCommands();
     void BuildMenus();
-    QAction* AddCommand(QMenu* menu, const QString& text, int command,
+    QAction* AddCommand(QMenu* menu, const QString& text, MainCommand command,
                         const QKeySequence& keys = {});
-    void ConnectButton(int id);
+    void ConnectButton(const char* name, MainCommand command);
     CSet* ActiveSet() const;
 
     // The commands.
@@ -142,7 +143,7 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void OnRescan();
     void OnCancelScans();
     void OnView();
-    void OnRunEntry(int action);
+    void OnRunEntry(ActionKind action);
     void OnAbout();
     void OnLog();
     // The Settings window; after OK the rest of the program follows the new settings.
@@ -176,7 +177,7 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     QSizeGrip* SizeGrip = nullptr;
     CSessionCommands* SessionCommands = nullptr;
     CCloseSteps* Close = nullptr;
-    std::map<int, std::function<void()>> Commands;
+    std::map<MainCommand, std::function<void()>> Commands;
     QTimer ScanTimer;
     QPointer<QDialog> SettingsWindow; // open at most once
     bool RefreshQueued = false;

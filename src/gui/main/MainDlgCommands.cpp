@@ -56,11 +56,11 @@ void CMainDlg::OnExecute() {
     Panel->MarkScansStopped();
 }
 
-void CMainDlg::OnRunEntry(int action) {
+void CMainDlg::OnRunEntry(ActionKind action) {
     const int index = Panel->SelectedEntry();
     if (index < 0)
         return;
-    Deps.App.PerformAction(Deps.RunUi, index, action);
+    Deps.App.PerformAction(Deps.RunUi, index, ActionNumber(action));
     Panel->MarkScansStopped();
 }
 
@@ -211,20 +211,20 @@ QMenu* CMainDlg::MakeContextMenu() {
     menu->setAccessibleName(QStringLiteral("Folder entry"));
     const bool selected = Panel->SelectedEntry() >= 0;
     const bool scanning = Panel->AnyScanning();
-    auto add = [this](QMenu* to, const QString& text, int command) {
+    auto add = [this](QMenu* to, const QString& text, MainCommand command) {
         QAction* action = to->addAction(text);
-        action->setData(command);
+        action->setData(static_cast<int>(command));
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         return action;
     };
-    add(menu, QStringLiteral("&Rescan"), kCommandRescan)->setEnabled(!scanning);
-    add(menu, QStringLiteral("&Cancel"), kCommandCancel)->setEnabled(scanning);
+    add(menu, QStringLiteral("&Rescan"), MainCommand::Rescan)->setEnabled(!scanning);
+    add(menu, QStringLiteral("&Cancel"), MainCommand::CancelScans)->setEnabled(scanning);
     menu->addSeparator();
-    add(menu, QStringLiteral("&View"), kCommandView)->setEnabled(selected);
+    add(menu, QStringLiteral("&View"), MainCommand::View)->setEnabled(selected);
     QMenu* action = menu->addMenu(QStringLiteral("&Action"));
     action->menuAction()->setEnabled(selected);
-    add(action, QStringLiteral("&Backup"), kCommandBackup);
-    add(action, QStringLiteral("&Restore"), kCommandRestore);
+    add(action, QStringLiteral("&Backup"), MainCommand::RunBackup);
+    add(action, QStringLiteral("&Restore"), MainCommand::RunRestore);
     return menu;
 }
 
