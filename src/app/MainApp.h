@@ -53,7 +53,7 @@ class CMainApp {
     std::atomic<int> StopRequested{0};
 
     CommandLineOptions CommandLine;
-    CSession Session;    // the live session
+    CSession Session; // the live session
     // The summary scans of the session's entries.
     CSummaryScans Scans{Services.Files};
     CSession SavedState; // the live session as last loaded, created or saved
@@ -100,6 +100,8 @@ class CMainApp {
 
     // True when the last parse ended because help was asked for (-h, --help).
     bool HelpRequested() const { return HelpAsked; }
+    // What the first argument asked of this start.
+    StartKind StartedAs() const { return Kind; }
 
   private:
     bool HelpAsked = false;

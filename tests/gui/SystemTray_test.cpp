@@ -10,6 +10,7 @@
 #include "gui/run/QtActionUi.h"
 #include "gui/run/QtUiExecutor.h"
 #include "gui/tray/TrayFrames.h"
+#include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingSounds.h"
@@ -208,6 +209,44 @@ TEST_F(TrayTest, WhileTheWindowRunsTheProgramsOtherWindowsTakeClicks) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(TrayTest, WithTheSchedulerOnOnlyAStartWithoutASessionFileGoesIntoTheTray) {
+    App->Settings.SchedulerActive = true;
+    const auto restart = [this] {
+        Window.reset();
+        Tray = std::make_unique<CSystemTray>([this] { return TrayHere; });
+        Start();
+    };
+    // The first start into the tray says so; later ones do not.
+    CRegistryKey info(Services.Registry);
+    ASSERT_EQ(info.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName),
+              0);
+    info.DeleteValue("TrayStartTold");
+    info.Close();
+    Start();
+    ASSERT_TRUE(InTray());
+    EXPECT_TRUE(Tray->BalloonText.contains("notification area")) << Tray->BalloonText.toStdString();
+    restart();
+    ASSERT_TRUE(InTray());
+    EXPECT_TRUE(Tray->BalloonText.isEmpty());
+
+    // A click on the icon brings the window back; the double-click it may begin keeps it.
+    Tray->OnActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(Window->isVisible());
+    Tray->OnActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(Window->isVisible());
+    Tray->OnActivated(QSystemTrayIcon::Trigger); // on a window in sight: nothing
+    EXPECT_TRUE(Window->isVisible());
+
+    // A start on a session file (a double-click on it in the file manager) shows its window.
+    const std::string file = S("k.cvn");
+    App->Session.FileName = file;
+    ASSERT_EQ(App->Session.Save(Prompts), 0);
+    ASSERT_FALSE(App->StartWithArguments({file}, RunUi, Prompts).has_value());
+    restart();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_FALSE(Window->isMinimized());
+}
+
 TEST_F(TrayTest, WithoutATrayTheWindowMinimisesAndKeepsTheCommands) {
     TrayHere = false;
     App->Settings.SchedulerActive = true;
@@ -262,6 +301,20 @@ TEST_F(TrayTest, ARunsTrayCallsReachTheIcon) {
     EXPECT_EQ(Tray->Icon()->toolTip(), "Corvane");
     EXPECT_EQ(Tray->AnimationFrame(), -1);
     EXPECT_EQ(Tray->Icon()->icon().cacheKey(), still);
+}
+
+TEST(TrayFrames, TheBadgeStaysInsideTheIcon) {
+    // Without the program's icon under it, only the badge is painted.
+    for (const int size : {16, 22, 24, 32, 48}) {
+        const QImage frame = PaintTrayFrame(QIcon(), 0, size).toImage();
+        int painted = 0;
+        for (int i = 0; i < size; ++i) {
+            EXPECT_EQ(qAlpha(frame.pixel(size - 1, i)), 0) << size << " right edge " << i;
+            EXPECT_EQ(qAlpha(frame.pixel(i, size - 1)), 0) << size << " bottom edge " << i;
+            painted += qAlpha(frame.pixel(size * 3 / 4, i)) != 0 ? 1 : 0;
+        }
+        EXPECT_GT(painted, 0) << size;
+    }
 }
 
 TEST(TrayFrames, TwelveDifferentFrames) {

@@ -5,6 +5,7 @@
 #include "gui/tray/TrayFrames.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
 #include <QMenu>
 #include <QWidget>
@@ -231,8 +232,20 @@ void CSystemTray::RunCommand(TrayCommand command) {
 }
 
 void CSystemTray::OnActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick)
-        RunCommand(Default);
+    if (reason == QSystemTrayIcon::Trigger) {
+        // Many desktops restore on a single click; one that is away comes back.
+        if (Window && (WindowInTray() || Window->isMinimized())) {
+            BringBack();
+            ClickRestored.start();
+        }
+        return;
+    }
+    if (reason != QSystemTrayIcon::DoubleClick)
+        return;
+    // The first click of this double-click brought the window back: it stays.
+    if (ClickRestored.isValid() && ClickRestored.elapsed() <= QApplication::doubleClickInterval())
+        return;
+    RunCommand(Default);
 }
 
 } // namespace corvane::gui

@@ -7,6 +7,7 @@
 
 #include "gui/run/RunTray.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -81,7 +82,8 @@ class CSystemTray final : public QObject, public CRunTray {
     QAction* MenuItem(TrayCommand command) const;
     // Runs a menu command as a click on it would.
     void RunCommand(TrayCommand command);
-    // The icon's mouse events: a double-click runs the default item.
+    // The icon's mouse events: a click brings back a window that is away, a double-click runs
+    // the default item.
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
     int AnimationFrame() const { return Frame; }
@@ -107,6 +109,7 @@ class CSystemTray final : public QObject, public CRunTray {
     std::vector<QIcon> FrameIcons;
     QTimer AnimationTimer;
     QTimer AnimationLimit;
+    QElapsedTimer ClickRestored; // since a click brought the window back
     int Frame = -1;
     TrayCommand Default = TrayCommand::Minimize;
     bool Created = false;
