@@ -1,6 +1,7 @@
 // The main window driven as a person would: refreshes and row updates from real summary scans
 // of a small tree, sorting, selection and details, the context menu, Remove, the session
 // commands with their failures, drops, the close steps and the keys that must not close it.
+#include "gui/main/ElidedLabel.h"
 #include "gui/main/MainDlg.h"
 
 #include "app/MainApp.h"
@@ -121,7 +122,8 @@ TEST_F(MainDlgTest, EmptySetDisablesTheEntryControls) {
     EXPECT_FALSE(Control("removeButton").isEnabled());
     EXPECT_TRUE(Control("addButton").isEnabled());
     EXPECT_EQ(window.ControlAs<QGroupBox>("foldersGroup")->title(), "Folders To Backup");
-    EXPECT_EQ(Text("summaryText"), kPrompt);
+    // Nothing to rescan in an empty list: no invitation to.
+    EXPECT_EQ(Text("summaryText"), "");
     EXPECT_EQ(window.ControlAs<QComboBox>("setCombo")->currentText(), "Default Set");
     // Every control a person reaches has a name for screen readers.
     for (QWidget* control : window.findChildren<QWidget*>())
@@ -280,8 +282,45 @@ TEST_F(MainDlgTest, RemoveAsksAndRemovesOnlyOnOk) {
     QTRY_COMPARE(List().RowCount(), 1);
     EXPECT_EQ(Active().BackupCount(), 1);
     EXPECT_EQ(Active().BackupAt(0).SourceFolder, S("b"));
-    EXPECT_EQ(Window->ControlAs<QGroupBox>("foldersGroup")->title(),
-              "Folders To Backup (1 entries)");
+    EXPECT_EQ(Window->ControlAs<QGroupBox>("foldersGroup")->title(), "Folders To Backup (1 entry)");
+}
+
+TEST_F(MainDlgTest, TheTitleNamesTheSessionAndMarksUnsavedChanges) {
+    Open();
+    EXPECT_EQ(Window->windowTitle(), "Corvane");
+    AddEntry(S("a"));
+    Window->Refresh();
+    EXPECT_EQ(Window->windowTitle(), "Untitled* - Corvane");
+    Prompts.SaveFileNames = {S("home.cvn")};
+    Window->RunCommand(MainCommand::SaveAs);
+    QTRY_COMPARE(Window->windowTitle(), QStringLiteral("home.cvn - Corvane"));
+    AddEntry(S("b"));
+    QTRY_COMPARE(Window->windowTitle(), QStringLiteral("home.cvn* - Corvane"));
+}
+
+TEST_F(MainDlgTest, SavingKeepsTheSelectionAndALongPathIsCutInTheMiddle) {
+    const std::string longPath = S("a") + "/" + std::string(300, 'x') + "/end";
+    AddEntry(longPath);
+    AddEntry(S("b"));
+    App->Session.FileName = S("s.cvn");
+    Open();
+    Select(RowOf(longPath));
+    ASSERT_TRUE(Control("editButton").isEnabled());
+
+    QTest::keyClick(Window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(std::filesystem::exists(P("s.cvn")));
+    QCoreApplication::processEvents(); // the refresh after the save
+    ASSERT_EQ(List().selectedItems().size(), 1);
+    EXPECT_EQ(List().selectedItems()[0]->text(0).toStdString(), longPath);
+    EXPECT_TRUE(Control("editButton").isEnabled());
+    EXPECT_TRUE(Control("removeButton").isEnabled());
+
+    auto* source = Window->ControlAs<CElidedLabel>("sourceText");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->text(), QString::fromStdString(longPath)); // whole, for copy and readers
+    EXPECT_TRUE(source->Elided());
+    source->grab();
+    EXPECT_EQ(source->toolTip(), QString::fromStdString(longPath));
 }
 
 TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
@@ -687,8 +726,11 @@ TEST_F(MainDlgTest, ExecuteRunsTheSetAndTheContextMenuOneEntry) {
     Window->RunCommand(MainCommand::RunBackup);
     EXPECT_TRUE(std::filesystem::exists(P("backup/b/two.txt")));
     EXPECT_FALSE(std::filesystem::exists(P("backup/a")));
-    // The run stopped the scans: no numbers any more.
-    EXPECT_EQ(List().Row(RowOf(S("a")))->text(2), "-");
+    // The run stopped the scans; the rows that had numbers are counted again, and the summary
+    // line does not keep the totals of before meanwhile.
+    EXPECT_EQ(Text("summaryText"), kPrompt);
+    QTRY_COMPARE(List().Row(RowOf(S("a")))->text(2), QStringLiteral("1"));
+    QTRY_VERIFY(Text("summaryText").startsWith("2 files"));
 
     Window->ControlAs<QPushButton>("executeButton")->click();
     EXPECT_TRUE(std::filesystem::exists(P("backup/a/one.txt")));

@@ -4,12 +4,14 @@
 #include "gui/Resources.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/WindowServices.h"
+#include "gui/main/ElidedLabel.h"
 #include "gui/main/MainCommand.h"
 #include "gui/main/SummaryLine.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace corvane::gui {
 
@@ -48,9 +51,10 @@ QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
     return label;
 }
 
-// A text that shows a value: selectable, cut at the window's edge instead of widening it.
+// A text that shows a value: selectable, shortened with an ellipsis at the window's edge
+// instead of widening it.
 QLabel* MakeValueText(const QString& heard, const char* name, QWidget* parent) {
-    auto* text = new QLabel(parent);
+    auto* text = new CElidedLabel(parent);
     text->setObjectName(QLatin1StringView(name));
     text->setAccessibleName(heard);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -200,6 +204,10 @@ int CFolderListPanel::SelectedEntry() const {
 void CFolderListPanel::Fill(const CSet& set) {
     FileSystem& files = App.Services.Files;
     CSortListCtrl& list = *Entries;
+    // The selected entry stays selected across a refresh (a save, an edit).
+    const CBackup* selected = RowEntry(SelectedRow());
+    const std::optional<EntryId> keep =
+        selected ? std::optional<EntryId>(selected->Id) : std::nullopt;
     list.SetRedraw(false);
     list.RememberTopRow();
     list.DeleteAllRows();
@@ -224,20 +232,33 @@ void CFolderListPanel::Fill(const CSet& set) {
     list.ScrollToRememberedRow();
 
     const auto count = set.BackupCount();
-    FoldersGroup->setTitle(
-        count > 0
-            ? QStringLiteral("%1 (%2 entries)").arg(QString::fromUtf8(kFoldersCaption)).arg(count)
-            : QString::fromUtf8(kFoldersCaption));
+    FoldersGroup->setTitle(FoldersCaption(count));
     list.setEnabled(count > 0);
     list.clearSelection();
-    EditButton->setEnabled(false);
-    RemoveButton->setEnabled(false);
+    if (keep)
+        for (int row = 0; row < list.RowCount(); ++row)
+            if (const CBackup* entry = RowEntry(row); entry && entry->Id == *keep)
+                list.Row(row)->setSelected(true);
+    ShowSelection();
     ShowSummaryPrompt();
-    for (QLabel* text : DetailTexts)
-        text->clear();
+}
+
+QString CFolderListPanel::FoldersCaption(std::ptrdiff_t count) {
+    const QString caption = QString::fromUtf8(kFoldersCaption);
+    if (count <= 0)
+        return caption;
+    if (count == 1)
+        return QCoreApplication::translate("Corvane", "%1 (1 entry)").arg(caption);
+    return QCoreApplication::translate("Corvane", "%1 (%2 entries)").arg(caption).arg(count);
 }
 
 void CFolderListPanel::ShowSummaryPrompt() {
+    // An empty list has nothing to rescan: no invitation to it.
+    const CSet* set = ActiveSet();
+    if (!set || set->BackupCount() == 0) {
+        SummaryText->clear();
+        return;
+    }
     SummaryText->setText(QString::fromUtf8(kSummaryPrompt));
 }
 

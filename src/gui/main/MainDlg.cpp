@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
@@ -133,6 +134,7 @@ void CMainDlg::Refresh() {
     Deps.App.Scans.Retain(entries);
 
     Panel->Fill(*set);
+    UpdateTitle();
     SetCombo->setCurrentIndex(session.ActiveSet);
     // A stored action that is neither shows as Backup; the run still refuses it.
     ActionCombo->setCurrentIndex(set->Action() == ActionKind::Restore ? 1 : 0);
@@ -152,6 +154,30 @@ bool CMainDlg::RunCommand(MainCommand command) {
 void CMainDlg::OnTimer() {
     SessionCommands->RetryHandedOver();
     Panel->ShowScanProgress();
+    UpdateTitle();
+}
+
+void CMainDlg::UpdateTitle() {
+    CSession& session = Deps.App.Session;
+    bool modified = false;
+    {
+        std::lock_guard lock(session.Lock); // the scheduler thread writes into the sets
+        modified = session.IsModified();
+    }
+    const QString title = WindowTitle(session.CurrentFileName(), modified);
+    if (title != windowTitle())
+        setWindowTitle(title);
+}
+
+QString CMainDlg::WindowTitle(const std::string& sessionFile, bool modified) {
+    const QString program = QStringLiteral("Corvane");
+    QString name = QFileInfo(QString::fromStdString(sessionFile)).fileName();
+    // A new session untouched has nothing to name yet.
+    if (name.isEmpty() && !modified)
+        return program;
+    if (name.isEmpty())
+        name = tr("Untitled");
+    return name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") + program;
 }
 
 void CMainDlg::OnSetChosen(int index) {
@@ -182,7 +208,7 @@ void CMainDlg::StartCommandLineRun() {
         return;
     CommandLineRunDone = true;
     Close->CommandLineRunStarted();
-    Deps.App.RunCommandLineAction(Deps.RunUi);
+    CommandLineRunAccepted = Deps.App.RunCommandLineAction(Deps.RunUi);
     Close->CloseChildWindows();
     Close->End(QDialog::Accepted);
 }

@@ -8,6 +8,7 @@
 #include "gui/main/MainCommand.h"
 #include "gui/online/OnlineHooks.h"
 #include "session/ActionKind.h"
+#include "session/EntryId.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -71,6 +74,9 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     // The command-line run (/q question, the action, /c message), then the window ends with
     // the OK result, without the close steps.
     void StartCommandLineRun();
+    // False when the command-line run was refused (the set's action is neither Backup nor
+    // Restore, or another process runs the set).
+    bool CommandLineRunCarriedOut() const { return CommandLineRunAccepted; }
     // The close steps; true when the window closed.
     bool RequestClose();
     // Ends the window at once with `result`, without the close steps.
@@ -93,6 +99,10 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     // Updates the numbers of one row (`row` as the list holds it now); with `stopScan` the
     // entry's summary scan is asked to stop first.
     void UpdateRow(int row, bool stopScan);
+
+    // "home.cvn* - Corvane": the session file's name, an asterisk while there are unsaved
+    // changes, then the program; "Corvane" alone for a new session without changes.
+    static QString WindowTitle(const std::string& sessionFile, bool modified);
 
     // The connection state, the browser and the user guide as the Help commands see them.
     void SetOnlineHooks(COnlineHooks hooks) { Online = std::move(hooks); }
@@ -154,9 +164,14 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void OnFeedback();
 
     void StartScan(const CBackup& entry);
+    // The entries of the active set whose rows show numbers now.
+    std::vector<EntryId> CountedEntries() const;
+    // After a run: the rows and the summary line start over.
+    void RefreshAfterRun(const std::vector<EntryId>& counted);
     void OnSetChosen(int index);
     void OnActionChosen(int index);
     void OnTimer();
+    void UpdateTitle();
     void OpenContextMenu(const QPoint& globalPosition);
     // The Add Folder window for entry `editIndex` or a new one; a drop pre-fills it and lets it
     // store the entry at once.
@@ -182,6 +197,7 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     QPointer<QDialog> SettingsWindow; // open at most once
     bool RefreshQueued = false;
     bool CommandLineRunDone = false;
+    bool CommandLineRunAccepted = true;
     bool PlacementRestored = false;
     int ResultCode = -1;
     COnlineHooks Online;

@@ -51,17 +51,41 @@ void CMainDlg::StartScan(const CBackup& entry) {
 }
 
 void CMainDlg::OnExecute() {
+    const std::vector<EntryId> counted = CountedEntries();
     Deps.App.PerformAction(Deps.RunUi);
-    // The run stopped every summary scan of the set before it began.
-    Panel->MarkScansStopped();
+    RefreshAfterRun(counted);
 }
 
 void CMainDlg::OnRunEntry(ActionKind action) {
     const int index = Panel->SelectedEntry();
     if (index < 0)
         return;
+    const std::vector<EntryId> counted = CountedEntries();
     Deps.App.PerformAction(Deps.RunUi, index, ActionNumber(action));
+    RefreshAfterRun(counted);
+}
+
+std::vector<EntryId> CMainDlg::CountedEntries() const {
+    std::vector<EntryId> counted;
+    if (const CSet* set = ActiveSet())
+        for (const CBackup& entry : set->Backups) {
+            const CScanNumbers numbers = Deps.App.Scans.Numbers(entry.Id);
+            if (numbers.Files != 0 || numbers.Folders != 0 || numbers.Total != 0)
+                counted.push_back(entry.Id);
+        }
+    return counted;
+}
+
+void CMainDlg::RefreshAfterRun(const std::vector<EntryId>& counted) {
+    // The run stopped every summary scan of the set before it began, and what they counted
+    // may have changed: the entries that showed numbers are counted again, and the summary
+    // line waits for them instead of keeping the old totals.
     Panel->MarkScansStopped();
+    Panel->ShowSummaryPrompt();
+    if (CSet* set = ActiveSet())
+        for (const CBackup& entry : set->Backups)
+            if (std::find(counted.begin(), counted.end(), entry.Id) != counted.end())
+                StartScan(entry);
 }
 
 void CMainDlg::OnScheduler() {
