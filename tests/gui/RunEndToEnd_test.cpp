@@ -277,5 +277,21 @@ TEST_F(RunEndToEnd, WhileARunWindowIsOpenTheTrayStillTakesClicksAndCancels) {
     EXPECT_EQ(log.back(), "Backup cancelled for 'Home'");
 }
 
+TEST_F(RunEndToEnd, ACommandLineRunThatIsRefusedEndsWithTheRefusedStatus) {
+    // A damaged file: the set's action is neither Backup nor Restore, and /a leaves it.
+    std::string text = test::ReadFile(SessionFile);
+    text.replace(text.find("<ACTIVEACTION>1<"), 16, "<ACTIVEACTION>7<");
+    test::WriteFile(SessionFile, text);
+    QString said;
+    ModalSteps steps;
+    steps.ThenOn<QMessageBox>([&](QMessageBox* box) {
+        said = box->text();
+        ClickButton(box, "OK");
+    });
+    EXPECT_EQ(RunStart({"/f", SessionFile, "/s", "Home", "/a", "", "/e"}, Services, Sounds), 1);
+    EXPECT_TRUE(said.contains("neither Backup nor Restore")) << said.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(P("home/Corvane Backups")));
+}
+
 } // namespace
 } // namespace corvane::gui
