@@ -626,7 +626,7 @@ TEST_F(MainDlgTest, SetChoiceAndManageKeepTheActiveSetInRange) {
     std::filesystem::create_directories(P("w"));
     App->Session.SetAt(1).AddBackup(CBackup());
     App->Session.SetAt(1).BackupAt(0).SourceFolder = S("w");
-    App->Session.SetAt(1).ActiveAction = 1;
+    App->Session.SetAt(1).ActiveAction = ActionKind::Restore;
     Open();
     auto* sets = Window->ControlAs<CImageComboBox>("setCombo");
     ASSERT_EQ(sets->count(), 3);

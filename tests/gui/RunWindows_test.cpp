@@ -240,7 +240,7 @@ TEST_F(ProgressWindow, ShowsCountsBarsAndTheCurrentItemOnlyWhileItIsInProgress) 
 
 TEST_F(ProgressWindow, ARestoreCountsAgainstTheBackupSide) {
     CSet set;
-    set.ActiveAction = 1;
+    set.ActiveAction = ActionKind::Restore;
     CFileInfoJob job(set, CancelRequested, 0, Services.Files);
     Run.TakeFileInfo(job);
     Process(Run.FoldersProcessed, 4, true);

@@ -196,7 +196,7 @@ void CMainDlg::OnActionChosen(int index) {
     if (!set || index < 0)
         return;
     std::lock_guard lock(Deps.App.Session.Lock);
-    set->SetAction(index == 1 ? ActionKind::Restore : ActionKind::Backup);
+    set->ActiveAction = index == 1 ? ActionKind::Restore : ActionKind::Backup;
 }
 
 void CMainDlg::OpenHandedOver(const QStringList& arguments) {
