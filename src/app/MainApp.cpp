@@ -21,7 +21,7 @@ SessionFacts FactsOf(const CSession& session) {
     SessionFacts facts;
     for (const CSet& set : session.Sets) {
         facts.SetNames.push_back(set.Name);
-        facts.ActiveActions.push_back(set.ActiveAction);
+        facts.ActiveActions.push_back(ActionNumber(set.ActiveAction));
     }
     facts.ActiveSet = session.ActiveSet;
     facts.FileName = session.FileName;
@@ -98,7 +98,8 @@ StartupResult CMainApp::FinishStartup(ActionPrompts& prompts, SessionUi& session
         {
             std::lock_guard lock(Session.Lock);
             Session.ActiveSet = CommandLine.RunSet;
-            Session.SetAt(CommandLine.RunSet).ActiveAction = CommandLine.RunAction;
+            Session.SetAt(CommandLine.RunSet).ActiveAction =
+                ActionFromNumber(CommandLine.RunAction);
         }
         Session.Save(sessionUi); // a failure here is not reported
     }

@@ -105,6 +105,8 @@ class CMainApp {
 
     // True when the last parse ended because help was asked for (-h, --help).
     bool HelpRequested() const { return HelpAsked; }
+    // What the first argument asked of this start.
+    StartKind StartedAs() const { return Kind; }
 
   private:
     // Writes the JSON summary of LastRun when the command line asked for one; a failure to

@@ -87,9 +87,9 @@ CSet ChooseSet(CActionContext& c, bool scheduled) {
         action = c.SingleAction;
     } else {
         set = c.Session.SetAt(c.Session.ActiveSet);
-        action = set.ActiveAction;
+        action = ActionNumber(set.ActiveAction);
     }
-    set.ActiveAction = action;
+    set.ActiveAction = ActionFromNumber(action);
     return set;
 }
 
@@ -97,7 +97,8 @@ CSet ChooseSet(CActionContext& c, bool scheduled) {
 // a set as something else (or as nothing, reported as completed) would mislead.
 void RefuseUnknownAction(CActionContext& c, const CSet& set) {
     const std::string text = "Set '" + set.Name + "' was not run: its action " +
-                             std::to_string(set.ActiveAction) + " is neither Backup nor Restore.";
+                             std::to_string(ActionNumber(set.ActiveAction)) +
+                             " is neither Backup nor Restore.";
     // The log's action field knows only Backup and Restore.
     LogEventText(LogTargetOf(c.Settings), LogErrorEvent, 0, text);
     c.Ui.Prompts.ShowError(text);
@@ -190,7 +191,7 @@ void RefuseEntries(CActionContext& c, CSet& set, bool scheduled,
             continue;
         }
         const std::string text = refusal.Reason + "; nothing was copied for this entry";
-        LogEvent(settings, LogErrorEvent, set.ActiveAction, "%s", text.c_str());
+        LogEvent(settings, LogErrorEvent, ActionNumber(set.ActiveAction), "%s", text.c_str());
         const CBackup& entry = set.Backups[i];
         const std::string what = "Could not run the entry";
         const int answer = ask ? c.Ui.Prompts.AskAbortRetryIgnore(what + ": " + refusal.Question +

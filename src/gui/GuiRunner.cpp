@@ -4,6 +4,7 @@
 #include "app/MainApp.h"
 #include "engine/ActionUiRelay.h"
 #include "engine/PerformAction.h"
+#include "gui/base/AccessibleTexts.h"
 #include "gui/main/MainDlg.h"
 #include "gui/main/QtSessionUi.h"
 #include "gui/main/SingleInstance.h"
@@ -17,11 +18,16 @@
 #include "platform/SystemInfo.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
+
+#include <cstdio>
+#include <memory>
 
 namespace corvane::gui {
 
@@ -31,11 +37,50 @@ int ExitStatus(StartupResult ended) {
     return ended == StartupResult::Refused ? ExitRefused : ExitOk;
 }
 
-// Only the first argument goes to the running instance, which opens it as a session file.
-QStringList HandedArguments(const std::vector<std::string>& args) {
-    if (args.empty() || args.front().empty())
+// What the running instance is handed: the session file a start names, which it opens; for
+// any other start nothing, and it only comes back into view.
+QStringList HandedArguments(const CMainApp& app, const std::vector<std::string>& args) {
+    if (app.StartedAs() != StartKind::SessionFile || args.front().empty())
         return {};
     return {QString::fromStdString(args.front())};
+}
+
+// A start that has waited a second for another start (whose question may be open) says why
+// it does not appear yet: on stderr, and in a small window.
+class CStartWaitNotice {
+  public:
+    void operator()(int waitedMs) {
+        if (waitedMs >= kAfterMs && !Window) {
+            const QString text =
+                QCoreApplication::translate("Corvane", "Waiting for Corvane to finish starting...");
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            Window = std::make_unique<QLabel>(text);
+            Window->setWindowTitle(QStringLiteral("Corvane"));
+            Window->setMargin(Window->fontMetrics().height());
+            Window->show();
+        }
+        QCoreApplication::processEvents();
+    }
+
+  private:
+    static constexpr int kAfterMs = 1000;
+    std::unique_ptr<QLabel> Window;
+};
+
+// Takes part in the one-instance rule. A command-line run does its own work and its outcome
+// is this process's exit status, so it hands nothing over; any other start hands its session
+// file to a running instance and ends. False when this start ends here.
+bool JoinInstances(CSingleInstance& instance, const CMainApp& app,
+                   const std::vector<std::string>& args, bool& publish) {
+    CStartWaitNotice notice;
+    const auto waiting = [&notice](int waitedMs) { notice(waitedMs); };
+    if (app.CommandLine.Accepted) {
+        publish = instance.StartAlone(-1, waiting) == CSingleInstance::StartResult::First;
+        return true;
+    }
+    publish = true;
+    return instance.Start(HandedArguments(app, args), -1, waiting) ==
+           CSingleInstance::StartResult::First;
 }
 
 // For the tests that start two real programs: the first closes itself, by the ordinary close
@@ -110,7 +155,8 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
         return ExitStatus(*ended);
 
     CSingleInstance instance;
-    if (instance.Start(HandedArguments(args)) != CSingleInstance::StartResult::First)
+    bool publish = false;
+    if (!JoinInstances(instance, app, args, publish))
         return ExitOk; // the running instance has it (or was starting all along)
 
     const StartupResult result = app.FinishStartup(ui, sessionUi, /*withWindows=*/true);
@@ -143,10 +189,11 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
     // Once a week: its question comes from the window thread, Yes opens the version history.
     CStartupUpdateCheck updateCheck;
     updateCheck.Start(app.Settings, services.Clock, &window,
-                      [&window] { window.RunCommand(kCommandUpdates); });
+                      [&window] { window.RunCommand(MainCommand::CheckForUpdates); });
     // Once the window is shown: later starts find it, then a command-line run begins.
     QTimer::singleShot(0, &window, [&] {
-        instance.Publish();
+        if (publish)
+            instance.Publish();
         if (commandLineRun)
             window.StartCommandLineRun();
     });
@@ -162,6 +209,8 @@ int RunWithWindows(int& argc, char** argv, const std::vector<std::string>& args,
     QApplication::setOrganizationName("Marrowfield");
     // The installed menu entry: Wayland desktops take the windows' icon and name from it.
     QApplication::setDesktopFileName("corvane");
+    // Value labels are heard with their value in every window, message boxes included.
+    InstallAccessibleTexts();
     return RunStart(args, services, *SystemSoundPlayer());
 }
 

@@ -3,6 +3,7 @@
 // a new field is one row.
 #pragma once
 
+#include "session/ActionKind.h"
 #include "session/Session.h"
 
 #include <cstddef>
@@ -18,13 +19,29 @@ template <class Record> struct Field {
     constexpr Field(const char* element, std::int32_t Record::*number, const char* legacyKey,
                     int legacySince = 1)
         : Element(element), Number(number), LegacyKey(legacyKey), LegacySince(legacySince) {}
+    // An action, stored as its number like any other number field.
+    constexpr Field(const char* element, ActionKind Record::*action, const char* legacyKey,
+                    int legacySince = 1)
+        : Element(element), Action(action), LegacyKey(legacyKey), LegacySince(legacySince) {}
     // A text: legacy line of a key and tab `legacyKeyLength` characters long, which the reader
     // skips without looking at it (only its length is known).
     constexpr Field(const char* element, std::string Record::*text, std::size_t legacyKeyLength)
         : Element(element), Text(text), LegacyKeyLength(legacyKeyLength) {}
 
+    bool IsNumber() const { return Number != nullptr || Action != nullptr; }
+    std::int32_t NumberIn(const Record& record) const {
+        return Number ? record.*Number : ActionNumber(record.*Action);
+    }
+    void SetNumber(Record& record, std::int32_t value) const {
+        if (Number)
+            record.*Number = value;
+        else
+            record.*Action = ActionFromNumber(value);
+    }
+
     const char* Element;
     std::int32_t Record::*Number = nullptr;
+    ActionKind Record::*Action = nullptr;
     std::string Record::*Text = nullptr;
     const char* LegacyKey = nullptr;
     std::size_t LegacyKeyLength = 0;

@@ -53,8 +53,8 @@ template <class Record, std::size_t Count>
 void AddFieldElements(CXmlDocument& doc, const Field<Record> (&fields)[Count],
                       const Record& record) {
     for (const Field<Record>& field : fields) {
-        if (field.Number)
-            doc.AddChildElement(field.Element, Number(record.*field.Number));
+        if (field.IsNumber())
+            doc.AddChildElement(field.Element, Number(field.NumberIn(record)));
         else
             doc.AddChildElement(field.Element, record.*field.Text);
     }
@@ -81,8 +81,8 @@ void ReadXmlFields(CXmlDocument& doc, const Field<Record> (&fields)[Count], Reco
     for (const Field<Record>& field : fields) {
         doc.FindChildElement(field.Element);
         std::string text = doc.GetChildData();
-        if (field.Number)
-            record.*field.Number = AsciiToLong(text);
+        if (field.IsNumber())
+            field.SetNumber(record, AsciiToLong(text));
         else
             record.*field.Text = std::move(text);
     }
@@ -155,9 +155,11 @@ void ReadLegacyFields(LegacyLines& lines, int version, const Field<Record> (&fie
     for (const Field<Record>& field : fields) {
         if (version < field.LegacySince)
             continue;
-        if (field.Number)
-            lines.Number(field.LegacyKey, record.*field.Number);
-        else
+        if (field.IsNumber()) {
+            std::int32_t value = field.NumberIn(record); // kept when the key does not match
+            lines.Number(field.LegacyKey, value);
+            field.SetNumber(record, value);
+        } else
             lines.Text(field.LegacyKeyLength, record.*field.Text);
     }
 }

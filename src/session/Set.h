@@ -38,13 +38,12 @@ class CSet {
     void RemoveBackup(std::ptrdiff_t index);
     std::ptrdiff_t BackupCount() const { return static_cast<std::ptrdiff_t>(Backups.size()); }
 
-    ActionKind Action() const { return ActionFromNumber(ActiveAction); }
-    void SetAction(ActionKind action) { ActiveAction = ActionNumber(action); }
+    ActionKind Action() const { return ActiveAction; }
 
     std::string Name;
-    // The action as the session file stores it. Read through Action(); kept a number while the
-    // main window still sets it from its list's index.
-    std::int32_t ActiveAction = 0;
+    // The action as the session file stores it: a damaged file may hold a number that is
+    // neither Backup nor Restore, which is kept and refused when the set would run.
+    ActionKind ActiveAction = ActionKind::Backup;
     std::string LastDestinationFolder;
     CSchedule Scheduler;
     // Gives every entry a new id: the set is a duplicate, whose entries are others than the

@@ -60,7 +60,7 @@ class MainAppTest : public test::TempDirTest {
             set.AddBackup(entry);
             session.AddSet(set);
         }
-        session.SetAt(1).ActiveAction = 1; // the active set (Work) restores
+        session.SetAt(1).ActiveAction = ActionKind::Restore; // the active set (Work) restores
         session.ActiveSet = 1;
         session.FileName = SessionFile;
         ASSERT_EQ(session.Save(SessionUiOut), 0);
@@ -193,8 +193,8 @@ TEST_F(MainAppTest, MakeDefaultWithoutExecuteSavesAndEnds) {
     CSession saved;
     ASSERT_EQ(saved.Load(SessionUiOut, SessionFile), 0);
     EXPECT_EQ(saved.ActiveSet, 0);
-    EXPECT_EQ(saved.SetAt(0).ActiveAction, 0);
-    EXPECT_EQ(saved.SetAt(1).ActiveAction, 1);
+    EXPECT_EQ(ActionNumber(saved.SetAt(0).ActiveAction), 0);
+    EXPECT_EQ(ActionNumber(saved.SetAt(1).ActiveAction), 1);
 }
 
 TEST_F(MainAppTest, FirstArgumentSessionFileIgnoresTheRest) {

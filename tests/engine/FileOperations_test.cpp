@@ -81,7 +81,7 @@ class FileOperationsTest : public test::TempDirTest {
 
     CActionRun& NewRun(int action = 0, bool scheduled = false) {
         Run = std::make_unique<CActionRun>(Cancel, *Settings, &Ui, scheduled, Services);
-        Run->Set.ActiveAction = action;
+        Run->Set.ActiveAction = ActionFromNumber(action);
         return *Run;
     }
 

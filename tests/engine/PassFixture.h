@@ -64,7 +64,7 @@ class PassTest : public TempDirTest {
     // Runs both listing threads side by side on a job of `Set`, telling of unread folders as
     // a run does.
     std::unique_ptr<CFileInfoJob> List(int action) {
-        Set.ActiveAction = action;
+        Set.ActiveAction = ActionFromNumber(action);
         auto job = std::make_unique<CFileInfoJob>(Set, Cancel, Services.Clock.Now(), Fs);
         ReportUnreadFolders(*job, Settings, RunUi, false);
         std::thread source(SourceInfoThread, std::ref(*job));

@@ -303,7 +303,7 @@ TEST_F(ActionRunTest, UserBackupRunsThroughEveryStep) {
 
 TEST_F(ActionRunTest, RestoreCopiesBackBackupFiles) {
     test::WriteFile(P("backup/Docs/lost.txt"), "from the backup");
-    Session.SetAt(0).ActiveAction = 1;
+    Session.SetAt(0).ActiveAction = ActionKind::Restore;
     Run();
     EXPECT_EQ(test::ReadFile(P("src/Docs/lost.txt")), "from the backup");
     const std::vector<std::string> messages = Messages();
@@ -334,10 +334,11 @@ TEST_F(ActionRunTest, UnknownActionIsRefusedAndNothingRuns) {
         int Action;
     };
     const Case cases[] = {
-        {"active action", [&](CActionContext&) { Session.SetAt(0).ActiveAction = 2; }, 2},
+        {"active action",
+         [&](CActionContext&) { Session.SetAt(0).ActiveAction = ActionFromNumber(2); }, 2},
         {"command line",
          [&](CActionContext& c) {
-             Session.SetAt(0).ActiveAction = 0;
+             Session.SetAt(0).ActiveAction = ActionKind::Backup;
              c.CommandLineRun = true;
              c.RunAction = -1;
          },
@@ -683,7 +684,7 @@ TEST_F(ActionRunTest, EmptySetLogsZeroStatistics) {
 TEST_F(ActionRunTest, SingleEntryRunIsNamedAfterTheStoredSourceFolder) {
     setenv("CORVANE_TEST_SOURCE", S("src").c_str(), 1);
     Session.SetAt(0).BackupAt(0).SourceFolder = "%CORVANE_TEST_SOURCE%/Docs";
-    Session.SetAt(0).ActiveAction = 1; // the single-entry field decides
+    Session.SetAt(0).ActiveAction = ActionKind::Restore; // the single-entry field decides
     CActionContext context = Context();
     context.SingleEntry = 0;
     context.SingleAction = 0;
@@ -905,7 +906,7 @@ TEST_F(ActionRunTest, BackupChangeBackupIntoTheTrashThenRestoreIntoAnEmptyFolder
     // Restore into an empty source folder: the backup tree comes back, nothing is removed.
     fs::remove_all(P("src/Docs"));
     fs::create_directories(P("src/Docs"));
-    Session.SetAt(0).ActiveAction = 1;
+    Session.SetAt(0).ActiveAction = ActionKind::Restore;
     Run();
     EXPECT_EQ(test::ReadFile(P("src/Docs/a.txt")), "alpha, longer");
     EXPECT_EQ(test::ReadFile(P("src/Docs/new/c.txt")), "charlie");

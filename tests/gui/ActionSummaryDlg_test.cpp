@@ -75,7 +75,7 @@ struct ActionSummaryFixture : ::testing::Test {
 
 TEST_F(ActionSummaryFixture, NothingAddedShowsZeroCountsWithoutASizeAndDisablesItsViewButton) {
     CActionSummary summary;
-    summary.Set.ActiveAction = 0;
+    summary.Set.ActiveAction = ActionKind::Backup;
     for (const char* name : {"/b/1", "/b/2", "/b/3"})
         summary.FilesModified.Append(File(name, 512));
     auto dialog = Open(summary);
@@ -92,7 +92,7 @@ TEST_F(ActionSummaryFixture, NothingAddedShowsZeroCountsWithoutASizeAndDisablesI
 
 TEST_F(ActionSummaryFixture, CountsSizesAndTimeOfARestore) {
     CActionSummary summary;
-    summary.Set.ActiveAction = 1;
+    summary.Set.ActiveAction = ActionKind::Restore;
     summary.Elapsed = 25 * 3600 + 2 * 60; // whole days are not shown
     summary.FoldersAdded.Append(Folder("/s/new"));
     summary.FilesAdded.Append(File("/s/new/a", 1024));
@@ -175,7 +175,7 @@ TEST_F(ActionSummaryFixture, FoldersThatCouldNotBeReadAreToldAndTheLogNamedOnlyW
     QStringList texts;
 
     CActionSummary nothing;
-    nothing.Set.ActiveAction = 1;
+    nothing.Set.ActiveAction = ActionKind::Restore;
     nothing.NothingRead = true;
     auto failed = Open(nothing);
     texts.clear();

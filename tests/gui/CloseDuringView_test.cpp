@@ -80,9 +80,9 @@ struct CloseDuringViewTest : SlowFolders, test::MainWindowFixture {
         Window->SetUpTray(false);
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        auto* list = Window->ControlAs<CSortListCtrl>(kFolderList);
+        auto* list = Window->ControlAs<CSortListCtrl>("folderList");
         list->setCurrentItem(list->Row(0));
-        Window->RunCommand(kCommandView);
+        Window->RunCommand(MainCommand::View);
         QPointer<CWaitDlg> waiting;
         static_cast<void>(QTest::qWaitFor([&] {
             for (CWaitDlg* wait : Window->findChildren<CWaitDlg*>())
@@ -101,7 +101,7 @@ TEST_F(CloseDuringViewTest, ExitFromTheTrayEndsTheWaitingWindowFirst) {
 
     Asked.YesNoAnswers = {true};
     Tray->PopupMenu();
-    Tray->MenuItem(kTrayExit)->trigger();
+    Tray->MenuItem(TrayCommand::Exit)->trigger();
     EXPECT_EQ(Window->Result(), QDialog::Accepted);
     ASSERT_EQ(Asked.Texts.size(), 1u);
     EXPECT_TRUE(waiting.isNull() || !waiting->isVisible());
@@ -120,7 +120,7 @@ TEST_F(CloseDuringViewTest, OpeningAnotherSessionEndsTheWaitingWindowFirst) {
     const QPointer<CWaitDlg> waiting = OpenViewWaiting();
     ASSERT_FALSE(waiting.isNull());
     Asked.OpenFileNames = {S("other.cvn")};
-    Window->RunCommand(kCommandOpen);
+    Window->RunCommand(MainCommand::Open);
     EXPECT_TRUE(waiting.isNull() || !waiting->isVisible());
     QTest::qWait(400);
     EXPECT_EQ(App->Session.SetAt(0).Name, "Other");

@@ -122,10 +122,10 @@ TEST_F(MainDlgSchedulerTest, MissedEventIsAskedInAMessageBox) {
 TEST_F(MainDlgSchedulerTest, SchedulerButtonEditsTheActiveSetsSchedule) {
     Schedule().Active = 0;
     Open();
-    auto* sets = Window->ControlAs<CImageComboBox>(kSetCombo);
+    auto* sets = Window->ControlAs<CImageComboBox>("setCombo");
     EXPECT_EQ(sets->ItemImage(0), 0);
     auto openEditor = [&] {
-        Window->ControlAs<QPushButton>(kSchedulerButton)->click();
+        Window->ControlAs<QPushButton>("schedulerButton")->click();
         CScheduleEventDlg* editor = nullptr;
         static_cast<void>(QTest::qWaitFor(
             [&] { return (editor = Window->findChild<CScheduleEventDlg*>()) != nullptr; }, 3000));

@@ -1,6 +1,7 @@
 // The main window driven as a person would: refreshes and row updates from real summary scans
 // of a small tree, sorting, selection and details, the context menu, Remove, the session
 // commands with their failures, drops, the close steps and the keys that must not close it.
+#include "gui/main/ElidedLabel.h"
 #include "gui/main/MainDlg.h"
 
 #include "app/MainApp.h"
@@ -100,9 +101,9 @@ struct MainDlgTest : HeldFolders, test::MainWindowFixture {
         return *Window;
     }
 
-    CSortListCtrl& List() { return *Window->ControlAs<CSortListCtrl>(kFolderList); }
-    QString Text(int id) { return Window->ControlAs<QLabel>(id)->text(); }
-    QWidget& Control(int id) { return *Window->Control(id); }
+    CSortListCtrl& List() { return *Window->ControlAs<CSortListCtrl>("folderList"); }
+    QString Text(const char* name) { return Window->ControlAs<QLabel>(name)->text(); }
+    QWidget& Control(const char* name) { return *Window->Control(name); }
     int RowOf(const std::string& name) {
         for (int row = 0; row < List().RowCount(); ++row)
             if (List().Row(row)->text(0).toStdString() == name)
@@ -114,22 +115,23 @@ struct MainDlgTest : HeldFolders, test::MainWindowFixture {
 
 TEST_F(MainDlgTest, EmptySetDisablesTheEntryControls) {
     CMainDlg& window = Open();
-    EXPECT_FALSE(Control(kFolderList).isEnabled());
-    EXPECT_FALSE(Control(kActionCombo).isEnabled());
-    EXPECT_FALSE(Control(kExecuteButton).isEnabled());
-    EXPECT_FALSE(Control(kEditButton).isEnabled());
-    EXPECT_FALSE(Control(kRemoveButton).isEnabled());
-    EXPECT_TRUE(Control(kAddButton).isEnabled());
-    EXPECT_EQ(window.ControlAs<QGroupBox>(kFoldersGroup)->title(), "Folders To Backup");
-    EXPECT_EQ(Text(kSummaryText), kPrompt);
-    EXPECT_EQ(window.ControlAs<QComboBox>(kSetCombo)->currentText(), "Default Set");
+    EXPECT_FALSE(Control("folderList").isEnabled());
+    EXPECT_FALSE(Control("actionCombo").isEnabled());
+    EXPECT_FALSE(Control("executeButton").isEnabled());
+    EXPECT_FALSE(Control("editButton").isEnabled());
+    EXPECT_FALSE(Control("removeButton").isEnabled());
+    EXPECT_TRUE(Control("addButton").isEnabled());
+    EXPECT_EQ(window.ControlAs<QGroupBox>("foldersGroup")->title(), "Folders To Backup");
+    // Nothing to rescan in an empty list: no invitation to.
+    EXPECT_EQ(Text("summaryText"), "");
+    EXPECT_EQ(window.ControlAs<QComboBox>("setCombo")->currentText(), "Default Set");
     // Every control a person reaches has a name for screen readers.
     for (QWidget* control : window.findChildren<QWidget*>())
         if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(&window) &&
-            CMyDialog::ControlId(control) > 0) {
+            !control->objectName().isEmpty()) {
             EXPECT_FALSE(
                 QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
-                << CMyDialog::ControlId(control);
+                << control->objectName().toStdString();
         }
 }
 
@@ -143,7 +145,7 @@ TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
     AddEntry(S("missing"));
     Open();
 
-    EXPECT_EQ(Window->ControlAs<QGroupBox>(kFoldersGroup)->title(),
+    EXPECT_EQ(Window->ControlAs<QGroupBox>("foldersGroup")->title(),
               "Folders To Backup (3 entries)");
     ASSERT_EQ(List().RowCount(), 3);
     const int a = RowOf(S("a")), b = RowOf(S("b")), missing = RowOf(S("missing"));
@@ -155,12 +157,12 @@ TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
     EXPECT_EQ(List().TagFlags(a), 0);
     EXPECT_EQ(List().Row(a)->text(1), "-");
 
-    Window->RunCommand(kCommandRescan);
+    Window->RunCommand(MainCommand::Rescan);
     QTRY_COMPARE_WITH_TIMEOUT(
-        Text(kSummaryText),
+        Text("summaryText"),
         QString::fromStdString(SummaryLineText(3, 1, 4024, 3 * 4096, App->Settings.ClusterBytes())),
         5000);
-    EXPECT_EQ(Text(kSummaryText),
+    EXPECT_EQ(Text("summaryText"),
               "3 files, 1 folders (3.93 kB), size on disk 12.00 kB (4.00 kB cluster size)");
     const int rowA = RowOf(S("a"));
     EXPECT_EQ(List().Row(rowA)->text(1), "1");
@@ -181,13 +183,13 @@ TEST_F(MainDlgTest, RescanFillsRowsAndSummaryAndMissingFoldersAreMarked) {
     // exists loses its mark.
     std::filesystem::create_directories(P("missing"));
     Window->Refresh();
-    EXPECT_EQ(Text(kSummaryText), kPrompt);
+    EXPECT_EQ(Text("summaryText"), kPrompt);
     EXPECT_EQ(List().Row(RowOf(S("a")))->text(2), "2");
     EXPECT_EQ(List().TagFlags(RowOf(S("missing"))), 0);
 
     // Cancel stops scans and shows the prompt; a row update that stops a scan shows "-".
-    Window->RunCommand(kCommandCancel);
-    EXPECT_EQ(Text(kSummaryText), kPrompt);
+    Window->RunCommand(MainCommand::CancelScans);
+    EXPECT_EQ(Text("summaryText"), kPrompt);
     Window->UpdateRow(RowOf(S("a")), true);
     EXPECT_EQ(List().Row(RowOf(S("a")))->text(2), "-");
 }
@@ -199,13 +201,13 @@ TEST_F(MainDlgTest, SelectionShowsTheStoredValuesAndEnablesEditAndRemove) {
     Open();
     EXPECT_EQ(List().Row(0)->text(0).toStdString(), S("a"));
     Select(0);
-    EXPECT_TRUE(Control(kEditButton).isEnabled());
-    EXPECT_TRUE(Control(kRemoveButton).isEnabled());
-    EXPECT_EQ(Text(kSourceText), "%CORVANE_TEST_ROOT%/a"); // tags as stored
-    EXPECT_EQ(Text(kBackupText), QString::fromStdString(S("backup")));
-    EXPECT_EQ(Text(kExcludeFoldersText), "cache");
-    EXPECT_EQ(Text(kIncludeText), "*.*");
-    EXPECT_EQ(Text(kExcludeFilesText), "*.tmp");
+    EXPECT_TRUE(Control("editButton").isEnabled());
+    EXPECT_TRUE(Control("removeButton").isEnabled());
+    EXPECT_EQ(Text("sourceText"), "%CORVANE_TEST_ROOT%/a"); // tags as stored
+    EXPECT_EQ(Text("backupText"), QString::fromStdString(S("backup")));
+    EXPECT_EQ(Text("excludeFoldersText"), "cache");
+    EXPECT_EQ(Text("includeText"), "*.*");
+    EXPECT_EQ(Text("excludeFilesText"), "*.tmp");
     // A double-click edits the entry with its values as stored.
     emit List().itemDoubleClicked(List().Row(0), 0);
     auto* edit = WaitForWindow<CAddFolderDlg>(*Window);
@@ -215,9 +217,9 @@ TEST_F(MainDlgTest, SelectionShowsTheStoredValuesAndEnablesEditAndRemove) {
     edit->reject();
 
     List().clearSelection();
-    EXPECT_FALSE(Control(kEditButton).isEnabled());
-    EXPECT_TRUE(Text(kSourceText).isEmpty());
-    EXPECT_TRUE(Text(kExcludeFilesText).isEmpty());
+    EXPECT_FALSE(Control("editButton").isEnabled());
+    EXPECT_TRUE(Text("sourceText").isEmpty());
+    EXPECT_TRUE(Text("excludeFilesText").isEmpty());
 }
 
 TEST_F(MainDlgTest, ContextMenuGreying) {
@@ -246,17 +248,18 @@ TEST_F(MainDlgTest, ContextMenuGreying) {
         std::unique_ptr<QMenu> menu(Window->MakeContextMenu());
         Held = false;
         App->Scans.StopAndWait(Active().BackupAt(0).Id);
-        std::map<int, bool> enabled;
+        std::map<int, bool> enabled; // the Action sub-menu under -1
         for (QAction* action : menu->actions()) {
             if (action->menu())
                 enabled[-1] = action->isEnabled();
             else if (!action->isSeparator())
                 enabled[action->data().toInt()] = action->isEnabled();
         }
+        const auto at = [&enabled](MainCommand command) { return enabled[int(command)]; };
         SCOPED_TRACE(testing::Message() << "selected " << c.Selected << " scanning " << c.Scanning);
-        EXPECT_EQ(enabled[kCommandRescan], c.Rescan);
-        EXPECT_EQ(enabled[kCommandCancel], c.Cancel);
-        EXPECT_EQ(enabled[kCommandView], c.View);
+        EXPECT_EQ(at(MainCommand::Rescan), c.Rescan);
+        EXPECT_EQ(at(MainCommand::CancelScans), c.Cancel);
+        EXPECT_EQ(at(MainCommand::View), c.View);
         EXPECT_EQ(enabled[-1], c.Action);
     }
 }
@@ -279,8 +282,45 @@ TEST_F(MainDlgTest, RemoveAsksAndRemovesOnlyOnOk) {
     QTRY_COMPARE(List().RowCount(), 1);
     EXPECT_EQ(Active().BackupCount(), 1);
     EXPECT_EQ(Active().BackupAt(0).SourceFolder, S("b"));
-    EXPECT_EQ(Window->ControlAs<QGroupBox>(kFoldersGroup)->title(),
-              "Folders To Backup (1 entries)");
+    EXPECT_EQ(Window->ControlAs<QGroupBox>("foldersGroup")->title(), "Folders To Backup (1 entry)");
+}
+
+TEST_F(MainDlgTest, TheTitleNamesTheSessionAndMarksUnsavedChanges) {
+    Open();
+    EXPECT_EQ(Window->windowTitle(), "Corvane");
+    AddEntry(S("a"));
+    Window->Refresh();
+    EXPECT_EQ(Window->windowTitle(), "Untitled* - Corvane");
+    Prompts.SaveFileNames = {S("home.cvn")};
+    Window->RunCommand(MainCommand::SaveAs);
+    QTRY_COMPARE(Window->windowTitle(), QStringLiteral("home.cvn - Corvane"));
+    AddEntry(S("b"));
+    QTRY_COMPARE(Window->windowTitle(), QStringLiteral("home.cvn* - Corvane"));
+}
+
+TEST_F(MainDlgTest, SavingKeepsTheSelectionAndALongPathIsCutInTheMiddle) {
+    const std::string longPath = S("a") + "/" + std::string(300, 'x') + "/end";
+    AddEntry(longPath);
+    AddEntry(S("b"));
+    App->Session.FileName = S("s.cvn");
+    Open();
+    Select(RowOf(longPath));
+    ASSERT_TRUE(Control("editButton").isEnabled());
+
+    QTest::keyClick(Window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(std::filesystem::exists(P("s.cvn")));
+    QCoreApplication::processEvents(); // the refresh after the save
+    ASSERT_EQ(List().selectedItems().size(), 1);
+    EXPECT_EQ(List().selectedItems()[0]->text(0).toStdString(), longPath);
+    EXPECT_TRUE(Control("editButton").isEnabled());
+    EXPECT_TRUE(Control("removeButton").isEnabled());
+
+    auto* source = Window->ControlAs<CElidedLabel>("sourceText");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->text(), QString::fromStdString(longPath)); // whole, for copy and readers
+    EXPECT_TRUE(source->Elided());
+    source->grab();
+    EXPECT_EQ(source->toolTip(), QString::fromStdString(longPath));
 }
 
 TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
@@ -292,13 +332,13 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     Open();
 
     Prompts.SaveFileNames = {unwritable};
-    Window->RunCommand(kCommandSaveAs);
+    Window->RunCommand(MainCommand::SaveAs);
     ASSERT_FALSE(Prompts.Texts.empty());
     EXPECT_EQ(Prompts.Texts.back(), "Failed to save session '" + unwritable + "'.");
 
     Prompts.Texts.clear();
     Prompts.SaveFileNames = {unwritable};
-    Window->RunCommand(kCommandSave);
+    Window->RunCommand(MainCommand::Save);
     ASSERT_FALSE(Prompts.Texts.empty());
     EXPECT_EQ(Prompts.Texts.back(), "Failed to save session '" + unwritable + "'.");
 
@@ -307,7 +347,7 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     Prompts.Texts.clear();
     Prompts.YesNoCancelAnswers = {SessionUi::Yes};
     Prompts.SaveFileNames = {unwritable};
-    Window->RunCommand(kCommandNew);
+    Window->RunCommand(MainCommand::New);
     ASSERT_EQ(Prompts.Texts.size(), 2u);
     EXPECT_EQ(Prompts.Texts[1], "Failed to save session '" + unwritable + "'.");
 
@@ -316,16 +356,16 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     Prompts.Texts.clear();
     Prompts.YesNoCancelAnswers = {SessionUi::No};
     Prompts.OpenFileNames = {S("gone.cvn")};
-    Window->RunCommand(kCommandOpen);
+    Window->RunCommand(MainCommand::Open);
     ASSERT_FALSE(Prompts.Texts.empty());
     EXPECT_EQ(Prompts.Texts.back(), "Failed to open session '" + S("gone.cvn") + "'.");
     EXPECT_EQ(App->Session.SetCount(), 1);
     QTRY_COMPARE(List().RowCount(), 0);
-    EXPECT_TRUE(Window->ControlAs<QPushButton>(kAddButton)->isEnabled());
+    EXPECT_TRUE(Window->ControlAs<QPushButton>("addButton")->isEnabled());
 
     // A damaged file that leaves no set behind: said so, and still a set to work in.
     Prompts.OpenFileNames = {S("damaged.cvn")};
-    Window->RunCommand(kCommandOpen);
+    Window->RunCommand(MainCommand::Open);
     ASSERT_FALSE(Prompts.Texts.empty());
     EXPECT_EQ(Prompts.Texts.back(), "The session file '" + S("damaged.cvn") +
                                         "' is damaged (line 3: End of tag not found).");
@@ -334,11 +374,11 @@ TEST_F(MainDlgTest, SessionCommandsReportTheirFailures) {
     // Save As that works, then Open of that file.
     Prompts.Texts.clear();
     Prompts.SaveFileNames = {S("good.cvn")};
-    Window->RunCommand(kCommandSaveAs);
+    Window->RunCommand(MainCommand::SaveAs);
     EXPECT_TRUE(Prompts.Texts.empty());
     EXPECT_TRUE(std::filesystem::exists(P("good.cvn")));
     Prompts.OpenFileNames = {S("good.cvn")};
-    Window->RunCommand(kCommandOpen);
+    Window->RunCommand(MainCommand::Open);
     EXPECT_TRUE(Prompts.Texts.empty());
     EXPECT_EQ(App->Session.CurrentFileName(), S("good.cvn"));
 }
@@ -442,14 +482,14 @@ TEST_F(MainDlgTest, ExitRunsTheCloseStepsAndTheSchedulerQuestion) {
     Window->showNormal();
     // No session file and the scheduler on: the question, and No keeps the window open.
     Prompts.YesNoAnswers = {false};
-    Window->MenuAction(kCommandExit)->trigger();
+    Window->MenuAction(MainCommand::Exit)->trigger();
     EXPECT_TRUE(Window->isVisible());
     ASSERT_EQ(Prompts.Texts.size(), 1u);
     EXPECT_EQ(Prompts.Texts[0], "The scheduler is active and you do not have a session file "
                                 "loaded.\nDo you still want to exit?");
     Prompts.YesNoAnswers = {true};
     const int width = Window->width();
-    Window->MenuAction(kCommandExit)->trigger();
+    Window->MenuAction(MainCommand::Exit)->trigger();
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(Window->Result(), QDialog::Accepted);
     // The placement is kept for the next start.
@@ -464,20 +504,20 @@ TEST_F(MainDlgTest, EscapeAndEnterNeverClose) {
     std::filesystem::create_directories(P("a"));
     AddEntry(S("a"));
     Open();
-    QWidget* setCombo = &Control(kSetCombo);
+    QWidget* setCombo = &Control("setCombo");
     setCombo->setFocus();
     QTest::keyClick(setCombo, Qt::Key_Return);
     QTest::keyClick(setCombo, Qt::Key_Escape);
     QTest::keyClick(&List(), Qt::Key_Escape);
-    QTest::keyClick(&Control(kSchedulerButton), Qt::Key_Return);
+    QTest::keyClick(&Control("schedulerButton"), Qt::Key_Return);
     QTest::qWait(50);
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(WaitForWindow<QDialog>(*Window, 50), nullptr);
     EXPECT_TRUE(Prompts.Texts.empty());
 
     // Enter on one of the five buttons runs it.
-    Control(kAddButton).setFocus();
-    QTest::keyClick(&Control(kAddButton), Qt::Key_Return);
+    Control("addButton").setFocus();
+    QTest::keyClick(&Control("addButton"), Qt::Key_Return);
     auto* dialog = WaitForWindow<CAddFolderDlg>(*Window);
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
@@ -495,11 +535,11 @@ TEST_F(MainDlgTest, TheDialogsServicesWorkOnTheMainWindowToo) {
     PretendPlatformShowsOpacity(true);
     Values.AlphaEffect = true;
     Open();
-    // The size of the last run, tooltips from the string table by control id.
+    // The size of the last run, tooltips from the string table by control name.
     EXPECT_EQ(Window->size(), QSize(900, 640));
-    for (int id : {kSetCombo, kExecuteButton, kFolderList, kSummaryText})
+    for (const char* id : {"setCombo", "executeButton", "folderList", "summaryText"})
         EXPECT_FALSE(Control(id).toolTip().isEmpty()) << id;
-    EXPECT_TRUE(Control(kActiveSetGroup).toolTip().isEmpty());
+    EXPECT_TRUE(Control("activeSetGroup").toolTip().isEmpty());
     // Dragged, the window fades out and comes back when it rests.
     const QPoint start = Window->pos();
     Window->move(start + QPoint(5, 0));
@@ -513,22 +553,23 @@ TEST_F(MainDlgTest, TheDialogsServicesWorkOnTheMainWindowToo) {
 
 TEST_F(MainDlgTest, MenusHaveTheirKeysAndEveryCommandIsEnabled) {
     Open();
-    const std::pair<int, QKeySequence> keys[] = {
-        {kCommandNew, QKeySequence("Ctrl+N")},
-        {kCommandOpen, QKeySequence("Ctrl+O")},
-        {kCommandSave, QKeySequence("Ctrl+S")},
-        {kCommandLog, QKeySequence("Ctrl+L")},
+    const std::pair<MainCommand, QKeySequence> keys[] = {
+        {MainCommand::New, QKeySequence("Ctrl+N")},
+        {MainCommand::Open, QKeySequence("Ctrl+O")},
+        {MainCommand::Save, QKeySequence("Ctrl+S")},
+        {MainCommand::Log, QKeySequence("Ctrl+L")},
     };
     for (const auto& [command, sequence] : keys) {
-        ASSERT_NE(Window->MenuAction(command), nullptr) << command;
+        ASSERT_NE(Window->MenuAction(command), nullptr) << int(command);
         EXPECT_EQ(Window->MenuAction(command)->shortcut(), sequence);
     }
-    for (int command :
-         {kCommandNew, kCommandOpen, kCommandSave, kCommandSaveAs, kCommandExit, kCommandAbout,
-          kCommandUpdates, kCommandDocumentation, kCommandSupport, kCommandFeedback})
-        EXPECT_TRUE(Window->MenuAction(command)->isEnabled()) << command;
-    EXPECT_TRUE(Window->MenuAction(kCommandLog)->isEnabled());
-    EXPECT_TRUE(Window->MenuAction(kCommandSettings)->isEnabled());
+    for (MainCommand command :
+         {MainCommand::New, MainCommand::Open, MainCommand::Save, MainCommand::SaveAs,
+          MainCommand::Exit, MainCommand::About, MainCommand::CheckForUpdates,
+          MainCommand::Documentation, MainCommand::Support, MainCommand::Feedback})
+        EXPECT_TRUE(Window->MenuAction(command)->isEnabled()) << int(command);
+    EXPECT_TRUE(Window->MenuAction(MainCommand::Log)->isEnabled());
+    EXPECT_TRUE(Window->MenuAction(MainCommand::Settings)->isEnabled());
 }
 
 TEST_F(MainDlgTest, CtrlLOpensTheLogModally) {
@@ -551,7 +592,7 @@ TEST_F(MainDlgTest, ViewScansAnewAndListsWhatItFound) {
     AddEntry(S("a"));
     Open();
     Select(0);
-    Window->RunCommand(kCommandView);
+    Window->RunCommand(MainCommand::View);
     auto* view = WaitForWindow<CViewFoldersDlg>(*Window, 5000);
     ASSERT_NE(view, nullptr);
     // Two files and the sub-folder.
@@ -569,7 +610,7 @@ TEST_F(MainDlgTest, DroppedFolderIsStoredAtOnceAndScannedWhenAutomatic) {
     QTRY_COMPARE(List().RowCount(), 1);
     ASSERT_EQ(Active().BackupCount(), 1);
     EXPECT_EQ(Active().BackupAt(0).SourceFolder, S("photos"));
-    QTRY_COMPARE_WITH_TIMEOUT(Text(kSummaryText).toStdString(),
+    QTRY_COMPARE_WITH_TIMEOUT(Text("summaryText").toStdString(),
                               SummaryLineText(1, 0, 2048, 4096, App->Settings.ClusterBytes()),
                               5000);
     EXPECT_EQ(List().Row(0)->text(2), "1");
@@ -585,9 +626,9 @@ TEST_F(MainDlgTest, SetChoiceAndManageKeepTheActiveSetInRange) {
     std::filesystem::create_directories(P("w"));
     App->Session.SetAt(1).AddBackup(CBackup());
     App->Session.SetAt(1).BackupAt(0).SourceFolder = S("w");
-    App->Session.SetAt(1).ActiveAction = 1;
+    App->Session.SetAt(1).ActiveAction = ActionKind::Restore;
     Open();
-    auto* sets = Window->ControlAs<CImageComboBox>(kSetCombo);
+    auto* sets = Window->ControlAs<CImageComboBox>("setCombo");
     ASSERT_EQ(sets->count(), 3);
     EXPECT_EQ(sets->ItemImage(2), 1);
     EXPECT_EQ(sets->ItemImage(0), 0);
@@ -596,14 +637,14 @@ TEST_F(MainDlgTest, SetChoiceAndManageKeepTheActiveSetInRange) {
     emit sets->activated(1);
     QTRY_COMPARE(List().RowCount(), 1);
     EXPECT_EQ(App->Session.ActiveSet, 1);
-    EXPECT_EQ(Window->ControlAs<QComboBox>(kActionCombo)->currentIndex(), 1);
-    EXPECT_TRUE(Control(kExecuteButton).isEnabled());
+    EXPECT_EQ(Window->ControlAs<QComboBox>("actionCombo")->currentIndex(), 1);
+    EXPECT_TRUE(Control("executeButton").isEnabled());
 
     // The last set active, and the manager deletes it.
     sets->setCurrentIndex(2);
     emit sets->activated(2);
     QTRY_COMPARE(App->Session.ActiveSet, 2);
-    Window->RunCommand(kManageButton);
+    Window->RunCommand(MainCommand::Manage);
     auto* manage = WaitForWindow<CManageSetsDlg>(*Window);
     ASSERT_NE(manage, nullptr);
     auto* setList = manage->ControlAs<CSortListCtrl>("setList");
@@ -623,7 +664,7 @@ TEST_F(MainDlgTest, HandOverLoadsTheSessionOrSaysWhyNot) {
     Open();
     Prompts.SaveFileNames = {S("handed.cvn")};
     AddEntry(S("a"));
-    Window->RunCommand(kCommandSaveAs);
+    Window->RunCommand(MainCommand::SaveAs);
     App->Session.Reset(Prompts);
     Window->Refresh();
     ASSERT_EQ(List().RowCount(), 0);
@@ -645,7 +686,7 @@ TEST_F(MainDlgTest, HandOverLoadsTheSessionOrSaysWhyNot) {
     EXPECT_EQ(Prompts.Texts.size(), 1u);
 
     // While a run goes on the session stays; the windows opened on it close before the load.
-    Window->RunCommand(kAddButton);
+    Window->RunCommand(MainCommand::Add);
     auto* add = WaitForWindow<CAddFolderDlg>(*Window);
     ASSERT_NE(add, nullptr);
     App->ActionRunning = 1;
@@ -678,23 +719,26 @@ TEST_F(MainDlgTest, ExecuteRunsTheSetAndTheContextMenuOneEntry) {
     AddEntry(S("a"));
     AddEntry(S("b"));
     Open();
-    Window->RunCommand(kCommandRescan);
-    QTRY_VERIFY(Text(kSummaryText) != kPrompt);
+    Window->RunCommand(MainCommand::Rescan);
+    QTRY_VERIFY(Text("summaryText") != kPrompt);
 
     Select(RowOf(S("b")));
-    Window->RunCommand(kCommandBackup);
+    Window->RunCommand(MainCommand::RunBackup);
     EXPECT_TRUE(std::filesystem::exists(P("backup/b/two.txt")));
     EXPECT_FALSE(std::filesystem::exists(P("backup/a")));
-    // The run stopped the scans: no numbers any more.
-    EXPECT_EQ(List().Row(RowOf(S("a")))->text(2), "-");
+    // The run stopped the scans; the rows that had numbers are counted again, and the summary
+    // line does not keep the totals of before meanwhile.
+    EXPECT_EQ(Text("summaryText"), kPrompt);
+    QTRY_COMPARE(List().Row(RowOf(S("a")))->text(2), QStringLiteral("1"));
+    QTRY_VERIFY(Text("summaryText").startsWith("2 files"));
 
-    Window->ControlAs<QPushButton>(kExecuteButton)->click();
+    Window->ControlAs<QPushButton>("executeButton")->click();
     EXPECT_TRUE(std::filesystem::exists(P("backup/a/one.txt")));
 }
 
 TEST_F(MainDlgTest, SchedulerButtonExplainsWhileTheSchedulerIsOff) {
     Open();
-    Window->ControlAs<QPushButton>(kSchedulerButton)->click();
+    Window->ControlAs<QPushButton>("schedulerButton")->click();
     QMessageBox* box = WaitForWindow<QMessageBox>(*Window);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "You need to activate the scheduler in the settings to change "

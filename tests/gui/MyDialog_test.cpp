@@ -231,13 +231,13 @@ TEST(ToolTipWrap, LinesStayWithin300PixelsAndKeepEveryWord) {
     EXPECT_EQ(QString(wrapped).replace('\n', ' '), text);
 }
 
-TEST(StringTable, NoControlNameIsGivenTwiceAndNumberedControlsShareTheNamedTips) {
+TEST(StringTable, NoControlNameIsGivenTwice) {
     std::set<QString> seen;
     for (const QString& name : ToolTipNames())
         EXPECT_TRUE(seen.insert(name).second) << name.toStdString();
     EXPECT_FALSE(HasToolTip(u""));
-    EXPECT_EQ(LoadText(1008), ToolTipText(u"summaryText"));
-    EXPECT_TRUE(LoadText(57701).isEmpty());
+    EXPECT_FALSE(ToolTipText(u"summaryText").isEmpty());
+    EXPECT_TRUE(ToolTipText(u"summaryLabel").isEmpty());
     EXPECT_EQ(Text(TextId::CreatingListItems), "Creating and sorting list items...");
 }
 

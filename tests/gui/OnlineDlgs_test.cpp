@@ -511,7 +511,7 @@ struct HelpCommandsTest : test::MainWindowFixture {
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     }
-    void Run(int command) {
+    void Run(MainCommand command) {
         QAction* action = Window->MenuAction(command);
         ASSERT_NE(action, nullptr);
         EXPECT_TRUE(action->isEnabled());
@@ -531,10 +531,11 @@ struct HelpCommandsTest : test::MainWindowFixture {
 
 TEST_F(HelpCommandsTest, WithoutAConnectionTheOnlineCommandsOnlySaySo) {
     Connected = false;
-    for (int command : {kCommandUpdates, kCommandSupport, kCommandFeedback}) {
+    for (MainCommand command :
+         {MainCommand::CheckForUpdates, MainCommand::Support, MainCommand::Feedback}) {
         Run(command);
         QMessageBox* box = WaitForMessage();
-        ASSERT_NE(box, nullptr) << command;
+        ASSERT_NE(box, nullptr) << int(command);
         EXPECT_EQ(box->text(), "You need to be connected to the internet for this to work.");
         EXPECT_EQ(box->icon(), QMessageBox::Information);
         Answer(box, QMessageBox::Ok);
@@ -544,18 +545,18 @@ TEST_F(HelpCommandsTest, WithoutAConnectionTheOnlineCommandsOnlySaySo) {
     EXPECT_EQ(Window->findChild<CFeedbackDlg*>(), nullptr);
 
     Connected = true;
-    Run(kCommandUpdates);
+    Run(MainCommand::CheckForUpdates);
     CCheckForUpdatesDlg* updates = OpenWindow<CCheckForUpdatesDlg>();
     ASSERT_NE(updates, nullptr);
     updates->accept();
-    Run(kCommandFeedback);
+    Run(MainCommand::Feedback);
     CFeedbackDlg* feedback = OpenWindow<CFeedbackDlg>();
     ASSERT_NE(feedback, nullptr);
     feedback->reject();
 }
 
 TEST_F(HelpCommandsTest, OnlineSupportAsksBeforeOpeningTheBrowser) {
-    Run(kCommandSupport);
+    Run(MainCommand::Support);
     QMessageBox* box = WaitForMessage();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "This will open your default web browser. Do you want to continue?");
@@ -563,7 +564,7 @@ TEST_F(HelpCommandsTest, OnlineSupportAsksBeforeOpeningTheBrowser) {
     Answer(box, QMessageBox::Cancel);
     EXPECT_TRUE(Opened.isEmpty());
 
-    Run(kCommandSupport);
+    Run(MainCommand::Support);
     Answer(WaitForMessage(), QMessageBox::Ok);
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened[0].toString().toStdString(), OnlineSupportUrl("http://127.0.0.1:9"));
@@ -576,7 +577,7 @@ TEST_F(HelpCommandsTest, OnlineSupportAsksBeforeOpeningTheBrowser) {
 TEST_F(HelpCommandsTest, DocumentationOpensTheGuideOrSaysItIsMissing) {
     Guide = P("doc/guide/index.html");
     WriteFile(Guide, "<html></html>");
-    Run(kCommandDocumentation);
+    Run(MainCommand::Documentation);
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened[0], QUrl::fromLocalFile(QString::fromStdString(Guide.string())));
     EXPECT_EQ(WaitForMessage(0), nullptr);
@@ -589,7 +590,7 @@ TEST_F(HelpCommandsTest, DocumentationOpensTheGuideOrSaysItIsMissing) {
 
     Opened.clear();
     Guide.clear();
-    Run(kCommandDocumentation);
+    Run(MainCommand::Documentation);
     QMessageBox* box = WaitForMessage();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), "Failed to open '" + InstalledUserGuideIndex().string() +

@@ -18,8 +18,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -219,6 +221,76 @@ TEST_F(RunEndToEnd, CancelInTheProgressWindowEndsTheRunAsCancelled) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.back(), "Backup cancelled for 'Home'");
     EXPECT_EQ(Sounds.Played, std::vector<std::string>{"dialog-warning"});
+}
+
+TEST_F(RunEndToEnd, WhileARunWindowIsOpenTheTrayStillTakesClicksAndCancels) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool copying = false, released = false;
+    Files.CopyFault = [&](const std::string& from, const std::string&) {
+        if (from.ends_with("letter.txt")) {
+            std::unique_lock lock(mutex);
+            copying = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        }
+        return std::error_code();
+    };
+    auto release = [&] {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    // On X11 the tray icon is a window of the program's own, apart from every other.
+    QPushButton apart(QStringLiteral("Tray"));
+    int clicks = 0;
+    QObject::connect(&apart, &QPushButton::clicked, [&] { ++clicks; });
+    bool windowModal = false;
+    ModalSteps steps;
+    steps
+        .ThenOn<CProgressDlg>([&](CProgressDlg* window) {
+            windowModal = window->windowModality() == Qt::WindowModal;
+            apart.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&apart));
+            // Through the window system, which drops input to windows a modal one blocks.
+            QTest::mouseClick(apart.windowHandle(), Qt::LeftButton, {}, apart.rect().center());
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return copying; });
+            }
+            // The tray's menu during a run holds "Cancel Action..." only.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* menu = qobject_cast<QMenu*>(top))
+                    for (QAction* action : menu->actions())
+                        if (action->text() == QStringLiteral("&Cancel Action..."))
+                            action->trigger();
+            release();
+        })
+        .ThenOn<CActionSummaryDlg>(
+            [&](CActionSummaryDlg* window) { window->ControlAs<QAbstractButton>("ok")->click(); });
+    RunStart({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/v"}, Services, Sounds);
+    release();
+    EXPECT_TRUE(windowModal);
+    EXPECT_EQ(clicks, 1);
+    const std::vector<std::string> log = LogMessages();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.back(), "Backup cancelled for 'Home'");
+}
+
+TEST_F(RunEndToEnd, ACommandLineRunThatIsRefusedEndsWithTheRefusedStatus) {
+    // A damaged file: the set's action is neither Backup nor Restore, and /a leaves it.
+    std::string text = test::ReadFile(SessionFile);
+    text.replace(text.find("<ACTIVEACTION>1<"), 16, "<ACTIVEACTION>7<");
+    test::WriteFile(SessionFile, text);
+    QString said;
+    ModalSteps steps;
+    steps.ThenOn<QMessageBox>([&](QMessageBox* box) {
+        said = box->text();
+        ClickButton(box, "OK");
+    });
+    EXPECT_EQ(RunStart({"/f", SessionFile, "/s", "Home", "/a", "", "/e"}, Services, Sounds), 1);
+    EXPECT_TRUE(said.contains("neither Backup nor Restore")) << said.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(P("home/Corvane Backups")));
 }
 
 } // namespace

@@ -278,7 +278,7 @@ TEST_F(ProgressWindow, TheCurrentPathIsCutInTheMiddleToTheWindowsWidth) {
 
 TEST_F(ProgressWindow, ARestoreCountsAgainstTheBackupSide) {
     CSet set;
-    set.ActiveAction = 1;
+    set.ActiveAction = ActionKind::Restore;
     CFileInfoJob job(set, CancelRequested, 0, Services.Files);
     Run.TakeFileInfo(job);
     Process(Run.FoldersProcessed, 4, true);

@@ -525,9 +525,9 @@ struct MainSettingsTest : test::MainWindowFixture {
     void ChangeSettings(const std::function<void(CSettingsDlg&)>& change, bool fromTray = false) {
         if (fromTray) {
             Tray->PopupMenu();
-            Tray->MenuItem(kTraySettings)->trigger();
+            Tray->MenuItem(TrayCommand::Settings)->trigger();
         } else {
-            Window->MenuAction(kCommandSettings)->trigger();
+            Window->MenuAction(MainCommand::Settings)->trigger();
         }
         CSettingsDlg* dialog = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -568,7 +568,7 @@ TEST_F(MainSettingsTest, OkSavesAndBringsTheProgramInLine) {
     EXPECT_TRUE(fs::exists(AutostartEntryPath()));
     EXPECT_TRUE(App->Settings.IsAutostartPresent());
     EXPECT_EQ(Values.TooltipDelay, 900);
-    EXPECT_TRUE(Window->ControlAs<CSortListCtrl>(kFolderList)->GridLines());
+    EXPECT_TRUE(Window->ControlAs<CSortListCtrl>("folderList")->GridLines());
     EXPECT_FALSE(Tray->IsHidden());
     EXPECT_GT(App->Session.SetAt(0).Scheduler.NextEvent, 0);
     CSettings stored(Services.Registry, test::TestProgramPath);
@@ -584,7 +584,7 @@ TEST_F(MainSettingsTest, OkSavesAndBringsTheProgramInLine) {
                    /*fromTray=*/true);
     EXPECT_TRUE(Tray->IsHidden());
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(Tray->DefaultItem(), kTrayMinimize);
+    EXPECT_EQ(Tray->DefaultItem(), TrayCommand::Minimize);
 
     // The scheduler switched off: the autostart entry goes.
     ChangeSettings([](CSettingsDlg& dialog) { Tick(dialog, "schedulerActive", false); });

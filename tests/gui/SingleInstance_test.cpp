@@ -9,10 +9,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -69,8 +71,14 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsUntilTheFirstHasPublishedItself) {
     QObject::connect(&first, &CSingleInstance::ArgumentsReceived,
                      [&](const QStringList& arguments) { received = arguments; });
 
+    // While it waits a start hears how long it has waited (to tell the user after a while).
     CSingleInstance impatient(Folder(), kName);
-    EXPECT_EQ(impatient.Start({"/a.cvn"}, 100), Result::TimedOut);
+    std::vector<int> waited;
+    EXPECT_EQ(impatient.Start({"/a.cvn"}, 350, [&](int ms) { waited.push_back(ms); }),
+              Result::TimedOut);
+    ASSERT_GE(waited.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(waited.begin(), waited.end()));
+    EXPECT_GE(waited.back(), 100);
 
     auto later = StartLater({"/b.cvn"}, 10000);
     QTest::qWait(300);
@@ -78,6 +86,23 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsUntilTheFirstHasPublishedItself) {
     ASSERT_TRUE(first.Publish());
     EXPECT_EQ(Wait(later), Result::HandedOver);
     EXPECT_TRUE(QTest::qWaitFor([&] { return received == QStringList{"/b.cvn"}; }));
+}
+
+TEST_F(SingleInstanceTest, AStartOnItsOwnHandsNothingOverAndLeavesTheFirstListening) {
+    CSingleInstance first(Folder(), kName);
+    ASSERT_EQ(first.Start({}), Result::First);
+    ASSERT_TRUE(first.Publish());
+    int received = 0;
+    QObject::connect(&first, &CSingleInstance::ArgumentsReceived, [&] { ++received; });
+
+    auto alone = std::async(std::launch::async, [folder = Folder()] {
+        return CSingleInstance(folder, kName).StartAlone(5000);
+    });
+    EXPECT_EQ(Wait(alone), Result::Elsewhere);
+    // A later ordinary start still reaches the first.
+    auto later = StartLater({"/b.cvn"});
+    EXPECT_EQ(Wait(later), Result::HandedOver);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received == 1; }));
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftByACrashIsTakenOver) {

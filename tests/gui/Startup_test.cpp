@@ -217,10 +217,22 @@ struct TwoProgramsTest : test::TempDirTest {
     }
 
     void Start(QProcess& process, const QString& argument) {
+        Start(process, QStringList{argument});
+    }
+    void Start(QProcess& process, const QStringList& arguments) {
         process.setProcessEnvironment(Environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(Program, {argument});
+        process.start(Program, arguments);
         ASSERT_TRUE(process.waitForStarted());
+    }
+    void WaitUntilListening() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QLocalSocket probe;
+                probe.connectToServer(QString::fromStdString(S("run/corvane")));
+                return probe.waitForConnected(100);
+            },
+            20000));
     }
 
     std::string Registry() const {
@@ -275,6 +287,38 @@ TEST_F(TwoProgramsTest, ASecondStartHandsItsSessionFileToTheFirstAndEnds) {
 TEST_F(TwoProgramsTest, ASocketLeftByACrashedProgramIsTakenOver) {
     LeaveStaleSocket();
     SecondStartHandsItsSessionToTheFirst();
+}
+
+// A command line given while the window is open runs in the process it was given to, which
+// reports the run in its exit status; the open window is left alone.
+TEST_F(TwoProgramsTest, ACommandLineRunWhileTheWindowIsOpenRunsAndReportsItself) {
+    test::WriteFile(P("docs/letter.txt"), "Dear Ann,");
+    test::WriteFile(
+        P("home.cvn"),
+        "<?xml version=\"1.0\"?>\n<SESSION version=\"003\">\n<ACTIVESET>0</ACTIVESET>\n"
+        "<SET>\n<NAME>Home</NAME>\n<ACTIVEACTION>0</ACTIVEACTION>\n"
+        "<LASTDESTINATIONFOLDER/>\n<BACKUP>\n<SOURCEFOLDER>" +
+            S("docs") + "</SOURCEFOLDER>\n<DESTINATIONFOLDER>" + S("backups") +
+            "</DESTINATIONFOLDER>\n<EXCLUDEFOLDERS/>\n<INCLUDEFILES>*.*</INCLUDEFILES>\n"
+            "<EXCLUDEFILES/>\n<RECURSIVE>1</RECURSIVE>\n</BACKUP>\n</SET>\n</SESSION>\n");
+    QProcess first;
+    Start(first, QString::fromStdString(S("first.cvn")));
+    WaitUntilListening();
+
+    QProcess run;
+    Start(run, {"/f", QString::fromStdString(S("home.cvn")), "/s", "Home", "/a", "backup", "/e"});
+    ASSERT_TRUE(run.waitForFinished(20000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(test::ReadFile(P("backups/docs/letter.txt")), "Dear Ann,");
+    // The first is still there for later starts.
+    EXPECT_EQ(first.state(), QProcess::Running);
+    QLocalSocket probe;
+    probe.connectToServer(QString::fromStdString(S("run/corvane")));
+    EXPECT_TRUE(probe.waitForConnected(1000));
+    first.terminate();
+    if (!first.waitForFinished(20000))
+        first.kill();
 }
 
 // SIGTERM (a logout, `systemctl stop`) to the windowed program with no run: it ends as a

@@ -10,6 +10,7 @@
 #include "gui/run/QtActionUi.h"
 #include "gui/run/QtUiExecutor.h"
 #include "gui/tray/TrayFrames.h"
+#include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingSounds.h"
@@ -55,12 +56,12 @@ struct TrayTest : test::MainWindowFixture {
         return *Window;
     }
 
-    bool Enabled(int command) {
+    bool Enabled(TrayCommand command) {
         Tray->PopupMenu();
         return Tray->MenuItem(command)->isEnabled();
     }
     // A click on the item of the menu as it opens now.
-    void Click(int command) {
+    void Click(TrayCommand command) {
         Tray->PopupMenu();
         Tray->MenuItem(command)->trigger();
     }
@@ -72,21 +73,22 @@ TEST_F(TrayTest, WhereTheWindowStartsAndWhatTheTrayMenuOffers) {
         const char* Name;
         bool Scheduler, HideIdle, CommandLine, TrayHere;
         bool Visible, Minimised, IconHidden;
-        int Default;
+        TrayCommand Default;
         bool Maximize, Minimize;
     };
     const Case cases[] = {
-        {"idle, scheduler off", false, false, false, true, true, false, true, kTrayMinimize, false,
-         true},
-        {"scheduler on", true, false, false, true, false, false, false, kTrayMaximize, true, false},
-        {"scheduler on, icon only while a scheduled run", true, true, false, true, false, false,
-         true, kTrayMaximize, true, false},
-        {"command-line run", false, false, true, true, false, false, false, kTrayMaximize, true,
+        {"idle, scheduler off", false, false, false, true, true, false, true, TrayCommand::Minimize,
+         false, true},
+        {"scheduler on", true, false, false, true, false, false, false, TrayCommand::Maximize, true,
          false},
-        {"scheduler on, no tray", true, false, false, false, true, true, false, kTrayMinimize,
-         false, false},
-        {"command-line run, no tray", false, false, true, false, true, true, false, kTrayMinimize,
-         false, false},
+        {"scheduler on, icon only while a scheduled run", true, true, false, true, false, false,
+         true, TrayCommand::Maximize, true, false},
+        {"command-line run", false, false, true, true, false, false, false, TrayCommand::Maximize,
+         true, false},
+        {"scheduler on, no tray", true, false, false, false, true, true, false,
+         TrayCommand::Minimize, false, false},
+        {"command-line run, no tray", false, false, true, false, true, true, false,
+         TrayCommand::Minimize, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -101,13 +103,13 @@ TEST_F(TrayTest, WhereTheWindowStartsAndWhatTheTrayMenuOffers) {
         EXPECT_EQ(Tray->Tooltip, "Corvane");
         EXPECT_EQ(Tray->DefaultItem(), c.Default);
         EXPECT_EQ(Tray->PopupMenu()->defaultAction(), Tray->MenuItem(c.Default));
-        EXPECT_EQ(Enabled(kTrayMaximize), c.Maximize);
-        EXPECT_EQ(Enabled(kTrayMinimize), c.Minimize);
-        EXPECT_TRUE(Enabled(kTrayAbout));
-        EXPECT_TRUE(Enabled(kTrayExit));
-        EXPECT_TRUE(Enabled(kTraySettings));
+        EXPECT_EQ(Enabled(TrayCommand::Maximize), c.Maximize);
+        EXPECT_EQ(Enabled(TrayCommand::Minimize), c.Minimize);
+        EXPECT_TRUE(Enabled(TrayCommand::About));
+        EXPECT_TRUE(Enabled(TrayCommand::Exit));
+        EXPECT_TRUE(Enabled(TrayCommand::Settings));
         // Without a tray its commands live on in the window's File menu.
-        EXPECT_EQ(Window->MenuAction(kTrayCancelAction) != nullptr, !c.TrayHere);
+        EXPECT_EQ(Window->MenuAction(MainCommand::CancelAction) != nullptr, !c.TrayHere);
         Window.reset();
     }
 }
@@ -143,12 +145,12 @@ TEST_F(TrayTest, HidingInTheTrayAndComingBack) {
     Start();
     ASSERT_TRUE(InTray());
     // Maximize, then the title bar's close button and minimise button only put it away again.
-    Click(kTrayMaximize);
+    Click(TrayCommand::Maximize);
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(Tray->DefaultItem(), kTrayMinimize);
+    EXPECT_EQ(Tray->DefaultItem(), TrayCommand::Minimize);
     Window->close();
     EXPECT_TRUE(InTray()) << Window->isVisible() << Window->isMinimized();
-    EXPECT_EQ(Tray->DefaultItem(), kTrayMaximize);
+    EXPECT_EQ(Tray->DefaultItem(), TrayCommand::Maximize);
     EXPECT_TRUE(Prompts.Texts.empty()); // no close steps, no question
 
     Tray->OnActivated(QSystemTrayIcon::DoubleClick); // the default item: Maximize
@@ -156,15 +158,15 @@ TEST_F(TrayTest, HidingInTheTrayAndComingBack) {
     Window->showMinimized();
     QTRY_VERIFY(InTray());
 
-    Click(kTrayMaximize);
+    Click(TrayCommand::Maximize);
     EXPECT_TRUE(Window->isVisible());
     EXPECT_FALSE(Window->isMinimized());
-    Click(kTrayMinimize);
+    Click(TrayCommand::Minimize);
     EXPECT_TRUE(InTray());
     // A later start of the program brings it back as well.
     Window->OpenHandedOver({});
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(Tray->DefaultItem(), kTrayMinimize);
+    EXPECT_EQ(Tray->DefaultItem(), TrayCommand::Minimize);
 }
 
 TEST_F(TrayTest, TheWindowRunsOnInTheTrayUntilExit) {
@@ -174,12 +176,12 @@ TEST_F(TrayTest, TheWindowRunsOnInTheTrayUntilExit) {
     Window->SetUpTray(false);
     bool hiddenMeanwhile = false;
     QTimer::singleShot(0, Window.get(), [&] {
-        Click(kTrayMaximize);
-        Click(kTrayMinimize); // a hidden dialog must not end the loop
+        Click(TrayCommand::Maximize);
+        Click(TrayCommand::Minimize); // a hidden dialog must not end the loop
         QTimer::singleShot(0, Window.get(), [&] {
             hiddenMeanwhile = InTray();
             Prompts.YesNoAnswers = {true}; // exit without a session file
-            Click(kTrayExit);
+            Click(TrayCommand::Exit);
         });
     });
     EXPECT_EQ(Window->RunUntilClosed(), QDialog::Accepted);
@@ -201,10 +203,48 @@ TEST_F(TrayTest, WhileTheWindowRunsTheProgramsOtherWindowsTakeClicks) {
     QTimer::singleShot(0, Window.get(), [&] {
         // Through the window system, which drops input to windows a modal one blocks.
         QTest::mouseClick(apart.windowHandle(), Qt::LeftButton, {}, apart.rect().center());
-        Click(kTrayExit);
+        Click(TrayCommand::Exit);
     });
     EXPECT_EQ(Window->RunUntilClosed(), QDialog::Accepted);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(TrayTest, WithTheSchedulerOnOnlyAStartWithoutASessionFileGoesIntoTheTray) {
+    App->Settings.SchedulerActive = true;
+    const auto restart = [this] {
+        Window.reset();
+        Tray = std::make_unique<CSystemTray>([this] { return TrayHere; });
+        Start();
+    };
+    // The first start into the tray says so; later ones do not.
+    CRegistryKey info(Services.Registry);
+    ASSERT_EQ(info.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName),
+              0);
+    info.DeleteValue("TrayStartTold");
+    info.Close();
+    Start();
+    ASSERT_TRUE(InTray());
+    EXPECT_TRUE(Tray->BalloonText.contains("notification area")) << Tray->BalloonText.toStdString();
+    restart();
+    ASSERT_TRUE(InTray());
+    EXPECT_TRUE(Tray->BalloonText.isEmpty());
+
+    // A click on the icon brings the window back; the double-click it may begin keeps it.
+    Tray->OnActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(Window->isVisible());
+    Tray->OnActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(Window->isVisible());
+    Tray->OnActivated(QSystemTrayIcon::Trigger); // on a window in sight: nothing
+    EXPECT_TRUE(Window->isVisible());
+
+    // A start on a session file (a double-click on it in the file manager) shows its window.
+    const std::string file = S("k.cvn");
+    App->Session.FileName = file;
+    ASSERT_EQ(App->Session.Save(Prompts), 0);
+    ASSERT_FALSE(App->StartWithArguments({file}, RunUi, Prompts).has_value());
+    restart();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_FALSE(Window->isMinimized());
 }
 
 TEST_F(TrayTest, WithoutATrayTheWindowMinimisesAndKeepsTheCommands) {
@@ -220,11 +260,11 @@ TEST_F(TrayTest, WithoutATrayTheWindowMinimisesAndKeepsTheCommands) {
     EXPECT_TRUE(Prompts.Texts.empty());
     // Minimize from the (hidden) icon's menu does the same; nothing is hidden.
     Window->showNormal();
-    Tray->RunCommand(kTrayMinimize);
+    Tray->RunCommand(TrayCommand::Minimize);
     EXPECT_TRUE(Window->isMinimized());
     EXPECT_TRUE(Window->isVisible());
 
-    QAction* cancel = Window->MenuAction(kTrayCancelAction);
+    QAction* cancel = Window->MenuAction(MainCommand::CancelAction);
     ASSERT_NE(cancel, nullptr);
     auto* file = qobject_cast<QMenu*>(cancel->parent());
     ASSERT_NE(file, nullptr);
@@ -261,6 +301,20 @@ TEST_F(TrayTest, ARunsTrayCallsReachTheIcon) {
     EXPECT_EQ(Tray->Icon()->toolTip(), "Corvane");
     EXPECT_EQ(Tray->AnimationFrame(), -1);
     EXPECT_EQ(Tray->Icon()->icon().cacheKey(), still);
+}
+
+TEST(TrayFrames, TheBadgeStaysInsideTheIcon) {
+    // Without the program's icon under it, only the badge is painted.
+    for (const int size : {16, 22, 24, 32, 48}) {
+        const QImage frame = PaintTrayFrame(QIcon(), 0, size).toImage();
+        int painted = 0;
+        for (int i = 0; i < size; ++i) {
+            EXPECT_EQ(qAlpha(frame.pixel(size - 1, i)), 0) << size << " right edge " << i;
+            EXPECT_EQ(qAlpha(frame.pixel(i, size - 1)), 0) << size << " bottom edge " << i;
+            painted += qAlpha(frame.pixel(size * 3 / 4, i)) != 0 ? 1 : 0;
+        }
+        EXPECT_GT(painted, 0) << size;
+    }
 }
 
 TEST(TrayFrames, TwelveDifferentFrames) {

@@ -14,7 +14,7 @@ void FillSample(CSession& session) {
     session.ActiveSet = 1;
     CSet first;
     first.Name = "Docs & <Pictures> \"A\"";
-    first.ActiveAction = 1;
+    first.ActiveAction = ActionKind::Restore;
     first.LastDestinationFolder = "/media/ann/USB";
     CBackup entry;
     entry.SourceFolder = "<USERPROFILE>/Documents";
@@ -168,7 +168,7 @@ TEST(SessionFileTest, MissingElementsReadTheChildFoundBefore) {
     ASSERT_EQ(read.SetCount(), 2);
     const CSet& first = read.SetAt(0);
     EXPECT_EQ(first.Name, " 7 days");
-    EXPECT_EQ(first.ActiveAction, 7); // atol of the NAME text
+    EXPECT_EQ(ActionNumber(first.ActiveAction), 7); // atol of the NAME text
     const CBackup& entry = first.BackupAt(0);
     EXPECT_EQ(entry.SourceFolder, "/s");
     EXPECT_EQ(entry.DestinationFolder, "/s");
@@ -257,7 +257,7 @@ TEST(SessionFileTest, LegacyVersion2ReadsEveryValue) {
         ASSERT_EQ(session.SetCount(), 2);
         const CSet& set = session.SetAt(0);
         EXPECT_EQ(set.Name, "First set");
-        EXPECT_EQ(set.ActiveAction, 1);
+        EXPECT_EQ(ActionNumber(set.ActiveAction), 1);
         EXPECT_EQ(set.LastDestinationFolder, "/media/usb");
         const CSchedule& s = set.Scheduler;
         EXPECT_EQ(s.Active, 1);
@@ -323,7 +323,7 @@ TEST(SessionFileTest, LegacyLinesKeepDefaultsWhenKeysDoNotMatch) {
     ASSERT_EQ(session.SetCount(), 1);
     const CSet& set = session.SetAt(0);
     EXPECT_EQ(set.Name, "");
-    EXPECT_EQ(set.ActiveAction, 0);
+    EXPECT_EQ(ActionNumber(set.ActiveAction), 0);
     EXPECT_EQ(set.LastDestinationFolder, "");
     EXPECT_EQ(set.Scheduler.Active, 1);
     EXPECT_EQ(set.Scheduler.Action, 0);

@@ -89,7 +89,8 @@ TEST_P(SessionChangeTest, ModifiedOnlyByPersistentChanges) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SessionChangeTest,
     ::testing::Values(
-        ChangeCase{"active action", [](CSession& s) { s.SetAt(0).ActiveAction = 1; }, false},
+        ChangeCase{"active action",
+                   [](CSession& s) { s.SetAt(0).ActiveAction = ActionKind::Restore; }, false},
         ChangeCase{"last destination", [](CSession& s) { s.SetAt(1).LastDestinationFolder = "/x"; },
                    false},
         ChangeCase{"active set", [](CSession& s) { s.ActiveSet = 1; }, false},
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SessionModelTest, SetCopyKeepsTheTargetsEventTimes) {
     CSet source = SampleSet();
-    source.ActiveAction = 1;
+    source.ActiveAction = ActionKind::Restore;
     source.LastDestinationFolder = "/last";
     source.Scheduler.NextEvent = 100;
     source.Scheduler.PreviousEvent = 50;
@@ -135,7 +136,7 @@ TEST(SessionModelTest, SetCopyKeepsTheTargetsEventTimes) {
     target.Scheduler.PreviousEvent = 3;
     target = source;
     EXPECT_TRUE(target.Equals(source));
-    EXPECT_EQ(target.ActiveAction, 1);
+    EXPECT_EQ(ActionNumber(target.ActiveAction), 1);
     EXPECT_EQ(target.LastDestinationFolder, "/last");
     EXPECT_EQ(target.Scheduler.Email, "ann@example.org");
     EXPECT_EQ(target.Scheduler.NextEvent.load(), 7);

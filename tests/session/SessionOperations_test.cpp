@@ -105,7 +105,7 @@ TEST_F(SessionOperationsTest, ResetSavesOnYes) {
 TEST_F(SessionOperationsTest, SaveAsAndLoadRoundTrip) {
     Modify();
     Live.ActiveSet = 1;
-    Live.SetAt(1).ActiveAction = 1;
+    Live.SetAt(1).ActiveAction = ActionKind::Restore;
     Live.SetAt(0).Scheduler.Email = "";
     Ui.SaveFileNames = {S("work.cvn")};
     ASSERT_EQ(Live.SaveAs(Ui), 0);
@@ -130,7 +130,7 @@ TEST_F(SessionOperationsTest, SaveAsAndLoadRoundTrip) {
     EXPECT_TRUE(loaded.Equals(Live));
     EXPECT_EQ(loaded.ActiveSet, 1);
     EXPECT_EQ(loaded.SetAt(1).Name, "Work & <Play>");
-    EXPECT_EQ(loaded.SetAt(1).ActiveAction, 1);
+    EXPECT_EQ(ActionNumber(loaded.SetAt(1).ActiveAction), 1);
     EXPECT_EQ(loaded.FileName, S("work.cvn"));
     EXPECT_FALSE(loaded.IsModified());
 }

@@ -70,7 +70,7 @@ QWidget* GuideMainWindow(CSceneContext& scene) {
     session.AddSet(photos);
     auto* window = new gui::CMainDlg(
         {*current->App, scene.Window, ActionUi(current->RunUi), current->Prompts});
-    auto* list = window->ControlAs<gui::CSortListCtrl>(gui::kFolderList);
+    auto* list = window->ControlAs<gui::CSortListCtrl>("folderList");
     // The folders exist on the reader's computer, not on the one that draws the picture.
     for (int row = 0; row < list->RowCount(); ++row) {
         list->SetTagFlags(row, 0);

@@ -123,7 +123,7 @@ QWidget* MainScanning(CSceneContext& scene) {
                                 counts[i].Running);
     }
     auto* window = MakeMainWindow(scene, main);
-    auto* list = window->ControlAs<gui::CSortListCtrl>(gui::kFolderList);
+    auto* list = window->ControlAs<gui::CSortListCtrl>("folderList");
     list->setCurrentItem(list->Row(0));
     return window;
 }
@@ -138,7 +138,7 @@ QWidget* MainMissingFolder(CSceneContext& scene) {
     set.AddBackup(SampleEntry(home / "Documents", "/media/backup"));
     set.AddBackup(SampleEntry(home / "Old Projects", "/media/backup"));
     auto* window = MakeMainWindow(scene, main);
-    auto* list = window->ControlAs<gui::CSortListCtrl>(gui::kFolderList);
+    auto* list = window->ControlAs<gui::CSortListCtrl>("folderList");
     for (int row = 0; row < list->RowCount(); ++row)
         if (!(list->TagFlags(row) & gui::kMissingFolderFlag))
             list->setCurrentItem(list->Row(row));

@@ -31,7 +31,7 @@ CFileInfo Record(const std::string& path, std::uint64_t size, bool folder = fals
 CActionSummary SampleSummary() {
     CActionSummary summary;
     summary.Set.Name = "Documents and Mail";
-    summary.Set.ActiveAction = 0;
+    summary.Set.ActiveAction = ActionKind::Backup;
     summary.Elapsed = 3 * 60 + 42;
     const std::string target = "/media/ann/Backup/Documents/";
     summary.FoldersAdded.Append(Record(target + "Letters", 0, true));
@@ -87,7 +87,7 @@ QWidget* ActionSummary(CSceneContext& scene) {
 QWidget* RestoreFailed(CSceneContext& scene) {
     CActionSummary summary;
     summary.Set.Name = "Photos";
-    summary.Set.ActiveAction = 1;
+    summary.Set.ActiveAction = ActionKind::Restore;
     summary.Elapsed = 4;
     summary.NothingRead = true;
     return new gui::CActionSummaryDlg(scene.Window, summary, nullptr);

@@ -48,13 +48,13 @@ QWidget* MenuWindowShown(CSceneContext&) {
     CTrayScene& scene = FreshTrayScene();
     scene.Window.resize(200, 100);
     scene.Window.show();
-    scene.Tray.SetDefaultItem(gui::kTrayMinimize);
+    scene.Tray.SetDefaultItem(gui::TrayCommand::Minimize);
     return MenuCopy(scene.Tray);
 }
 
 QWidget* MenuWindowInTray(CSceneContext&) {
     CTrayScene& scene = FreshTrayScene();
-    scene.Tray.SetDefaultItem(gui::kTrayMaximize); // the window was never shown
+    scene.Tray.SetDefaultItem(gui::TrayCommand::Maximize); // the window was never shown
     return MenuCopy(scene.Tray);
 }
 

@@ -303,26 +303,6 @@ const CToolTip* FindToolTip(QStringView name) {
     return nullptr;
 }
 
-// The main window's controls by number, until it names them.
-struct CNumberedControl {
-    int Id;
-    const char* Name;
-};
-
-const CNumberedControl kMainWindowNumbers[] = {
-    {1001, "setCombo"},        {1002, "manageButton"}, {1005, "addButton"},
-    {1008, "summaryText"},     {1011, "removeButton"}, {1013, "actionCombo"},
-    {1014, "executeButton"},   {1022, "editButton"},   {1077, "folderList"},
-    {1412, "schedulerButton"},
-};
-
-const char* NumberedName(int id) {
-    for (const CNumberedControl& control : kMainWindowNumbers)
-        if (control.Id == id)
-            return control.Name;
-    return nullptr;
-}
-
 } // namespace
 
 QString Text(TextId id) {
@@ -344,16 +324,6 @@ std::vector<QString> ToolTipNames() {
         for (const CToolTip& tip : section)
             names.push_back(QString::fromLatin1(tip.Name));
     return names;
-}
-
-QString LoadText(int id) {
-    const char* name = NumberedName(id);
-    return name ? ToolTipText(QString::fromLatin1(name)) : QString();
-}
-
-bool HasText(int id) {
-    const char* name = NumberedName(id);
-    return name && HasToolTip(QString::fromLatin1(name));
 }
 
 } // namespace corvane::gui

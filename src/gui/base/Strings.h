@@ -24,12 +24,4 @@ bool HasToolTip(QStringView name);
 // Every control name with a tooltip, section by section (for checks that no name repeats).
 std::vector<QString> ToolTipNames();
 
-// For the main window until it is converted: its controls still carry numbers, which name
-// their tooltips here, and its calls still say LoadText.
-QString LoadText(int id);
-bool HasText(int id);
-inline QString LoadText(TextId id) {
-    return Text(id);
-}
-
 } // namespace corvane::gui

@@ -20,8 +20,6 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr const char* kControlIdProperty = "controlId";
-
 // A window that has not moved for this long is no longer dragged.
 constexpr int kDragRestMs = 250;
 
@@ -49,22 +47,6 @@ CWindowServices::CWindowServices(CWindowContext& context, QWidget& window)
 }
 
 CWindowServices::~CWindowServices() = default;
-
-void CWindowServices::SetControlId(QWidget* control, int id) {
-    control->setProperty(kControlIdProperty, id);
-}
-
-int CWindowServices::ControlId(const QWidget* control) {
-    const QVariant id = control->property(kControlIdProperty);
-    return id.isValid() ? id.toInt() : 0;
-}
-
-QWidget* CWindowServices::Control(int id) const {
-    for (QWidget* child : Window.findChildren<QWidget*>())
-        if (ControlId(child) == id)
-            return child;
-    return nullptr;
-}
 
 void CWindowServices::SetDesignSize(int width, int height) {
     const QSize actual = Window.isVisible() || Window.testAttribute(Qt::WA_Resized)
@@ -153,13 +135,8 @@ QWidget* CWindowServices::Control(QAnyStringView name) const {
 
 void CWindowServices::ApplyTooltips() {
     for (QWidget* child : Window.findChildren<QWidget*>()) {
-        if (HasToolTip(child->objectName())) {
+        if (HasToolTip(child->objectName()))
             Tips->Add(child, ToolTipText(child->objectName()));
-            continue;
-        }
-        const int id = ControlId(child);
-        if (id != 0 && HasText(id))
-            Tips->Add(child, LoadText(id));
     }
 }
 

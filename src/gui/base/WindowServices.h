@@ -36,12 +36,6 @@ class CWindowServices final : public QObject {
     // A control by its objectName: the window's lookup key for tooltips and tests.
     QWidget* Control(QAnyStringView name) const;
 
-    // For the main window until it is converted: controls that carry a number instead of a
-    // name.
-    static void SetControlId(QWidget* control, int id);
-    static int ControlId(const QWidget* control);
-    QWidget* Control(int id) const;
-
     // Scale = actual size / the size the window was designed at. Before the window is shown
     // or resized, its actual size is the size its layout asks for.
     void SetDesignSize(int width, int height);
@@ -70,8 +64,7 @@ class CWindowServices final : public QObject {
     bool AlphaEffectActive() const { return AlphaActive; }
 
     CToolTips& ToolTips() const { return *Tips; }
-    // Gives every control with a tooltip in the string table (by its name, or for the main
-    // window by its number) that tooltip; then names the parts Qt made without a name.
+    // Gives every control with a tooltip in the string table (by its name) that tooltip.
     void ApplyTooltips();
 
     // Event hooks. The first non-spontaneous show opens the window: its initial size becomes
@@ -107,15 +100,6 @@ class CServicedWindow {
     QWidget* Control(QAnyStringView name) const { return Services.Control(name); }
     template <class Widget> Widget* ControlAs(QAnyStringView name) const {
         return qobject_cast<Widget*>(Control(name));
-    }
-
-    static void SetControlId(QWidget* control, int id) {
-        CWindowServices::SetControlId(control, id);
-    }
-    static int ControlId(const QWidget* control) { return CWindowServices::ControlId(control); }
-    QWidget* Control(int id) const { return Services.Control(id); }
-    template <class Widget> Widget* ControlAs(int id) const {
-        return qobject_cast<Widget*>(Control(id));
     }
 
     void SetDesignSize(int width, int height) { Services.SetDesignSize(width, height); }

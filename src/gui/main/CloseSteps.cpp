@@ -2,8 +2,10 @@
 
 #include "app/MainApp.h"
 #include "session/SessionUi.h"
+#include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +16,8 @@ namespace {
 constexpr const char* kExitWithoutSession =
     "The scheduler is active and you do not have a session file loaded.\n"
     "Do you still want to exit?";
+// Under the Info key: the start into the tray was told once.
+constexpr const char* kTrayStartToldValue = "TrayStartTold";
 } // namespace
 
 CCloseSteps::CCloseSteps(QWidget& window, CMainApp& app, SessionUi& prompts, CSystemTray* tray,
@@ -69,7 +73,10 @@ bool CCloseSteps::TrayAvailable() const {
 
 bool CCloseSteps::SetUpTray(bool commandLineRun, CTrayCommands commands) {
     const CSettings& settings = App.Settings;
-    StartInTray = settings.SchedulerActive != 0 || commandLineRun;
+    const StartKind kind = App.StartedAs();
+    const bool ownSession = kind == StartKind::Plain || kind == StartKind::LastSession;
+    StartInTray = commandLineRun || (settings.SchedulerActive != 0 && ownSession);
+    StartsCommandLineRun = commandLineRun;
     if (Tray) {
         Tray->Attach(&Window, std::move(commands));
         bool hidden = settings.SchedulerActive == 0 || settings.TrayHideIdle != 0;
@@ -86,10 +93,29 @@ void CCloseSteps::ShowAtStart() {
     if (!StartInTray) {
         Window.show();
     } else if (TrayAvailable()) {
-        Tray->SetDefaultItem(kTrayMaximize); // not shown at all until brought back
+        Tray->SetDefaultItem(TrayCommand::Maximize); // not shown at all until brought back
+        if (!StartsCommandLineRun)
+            TellStartInTray();
     } else {
         Window.showMinimized();
     }
+}
+
+void CCloseSteps::TellStartInTray() {
+    if (Tray->IsHidden())
+        return;
+    CRegistryKey key(App.Services.Registry);
+    if (key.Create(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName) != 0)
+        return;
+    std::uint32_t told = 0;
+    key.ReadDword(kTrayStartToldValue, told, 0);
+    if (told != 0)
+        return;
+    Tray->Balloon(QCoreApplication::translate(
+                      "Corvane", "Corvane runs in the notification area while the scheduler is "
+                                 "active. Click its icon to open the window."),
+                  QStringLiteral("Corvane"), 10);
+    key.WriteDword(kTrayStartToldValue, 1);
 }
 
 void CCloseSteps::HideInTray() {

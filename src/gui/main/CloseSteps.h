@@ -52,8 +52,9 @@ class CCloseSteps final : public QObject {
     // From here on the title bar's button makes the close request even with the scheduler on.
     void CommandLineRunStarted() { CommandLineRun = true; }
 
-    // The tray icon and whether the window starts in it (scheduler active, or a command-line
-    // run). True when the desktop has a tray for the icon.
+    // The tray icon and whether the window starts in it: a command-line run, or with the
+    // scheduler active a start without a session file of its own (no argument, or /i). A start
+    // that names a session file shows its window. True when the desktop has a tray.
     bool SetUpTray(bool commandLineRun, CTrayCommands commands);
     bool TrayAvailable() const;
     // Shows the window as it starts: normal, in the tray, or minimised where there is no tray.
@@ -69,6 +70,9 @@ class CCloseSteps final : public QObject {
     void BringTrayInLine();
 
   private:
+    // The first start into the tray says so in a balloon; later ones do not.
+    void TellStartInTray();
+
     QWidget& Window;
     CMainApp& App;
     SessionUi& Prompts;
@@ -77,6 +81,7 @@ class CCloseSteps final : public QObject {
     bool Closing = false;
     bool CommandLineRun = false;
     bool StartInTray = false;
+    bool StartsCommandLineRun = false;
 };
 
 } // namespace corvane::gui

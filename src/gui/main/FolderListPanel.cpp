@@ -4,12 +4,14 @@
 #include "gui/Resources.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/WindowServices.h"
-#include "gui/main/MainDlgIds.h"
+#include "gui/main/ElidedLabel.h"
+#include "gui/main/MainCommand.h"
 #include "gui/main/SummaryLine.h"
 #include "paths/Format.h"
 #include "paths/PathTags.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace corvane::gui {
 
@@ -34,25 +37,26 @@ constexpr int kImageRecursive = 1;
 
 const QColor kMissingFolderColor(255, 192, 192);
 
-QPushButton* MakeButton(const QString& text, int id, QWidget* parent) {
+QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
-    CWindowServices::SetControlId(button, id);
+    button->setObjectName(QLatin1StringView(name));
     // Enter is handled by the window: only five buttons take it, and none is a default.
     button->setAutoDefault(false);
     return button;
 }
 
-QLabel* MakeLabel(const QString& text, int id, QWidget* parent) {
+QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    CWindowServices::SetControlId(label, id);
+    label->setObjectName(QLatin1StringView(name));
     return label;
 }
 
-// A text that shows a value: selectable, cut at the window's edge instead of widening it.
-QLabel* MakeValueText(const QString& name, int id, QWidget* parent) {
-    auto* text = new QLabel(parent);
-    CWindowServices::SetControlId(text, id);
-    text->setAccessibleName(name);
+// A text that shows a value: selectable, shortened with an ellipsis at the window's edge
+// instead of widening it.
+QLabel* MakeValueText(const QString& heard, const char* name, QWidget* parent) {
+    auto* text = new CElidedLabel(parent);
+    text->setObjectName(QLatin1StringView(name));
+    text->setAccessibleName(heard);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return text;
@@ -83,15 +87,15 @@ CFolderListPanel::CFolderListPanel(CMainApp& app, CWindowContext& context, QWidg
 void CFolderListPanel::Build() {
     // Folders: the list widens and grows, the buttons keep to the right.
     FoldersGroup = new QGroupBox(QString::fromUtf8(kFoldersCaption), this);
-    CWindowServices::SetControlId(FoldersGroup, kFoldersGroup);
+    FoldersGroup->setObjectName(QStringLiteral("foldersGroup"));
     Entries = new CSortListCtrl(FoldersGroup);
-    CWindowServices::SetControlId(Entries, kFolderList);
+    Entries->setObjectName(QStringLiteral("folderList"));
     Entries->setAccessibleName(QStringLiteral("Folders To Backup"));
     Entries->setEnabled(false);
-    QPushButton* add = MakeButton(QStringLiteral("Add..."), kAddButton, FoldersGroup);
-    EditButton = MakeButton(QStringLiteral("Edit..."), kEditButton, FoldersGroup);
+    QPushButton* add = MakeButton(QStringLiteral("Add..."), "addButton", FoldersGroup);
+    EditButton = MakeButton(QStringLiteral("Edit..."), "editButton", FoldersGroup);
     EditButton->setEnabled(false);
-    RemoveButton = MakeButton(QStringLiteral("Remove..."), kRemoveButton, FoldersGroup);
+    RemoveButton = MakeButton(QStringLiteral("Remove..."), "removeButton", FoldersGroup);
     RemoveButton->setEnabled(false);
     auto* entryButtons = new QVBoxLayout;
     entryButtons->addWidget(add);
@@ -103,8 +107,8 @@ void CFolderListPanel::Build() {
     foldersRow->addLayout(entryButtons);
 
     // Summary line: keeps to the bottom and widens.
-    auto* summaryLabel = MakeLabel(QStringLiteral("Summary:"), kSummaryLabel, this);
-    SummaryText = MakeValueText(QStringLiteral("Summary"), kSummaryText, this);
+    auto* summaryLabel = MakeLabel(QStringLiteral("Summary:"), "summaryLabel", this);
+    SummaryText = MakeValueText(QStringLiteral("Summary"), "summaryText", this);
     summaryLabel->setBuddy(SummaryText);
     auto* summaryRow = new QHBoxLayout;
     summaryRow->addWidget(summaryLabel);
@@ -112,27 +116,27 @@ void CFolderListPanel::Build() {
 
     // Information: keeps to the bottom; the texts widen.
     auto* infoGroup = new QGroupBox(QStringLiteral("Information"), this);
-    CWindowServices::SetControlId(infoGroup, kInformationGroup);
+    infoGroup->setObjectName(QStringLiteral("informationGroup"));
     auto* grid = new QGridLayout(infoGroup);
     struct CDetail {
         const char* Label;
-        int LabelId;
-        int TextId;
+        const char* LabelName;
+        const char* TextName;
         int ValueIndex; // in DetailTexts
     };
     // In the order the window shows them.
     const CDetail details[] = {
-        {"Source Folder", 1148, kSourceText, 0},
-        {"Backup Folder", 1149, kBackupText, 1},
-        {"Include Files", 1150, kIncludeText, 3},
-        {"Exclude Files", 1151, kExcludeFilesText, 4},
-        {"Exclude Folders", 1153, kExcludeFoldersText, 2},
+        {"Source Folder", "sourceLabel", "sourceText", 0},
+        {"Backup Folder", "backupLabel", "backupText", 1},
+        {"Include Files", "includeLabel", "includeText", 3},
+        {"Exclude Files", "excludeFilesLabel", "excludeFilesText", 4},
+        {"Exclude Folders", "excludeFoldersLabel", "excludeFoldersText", 2},
     };
     int row = 0;
     for (const CDetail& detail : details) {
         const QString name = QString::fromUtf8(detail.Label);
-        QLabel* label = MakeLabel(name + QStringLiteral(":"), detail.LabelId, infoGroup);
-        QLabel* text = MakeValueText(name, detail.TextId, infoGroup);
+        QLabel* label = MakeLabel(name + QStringLiteral(":"), detail.LabelName, infoGroup);
+        QLabel* text = MakeValueText(name, detail.TextName, infoGroup);
         DetailTexts[detail.ValueIndex] = text;
         grid->addWidget(label, row, 0);
         grid->addWidget(text, row, 1);
@@ -200,6 +204,10 @@ int CFolderListPanel::SelectedEntry() const {
 void CFolderListPanel::Fill(const CSet& set) {
     FileSystem& files = App.Services.Files;
     CSortListCtrl& list = *Entries;
+    // The selected entry stays selected across a refresh (a save, an edit).
+    const CBackup* selected = RowEntry(SelectedRow());
+    const std::optional<EntryId> keep =
+        selected ? std::optional<EntryId>(selected->Id) : std::nullopt;
     list.SetRedraw(false);
     list.RememberTopRow();
     list.DeleteAllRows();
@@ -224,20 +232,33 @@ void CFolderListPanel::Fill(const CSet& set) {
     list.ScrollToRememberedRow();
 
     const auto count = set.BackupCount();
-    FoldersGroup->setTitle(
-        count > 0
-            ? QStringLiteral("%1 (%2 entries)").arg(QString::fromUtf8(kFoldersCaption)).arg(count)
-            : QString::fromUtf8(kFoldersCaption));
+    FoldersGroup->setTitle(FoldersCaption(count));
     list.setEnabled(count > 0);
     list.clearSelection();
-    EditButton->setEnabled(false);
-    RemoveButton->setEnabled(false);
+    if (keep)
+        for (int row = 0; row < list.RowCount(); ++row)
+            if (const CBackup* entry = RowEntry(row); entry && entry->Id == *keep)
+                list.Row(row)->setSelected(true);
+    ShowSelection();
     ShowSummaryPrompt();
-    for (QLabel* text : DetailTexts)
-        text->clear();
+}
+
+QString CFolderListPanel::FoldersCaption(std::ptrdiff_t count) {
+    const QString caption = QString::fromUtf8(kFoldersCaption);
+    if (count <= 0)
+        return caption;
+    if (count == 1)
+        return QCoreApplication::translate("Corvane", "%1 (1 entry)").arg(caption);
+    return QCoreApplication::translate("Corvane", "%1 (%2 entries)").arg(caption).arg(count);
 }
 
 void CFolderListPanel::ShowSummaryPrompt() {
+    // An empty list has nothing to rescan: no invitation to it.
+    const CSet* set = ActiveSet();
+    if (!set || set->BackupCount() == 0) {
+        SummaryText->clear();
+        return;
+    }
     SummaryText->setText(QString::fromUtf8(kSummaryPrompt));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 
 class QGroupBox;
@@ -50,6 +51,8 @@ class CFolderListPanel final : public QWidget {
     // Rows whose entry is scanning or has just finished get their numbers (the scan timer).
     void ShowScanProgress();
     void ShowSummaryPrompt();
+    // "Folders To Backup", with the number of entries when there are any.
+    static QString FoldersCaption(std::ptrdiff_t count);
 
     int SelectedRow() const;
     // The selected row's entry index in the active set, or -1.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
@@ -36,8 +37,10 @@ constexpr int kImageSet = 0;
 constexpr int kImageScheduledSet = 1;
 
 // The buttons that Enter runs when they have the focus.
-constexpr int kButtonsTakingEnter[] = {kManageButton, kExecuteButton, kAddButton, kEditButton,
-                                       kRemoveButton};
+constexpr QLatin1StringView kButtonsTakingEnter[] = {
+    QLatin1StringView("manageButton"), QLatin1StringView("executeButton"),
+    QLatin1StringView("addButton"), QLatin1StringView("editButton"),
+    QLatin1StringView("removeButton")};
 
 } // namespace
 
@@ -131,14 +134,16 @@ void CMainDlg::Refresh() {
     Deps.App.Scans.Retain(entries);
 
     Panel->Fill(*set);
+    UpdateTitle();
     SetCombo->setCurrentIndex(session.ActiveSet);
-    ActionCombo->setCurrentIndex(std::clamp(set->ActiveAction, 0, 1));
+    // A stored action that is neither shows as Backup; the run still refuses it.
+    ActionCombo->setCurrentIndex(set->Action() == ActionKind::Restore ? 1 : 0);
     const bool entriesThere = set->BackupCount() > 0;
     ActionCombo->setEnabled(entriesThere);
     ExecuteButton->setEnabled(entriesThere);
 }
 
-bool CMainDlg::RunCommand(int command) {
+bool CMainDlg::RunCommand(MainCommand command) {
     const auto found = Commands.find(command);
     if (found == Commands.end())
         return false;
@@ -149,6 +154,30 @@ bool CMainDlg::RunCommand(int command) {
 void CMainDlg::OnTimer() {
     SessionCommands->RetryHandedOver();
     Panel->ShowScanProgress();
+    UpdateTitle();
+}
+
+void CMainDlg::UpdateTitle() {
+    CSession& session = Deps.App.Session;
+    bool modified = false;
+    {
+        std::lock_guard lock(session.Lock); // the scheduler thread writes into the sets
+        modified = session.IsModified();
+    }
+    const QString title = WindowTitle(session.CurrentFileName(), modified);
+    if (title != windowTitle())
+        setWindowTitle(title);
+}
+
+QString CMainDlg::WindowTitle(const std::string& sessionFile, bool modified) {
+    const QString program = QStringLiteral("Corvane");
+    QString name = QFileInfo(QString::fromStdString(sessionFile)).fileName();
+    // A new session untouched has nothing to name yet.
+    if (name.isEmpty() && !modified)
+        return program;
+    if (name.isEmpty())
+        name = tr("Untitled");
+    return name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") + program;
 }
 
 void CMainDlg::OnSetChosen(int index) {
@@ -167,7 +196,7 @@ void CMainDlg::OnActionChosen(int index) {
     if (!set || index < 0)
         return;
     std::lock_guard lock(Deps.App.Session.Lock);
-    set->ActiveAction = index;
+    set->ActiveAction = index == 1 ? ActionKind::Restore : ActionKind::Backup;
 }
 
 void CMainDlg::OpenHandedOver(const QStringList& arguments) {
@@ -179,7 +208,7 @@ void CMainDlg::StartCommandLineRun() {
         return;
     CommandLineRunDone = true;
     Close->CommandLineRunStarted();
-    Deps.App.RunCommandLineAction(Deps.RunUi);
+    CommandLineRunAccepted = Deps.App.RunCommandLineAction(Deps.RunUi);
     Close->CloseChildWindows();
     Close->End(QDialog::Accepted);
 }
@@ -216,8 +245,8 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
         auto* button = qobject_cast<QPushButton*>(focusWidget());
         if (!button || !button->isEnabled())
             return;
-        const int id = ControlId(button);
-        if (std::find(std::begin(kButtonsTakingEnter), std::end(kButtonsTakingEnter), id) !=
+        const QString name = button->objectName();
+        if (std::find(std::begin(kButtonsTakingEnter), std::end(kButtonsTakingEnter), name) !=
             std::end(kButtonsTakingEnter))
             button->click();
         return;

@@ -1,12 +1,14 @@
 // CMainDlg: the program's main window. The sets of the live session and the action, the
 // folder list panel below them, the menus, and every command on the session, the sets, the
-// entries and the actions, dispatched by command id.
+// entries and the actions, dispatched by MainCommand.
 #pragma once
 
 #include "engine/ActionUi.h"
 #include "gui/base/WindowServices.h"
-#include "gui/main/MainDlgIds.h"
+#include "gui/main/MainCommand.h"
 #include "gui/online/OnlineHooks.h"
+#include "session/ActionKind.h"
+#include "session/EntryId.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -60,9 +64,9 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void Refresh();
     // A refresh after the current event.
     void PostRefresh();
-    // Runs the command of a menu item, a context-menu item or a button by its id, as a click
-    // on it would. False for an id that names no command.
-    bool RunCommand(int command);
+    // Runs the command of a menu item, a context-menu item or a button, as a click on it
+    // would. False for a command the window does not have.
+    bool RunCommand(MainCommand command);
 
     // A later start of the program handed its arguments over: the window comes back, loads
     // the first argument as the session when there is one, and refreshes.
@@ -70,6 +74,9 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     // The command-line run (/q question, the action, /c message), then the window ends with
     // the OK result, without the close steps.
     void StartCommandLineRun();
+    // False when the command-line run was refused (the set's action is neither Backup nor
+    // Restore, or another process runs the set).
+    bool CommandLineRunCarriedOut() const { return CommandLineRunAccepted; }
     // The close steps; true when the window closed.
     bool RequestClose();
     // Ends the window at once with `result`, without the close steps.
@@ -93,6 +100,10 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     // entry's summary scan is asked to stop first.
     void UpdateRow(int row, bool stopScan);
 
+    // "home.cvn* - Corvane": the session file's name, an asterisk while there are unsaved
+    // changes, then the program; "Corvane" alone for a new session without changes.
+    static QString WindowTitle(const std::string& sessionFile, bool modified);
+
     // The connection state, the browser and the user guide as the Help commands see them.
     void SetOnlineHooks(COnlineHooks hooks) { Online = std::move(hooks); }
 
@@ -104,8 +115,8 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     QMenu* MakeContextMenu();
     // The scheduler thread and its run-set slot; null before the window's set-up has ended.
     const CWindowScheduler* Scheduler() const { return SchedulerRuns.get(); }
-    // The menu bar's action with this command id.
-    QAction* MenuAction(int command) const;
+    // The menu bar's action that runs this command.
+    QAction* MenuAction(MainCommand command) const;
     // The window's entry for `row`, or null.
     CBackup* RowEntry(int row) const;
 
@@ -127,9 +138,9 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void Build();
     void BuildCommands();
     void BuildMenus();
-    QAction* AddCommand(QMenu* menu, const QString& text, int command,
+    QAction* AddCommand(QMenu* menu, const QString& text, MainCommand command,
                         const QKeySequence& keys = {});
-    void ConnectButton(int id);
+    void ConnectButton(const char* name, MainCommand command);
     CSet* ActiveSet() const;
 
     // The commands.
@@ -142,7 +153,7 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void OnRescan();
     void OnCancelScans();
     void OnView();
-    void OnRunEntry(int action);
+    void OnRunEntry(ActionKind action);
     void OnAbout();
     void OnLog();
     // The Settings window; after OK the rest of the program follows the new settings.
@@ -153,9 +164,14 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void OnFeedback();
 
     void StartScan(const CBackup& entry);
+    // The entries of the active set whose rows show numbers now.
+    std::vector<EntryId> CountedEntries() const;
+    // After a run: the rows and the summary line start over.
+    void RefreshAfterRun(const std::vector<EntryId>& counted);
     void OnSetChosen(int index);
     void OnActionChosen(int index);
     void OnTimer();
+    void UpdateTitle();
     void OpenContextMenu(const QPoint& globalPosition);
     // The Add Folder window for entry `editIndex` or a new one; a drop pre-fills it and lets it
     // store the entry at once.
@@ -176,11 +192,12 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     QSizeGrip* SizeGrip = nullptr;
     CSessionCommands* SessionCommands = nullptr;
     CCloseSteps* Close = nullptr;
-    std::map<int, std::function<void()>> Commands;
+    std::map<MainCommand, std::function<void()>> Commands;
     QTimer ScanTimer;
     QPointer<QDialog> SettingsWindow; // open at most once
     bool RefreshQueued = false;
     bool CommandLineRunDone = false;
+    bool CommandLineRunAccepted = true;
     bool PlacementRestored = false;
     int ResultCode = -1;
     COnlineHooks Online;

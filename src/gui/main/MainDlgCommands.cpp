@@ -51,17 +51,41 @@ void CMainDlg::StartScan(const CBackup& entry) {
 }
 
 void CMainDlg::OnExecute() {
+    const std::vector<EntryId> counted = CountedEntries();
     Deps.App.PerformAction(Deps.RunUi);
-    // The run stopped every summary scan of the set before it began.
-    Panel->MarkScansStopped();
+    RefreshAfterRun(counted);
 }
 
-void CMainDlg::OnRunEntry(int action) {
+void CMainDlg::OnRunEntry(ActionKind action) {
     const int index = Panel->SelectedEntry();
     if (index < 0)
         return;
-    Deps.App.PerformAction(Deps.RunUi, index, action);
+    const std::vector<EntryId> counted = CountedEntries();
+    Deps.App.PerformAction(Deps.RunUi, index, ActionNumber(action));
+    RefreshAfterRun(counted);
+}
+
+std::vector<EntryId> CMainDlg::CountedEntries() const {
+    std::vector<EntryId> counted;
+    if (const CSet* set = ActiveSet())
+        for (const CBackup& entry : set->Backups) {
+            const CScanNumbers numbers = Deps.App.Scans.Numbers(entry.Id);
+            if (numbers.Files != 0 || numbers.Folders != 0 || numbers.Total != 0)
+                counted.push_back(entry.Id);
+        }
+    return counted;
+}
+
+void CMainDlg::RefreshAfterRun(const std::vector<EntryId>& counted) {
+    // The run stopped every summary scan of the set before it began, and what they counted
+    // may have changed: the entries that showed numbers are counted again, and the summary
+    // line waits for them instead of keeping the old totals.
     Panel->MarkScansStopped();
+    Panel->ShowSummaryPrompt();
+    if (CSet* set = ActiveSet())
+        for (const CBackup& entry : set->Backups)
+            if (std::find(counted.begin(), counted.end(), entry.Id) != counted.end())
+                StartScan(entry);
 }
 
 void CMainDlg::OnScheduler() {
@@ -211,20 +235,20 @@ QMenu* CMainDlg::MakeContextMenu() {
     menu->setAccessibleName(QStringLiteral("Folder entry"));
     const bool selected = Panel->SelectedEntry() >= 0;
     const bool scanning = Panel->AnyScanning();
-    auto add = [this](QMenu* to, const QString& text, int command) {
+    auto add = [this](QMenu* to, const QString& text, MainCommand command) {
         QAction* action = to->addAction(text);
-        action->setData(command);
+        action->setData(static_cast<int>(command));
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         return action;
     };
-    add(menu, QStringLiteral("&Rescan"), kCommandRescan)->setEnabled(!scanning);
-    add(menu, QStringLiteral("&Cancel"), kCommandCancel)->setEnabled(scanning);
+    add(menu, QStringLiteral("&Rescan"), MainCommand::Rescan)->setEnabled(!scanning);
+    add(menu, QStringLiteral("&Cancel"), MainCommand::CancelScans)->setEnabled(scanning);
     menu->addSeparator();
-    add(menu, QStringLiteral("&View"), kCommandView)->setEnabled(selected);
+    add(menu, QStringLiteral("&View"), MainCommand::View)->setEnabled(selected);
     QMenu* action = menu->addMenu(QStringLiteral("&Action"));
     action->menuAction()->setEnabled(selected);
-    add(action, QStringLiteral("&Backup"), kCommandBackup);
-    add(action, QStringLiteral("&Restore"), kCommandRestore);
+    add(action, QStringLiteral("&Backup"), MainCommand::RunBackup);
+    add(action, QStringLiteral("&Restore"), MainCommand::RunRestore);
     return menu;
 }
 

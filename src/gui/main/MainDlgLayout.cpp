@@ -25,9 +25,9 @@ namespace corvane::gui {
 
 namespace {
 
-QPushButton* MakeButton(const QString& text, int id, QWidget* parent) {
+QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
-    CWindowServices::SetControlId(button, id);
+    button->setObjectName(QLatin1StringView(name));
     // Enter is handled by the window: only five buttons take it, and none is a default.
     button->setAutoDefault(false);
     return button;
@@ -41,26 +41,27 @@ void CMainDlg::Build() {
 
     // Active set: the set drop-down widens, the two buttons keep to the right.
     auto* setGroup = new QGroupBox(QStringLiteral("Active Set"), central);
-    SetControlId(setGroup, kActiveSetGroup);
+    setGroup->setObjectName(QStringLiteral("activeSetGroup"));
     SetCombo = new CImageComboBox(setGroup);
-    SetControlId(SetCombo, kSetCombo);
+    SetCombo->setObjectName(QStringLiteral("setCombo"));
     SetCombo->setAccessibleName(QStringLiteral("Active Set"));
     SetCombo->SetImages({IconResource(IconId::Set), IconResource(IconId::ScheduledSet)});
-    QPushButton* scheduler = MakeButton(QStringLiteral("Scheduler..."), kSchedulerButton, setGroup);
-    QPushButton* manage = MakeButton(QStringLiteral("Manage..."), kManageButton, setGroup);
+    QPushButton* scheduler =
+        MakeButton(QStringLiteral("Scheduler..."), "schedulerButton", setGroup);
+    QPushButton* manage = MakeButton(QStringLiteral("Manage..."), "manageButton", setGroup);
     auto* setRow = new QHBoxLayout(setGroup);
     setRow->addWidget(SetCombo, 1);
     setRow->addWidget(scheduler);
     setRow->addWidget(manage);
 
     auto* actionGroup = new QGroupBox(QStringLiteral("Action"), central);
-    SetControlId(actionGroup, kActionGroup);
+    actionGroup->setObjectName(QStringLiteral("actionGroup"));
     ActionCombo = new QComboBox(actionGroup);
-    SetControlId(ActionCombo, kActionCombo);
+    ActionCombo->setObjectName(QStringLiteral("actionCombo"));
     ActionCombo->setAccessibleName(QStringLiteral("Action"));
     ActionCombo->addItems({QStringLiteral("Backup"), QStringLiteral("Restore")});
     ActionCombo->setEnabled(false);
-    ExecuteButton = MakeButton(QStringLiteral("Execute"), kExecuteButton, actionGroup);
+    ExecuteButton = MakeButton(QStringLiteral("Execute"), "executeButton", actionGroup);
     ExecuteButton->setEnabled(false);
     auto* actionRow = new QHBoxLayout(actionGroup);
     actionRow->addWidget(ActionCombo);
@@ -91,45 +92,50 @@ void CMainDlg::Build() {
 
     connect(SetCombo, &QComboBox::activated, this, &CMainDlg::OnSetChosen);
     connect(ActionCombo, &QComboBox::activated, this, &CMainDlg::OnActionChosen);
-    connect(Panel, &CFolderListPanel::EditRequested, this, [this] { RunCommand(kEditButton); });
-    connect(Panel, &CFolderListPanel::RemoveRequested, this, [this] { RunCommand(kRemoveButton); });
+    connect(Panel, &CFolderListPanel::EditRequested, this,
+            [this] { RunCommand(MainCommand::Edit); });
+    connect(Panel, &CFolderListPanel::RemoveRequested, this,
+            [this] { RunCommand(MainCommand::Remove); });
     connect(Panel, &CFolderListPanel::ContextMenuRequested, this, &CMainDlg::OpenContextMenu);
 }
 
 void CMainDlg::BuildCommands() {
     Commands = {
-        {kExecuteButton, [this] { OnExecute(); }},
-        {kSchedulerButton, [this] { OnScheduler(); }},
-        {kManageButton, [this] { OnManage(); }},
-        {kAddButton, [this] { OnAdd(); }},
-        {kEditButton, [this] { OnEdit(); }},
-        {kRemoveButton, [this] { OnRemove(); }},
-        {kCommandRescan, [this] { OnRescan(); }},
-        {kCommandCancel, [this] { OnCancelScans(); }},
-        {kCommandView, [this] { OnView(); }},
-        {kCommandBackup, [this] { OnRunEntry(0); }},
-        {kCommandRestore, [this] { OnRunEntry(1); }},
-        {kCommandNew, [this] { SessionCommands->New(); }},
-        {kCommandOpen, [this] { SessionCommands->Open(); }},
-        {kCommandSave, [this] { SessionCommands->Save(); }},
-        {kCommandSaveAs, [this] { SessionCommands->SaveAs(); }},
-        {kCommandExit, [this] { RequestClose(); }},
-        {kCommandSettings, [this] { OnSettings(); }},
-        {kCommandLog, [this] { OnLog(); }},
-        {kCommandUpdates, [this] { OnCheckForUpdates(); }},
-        {kCommandDocumentation, [this] { OnDocumentation(); }},
-        {kCommandSupport, [this] { OnSupport(); }},
-        {kCommandFeedback, [this] { OnFeedback(); }},
-        {kCommandAbout, [this] { OnAbout(); }},
+        {MainCommand::Execute, [this] { OnExecute(); }},
+        {MainCommand::Scheduler, [this] { OnScheduler(); }},
+        {MainCommand::Manage, [this] { OnManage(); }},
+        {MainCommand::Add, [this] { OnAdd(); }},
+        {MainCommand::Edit, [this] { OnEdit(); }},
+        {MainCommand::Remove, [this] { OnRemove(); }},
+        {MainCommand::Rescan, [this] { OnRescan(); }},
+        {MainCommand::CancelScans, [this] { OnCancelScans(); }},
+        {MainCommand::View, [this] { OnView(); }},
+        {MainCommand::RunBackup, [this] { OnRunEntry(ActionKind::Backup); }},
+        {MainCommand::RunRestore, [this] { OnRunEntry(ActionKind::Restore); }},
+        {MainCommand::New, [this] { SessionCommands->New(); }},
+        {MainCommand::Open, [this] { SessionCommands->Open(); }},
+        {MainCommand::Save, [this] { SessionCommands->Save(); }},
+        {MainCommand::SaveAs, [this] { SessionCommands->SaveAs(); }},
+        {MainCommand::Exit, [this] { RequestClose(); }},
+        {MainCommand::Settings, [this] { OnSettings(); }},
+        {MainCommand::Log, [this] { OnLog(); }},
+        {MainCommand::CheckForUpdates, [this] { OnCheckForUpdates(); }},
+        {MainCommand::Documentation, [this] { OnDocumentation(); }},
+        {MainCommand::Support, [this] { OnSupport(); }},
+        {MainCommand::Feedback, [this] { OnFeedback(); }},
+        {MainCommand::About, [this] { OnAbout(); }},
     };
-    for (int id :
-         {kExecuteButton, kSchedulerButton, kManageButton, kAddButton, kEditButton, kRemoveButton})
-        ConnectButton(id);
+    ConnectButton("executeButton", MainCommand::Execute);
+    ConnectButton("schedulerButton", MainCommand::Scheduler);
+    ConnectButton("manageButton", MainCommand::Manage);
+    ConnectButton("addButton", MainCommand::Add);
+    ConnectButton("editButton", MainCommand::Edit);
+    ConnectButton("removeButton", MainCommand::Remove);
 }
 
-void CMainDlg::ConnectButton(int id) {
-    connect(ControlAs<QPushButton>(id), &QPushButton::clicked, this,
-            [this, id] { RunCommand(id); });
+void CMainDlg::ConnectButton(const char* name, MainCommand command) {
+    connect(ControlAs<QPushButton>(name), &QPushButton::clicked, this,
+            [this, command] { RunCommand(command); });
 }
 
 void CMainDlg::BuildMenus() {
@@ -137,33 +143,37 @@ void CMainDlg::BuildMenus() {
     bar->setAccessibleName(QStringLiteral("Menu"));
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    AddCommand(file, QStringLiteral("&New"), kCommandNew, QKeySequence(Qt::CTRL | Qt::Key_N));
-    AddCommand(file, QStringLiteral("&Open..."), kCommandOpen, QKeySequence(Qt::CTRL | Qt::Key_O));
-    AddCommand(file, QStringLiteral("&Save"), kCommandSave, QKeySequence(Qt::CTRL | Qt::Key_S));
-    AddCommand(file, QStringLiteral("Save &As..."), kCommandSaveAs);
+    AddCommand(file, QStringLiteral("&New"), MainCommand::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    AddCommand(file, QStringLiteral("&Open..."), MainCommand::Open,
+               QKeySequence(Qt::CTRL | Qt::Key_O));
+    AddCommand(file, QStringLiteral("&Save"), MainCommand::Save,
+               QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddCommand(file, QStringLiteral("Save &As..."), MainCommand::SaveAs);
     file->addSeparator();
-    AddCommand(file, QStringLiteral("E&xit"), kCommandExit);
+    AddCommand(file, QStringLiteral("E&xit"), MainCommand::Exit);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    AddCommand(edit, QStringLiteral("&Settings..."), kCommandSettings);
+    AddCommand(edit, QStringLiteral("&Settings..."), MainCommand::Settings);
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    AddCommand(view, QStringLiteral("&Log..."), kCommandLog, QKeySequence(Qt::CTRL | Qt::Key_L));
+    AddCommand(view, QStringLiteral("&Log..."), MainCommand::Log,
+               QKeySequence(Qt::CTRL | Qt::Key_L));
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    AddCommand(help, QStringLiteral("Check For &Updates..."), kCommandUpdates);
-    AddCommand(help, QStringLiteral("&Documentation..."), kCommandDocumentation);
+    AddCommand(help, QStringLiteral("Check For &Updates..."), MainCommand::CheckForUpdates);
+    AddCommand(help, QStringLiteral("&Documentation..."), MainCommand::Documentation);
     // The desktop's help key opens the guide too; the menu item keeps its own text.
     auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
-    connect(helpKey, &QShortcut::activated, this, [this] { RunCommand(kCommandDocumentation); });
-    AddCommand(help, QStringLiteral("Online &Support..."), kCommandSupport);
-    AddCommand(help, QStringLiteral("&Feedback..."), kCommandFeedback);
+    connect(helpKey, &QShortcut::activated, this,
+            [this] { RunCommand(MainCommand::Documentation); });
+    AddCommand(help, QStringLiteral("Online &Support..."), MainCommand::Support);
+    AddCommand(help, QStringLiteral("&Feedback..."), MainCommand::Feedback);
     help->addSeparator();
-    AddCommand(help, QStringLiteral("&About Corvane..."), kCommandAbout);
+    AddCommand(help, QStringLiteral("&About Corvane..."), MainCommand::About);
 }
 
-QAction* CMainDlg::AddCommand(QMenu* menu, const QString& text, int command,
+QAction* CMainDlg::AddCommand(QMenu* menu, const QString& text, MainCommand command,
                               const QKeySequence& keys) {
     QAction* action = menu->addAction(text);
-    action->setData(command);
+    action->setData(static_cast<int>(command));
     if (!keys.isEmpty()) {
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
@@ -174,11 +184,11 @@ QAction* CMainDlg::AddCommand(QMenu* menu, const QString& text, int command,
     return action;
 }
 
-QAction* CMainDlg::MenuAction(int command) const {
+QAction* CMainDlg::MenuAction(MainCommand command) const {
     for (QAction* top : menuBar()->actions())
         if (QMenu* menu = top->menu())
             for (QAction* action : menu->actions())
-                if (action->data().toInt() == command && !action->isSeparator())
+                if (!action->isSeparator() && action->data() == QVariant(static_cast<int>(command)))
                     return action;
     return nullptr;
 }

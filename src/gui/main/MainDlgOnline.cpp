@@ -6,7 +6,6 @@
 #include "gui/main/WindowMessage.h"
 #include "gui/online/CheckForUpdatesDlg.h"
 #include "gui/online/FeedbackDlg.h"
-#include "gui/online/OnlineTexts.h"
 #include "online/ServiceAddress.h"
 #include "platform/InstallLayout.h"
 #include "settings/Settings.h"
@@ -28,7 +27,7 @@ void OpenOnlineWindow(QDialog* dialog) {
 bool CMainDlg::CheckConnected() {
     if (Online.IsConnected())
         return true;
-    OpenMessage(this, LoadText(kNotConnectedText), QMessageBox::Information, QMessageBox::Ok);
+    OpenMessage(this, Text(TextId::NotConnected), QMessageBox::Information, QMessageBox::Ok);
     return false;
 }
 
@@ -48,7 +47,7 @@ void CMainDlg::OnFeedback() {
 void CMainDlg::OnSupport() {
     if (!CheckConnected())
         return;
-    OpenMessage(this, LoadText(kOpenBrowserText), QMessageBox::Question,
+    OpenMessage(this, Text(TextId::OpenBrowser), QMessageBox::Question,
                 QMessageBox::Ok | QMessageBox::Cancel, [this](QMessageBox::StandardButton answer) {
                     if (answer != QMessageBox::Ok)
                         return;
@@ -63,7 +62,7 @@ void CMainDlg::OnDocumentation() {
     if (!guide.empty() && Online.Open(QUrl::fromLocalFile(QString::fromStdString(guide))))
         return;
     const std::filesystem::path shown = guide.empty() ? InstalledUserGuideIndex() : guide;
-    OpenMessage(this, LoadText(kGuideMissingText).arg(QString::fromStdString(shown.string())),
+    OpenMessage(this, Text(TextId::GuideMissing).arg(QString::fromStdString(shown.string())),
                 QMessageBox::NoIcon, QMessageBox::Ok)
         ->setTextFormat(Qt::PlainText);
 }

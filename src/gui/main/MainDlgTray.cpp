@@ -3,6 +3,7 @@
 #include "gui/main/MainDlg.h"
 
 #include "app/MainApp.h"
+#include "gui/base/Strings.h"
 #include "gui/main/CloseSteps.h"
 #include "gui/tray/SystemTray.h"
 
@@ -13,23 +14,23 @@ namespace corvane::gui {
 
 void CMainDlg::SetUpTray(bool commandLineRun) {
     CTrayCommands commands;
-    commands.About = [this] { RunCommand(kCommandAbout); };
-    commands.Settings = [this] { RunCommand(kCommandSettings); };
-    commands.Exit = [this] { RunCommand(kCommandExit); };
+    commands.About = [this] { RunCommand(MainCommand::About); };
+    commands.Settings = [this] { RunCommand(MainCommand::Settings); };
+    commands.Exit = [this] { RunCommand(MainCommand::Exit); };
     commands.Cancel = [this] { Deps.App.CancelRequested.store(1); };
     if (!Close->SetUpTray(commandLineRun, std::move(commands)))
         AddCancelToWindowMenu();
 }
 
 void CMainDlg::AddCancelToWindowMenu() {
-    QAction* exit = MenuAction(kCommandExit);
-    if (!exit || MenuAction(kTrayCancelAction))
+    QAction* exit = MenuAction(MainCommand::Exit);
+    if (!exit || MenuAction(MainCommand::CancelAction))
         return;
     QMenu* file = qobject_cast<QMenu*>(exit->parent());
     if (!file)
         return;
-    auto* cancel = new QAction(QStringLiteral("&Cancel Action..."), file);
-    cancel->setData(static_cast<int>(kTrayCancelAction));
+    auto* cancel = new QAction(Text(TextId::TrayCancelAction), file);
+    cancel->setData(static_cast<int>(MainCommand::CancelAction));
     file->insertAction(exit, cancel);
     file->insertSeparator(exit);
     connect(cancel, &QAction::triggered, this, [this] { Deps.App.CancelRequested.store(1); });

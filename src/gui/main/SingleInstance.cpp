@@ -4,10 +4,12 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@ namespace corvane::gui {
 namespace {
 
 constexpr int kConnectMs = 2000;
+// How often a waiting start looks at the lock again and reports that it still waits.
+constexpr int kWaitStepMs = 100;
 // How long a start waits for the running instance to confirm; it ends either way.
 constexpr int kReplyMs = 5000;
 // A message is the arguments of one start; anything longer is not from this program.
@@ -82,24 +86,55 @@ CSingleInstance::CSingleInstance(const QString& folder, const QString& name, QOb
 
 CSingleInstance::~CSingleInstance() = default;
 
-CSingleInstance::StartResult CSingleInstance::Start(const QStringList& arguments, int waitMs) {
-    if (SocketPath.isEmpty())
-        return StartResult::First; // no place that is ours alone: this start runs alone
+CSingleInstance::StartResult CSingleInstance::Start(const QStringList& arguments, int waitMs,
+                                                    const Waiting& waiting) {
+    return Begin(&arguments, waitMs, waiting);
+}
+
+CSingleInstance::StartResult CSingleInstance::StartAlone(int waitMs, const Waiting& waiting) {
+    return Begin(nullptr, waitMs, waiting);
+}
+
+bool CSingleInstance::TakeLock(int waitMs, const Waiting& waiting) {
     Lock = std::make_unique<QLockFile>(SocketPath + QStringLiteral(".lock"));
     // Only a lock whose process has gone is stale: a first start may keep it for as long as a
     // question at start-up waits for its answer.
     Lock->setStaleLockTime(0);
-    if (!Lock->tryLock(waitMs)) {
-        if (Lock->error() == QLockFile::LockFailedError)
-            return StartResult::TimedOut;
-        Lock.reset(); // no folder for the lock: go on without it
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const qint64 left = waitMs < 0 ? kWaitStepMs : waitMs - waited.elapsed();
+        if (Lock->tryLock(static_cast<int>(std::clamp<qint64>(left, 0, kWaitStepMs))))
+            return true;
+        if (Lock->error() != QLockFile::LockFailedError) {
+            Lock.reset(); // no folder for the lock: go on without it
+            return true;
+        }
+        if (waitMs >= 0 && waited.elapsed() >= waitMs)
+            return false;
+        if (waiting)
+            waiting(static_cast<int>(waited.elapsed()));
     }
+}
+
+CSingleInstance::StartResult CSingleInstance::Begin(const QStringList* handed, int waitMs,
+                                                    const Waiting& waiting) {
+    if (SocketPath.isEmpty())
+        return StartResult::First; // no place that is ours alone: this start runs alone
+    if (!TakeLock(waitMs, waiting))
+        return StartResult::TimedOut;
 
     QLocalSocket socket;
     socket.connectToServer(SocketPath);
     if (!socket.waitForConnected(kConnectMs))
         return StartResult::First;
-    socket.write(Encode(arguments));
+    if (!handed) {
+        socket.abort();
+        if (Lock)
+            Lock->unlock();
+        return StartResult::Elsewhere;
+    }
+    socket.write(Encode(*handed));
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kConnectMs)) {
     }
     socket.waitForReadyRead(kReplyMs);

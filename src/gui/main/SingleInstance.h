@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -21,7 +22,11 @@ class CSingleInstance final : public QObject {
         First,      // no instance answered: this one goes on, holding the lock until Publish
         HandedOver, // a running instance took the arguments: this start ends
         TimedOut,   // another start held the lock longer than the wait allowed
+        Elsewhere,  // StartAlone: an instance runs; this start goes on without publishing
     };
+    // Called about every 100 ms while a start waits for another start to finish, with the
+    // milliseconds waited so far.
+    using Waiting = std::function<void(int waitedMs)>;
 
     // The lock file and the socket are `folder`/`name`.lock and `folder`/`name`. The default
     // is the user's private runtime folder (PrivateRuntimeFolder) and "corvane"; tests give
@@ -34,7 +39,11 @@ class CSingleInstance final : public QObject {
     // Takes the instance lock, waiting while another start holds it (waitMs < 0: as long as
     // it takes), then offers `arguments` to a running instance. A lock that cannot be made at
     // all, or no folder, counts as no other instance.
-    StartResult Start(const QStringList& arguments, int waitMs = -1);
+    StartResult Start(const QStringList& arguments, int waitMs = -1, const Waiting& waiting = {});
+    // For a start that does its work itself (a command-line run): the same lock and look,
+    // but nothing is handed over. Elsewhere when an instance runs; this start must then not
+    // Publish.
+    StartResult StartAlone(int waitMs = -1, const Waiting& waiting = {});
 
     // Listens for later starts and releases the lock. A socket left behind by a crashed
     // instance is taken over. False when listening failed; the program then runs alone.
@@ -47,6 +56,9 @@ class CSingleInstance final : public QObject {
     void ArgumentsReceived(const QStringList& arguments);
 
   private:
+    StartResult Begin(const QStringList* handed, int waitMs, const Waiting& waiting);
+    // False when the lock could not be had within `waitMs` (another start holds it).
+    bool TakeLock(int waitMs, const Waiting& waiting);
     void OnNewConnection();
 
     QString SocketPath;

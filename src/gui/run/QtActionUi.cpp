@@ -30,17 +30,6 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// A message box with the program's caption. Top-most ones stay above every other window: they
-// come from a worker while the run's own windows are open.
-QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
-                                QMessageBox::StandardButtons buttons, bool topMost = false) {
-    QMessageBox box(icon, QStringLiteral("Corvane"), Text(text), buttons, parent);
-    TextOnlyButtons(&box);
-    if (topMost)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
 } // namespace
 
 QMessageBox* NewErrorPrompt(const QString& text, QWidget* parent) {
@@ -77,11 +66,38 @@ QtActionUi::QtActionUi(CWindowContext& context, CSoundPlayer& sounds, CRunTray& 
                        CShutdown& shutdown, QWidget* parent)
     : Context(context), Sounds(sounds), Tray(tray), Shutdown(shutdown), Parent(parent) {}
 
+QWidget* QtActionUi::Owner() const {
+    for (auto open = OpenWindows.rbegin(); open != OpenWindows.rend(); ++open)
+        if (*open)
+            return *open;
+    return Parent;
+}
+
+void QtActionUi::RunOpen(QDialog& window, const std::function<void()>& run) {
+    window.setWindowModality(Qt::WindowModal);
+    OpenWindows.emplace_back(&window);
+    run();
+    OpenWindows.pop_back();
+}
+
+// A message box with the program's caption. Top-most ones stay above every other window: they
+// come from a worker while the run's own windows are open.
+int QtActionUi::Ask(QMessageBox::Icon icon, const std::string& text,
+                    QMessageBox::StandardButtons buttons, bool topMost) {
+    QMessageBox box(icon, QStringLiteral("Corvane"), Text(text), buttons, Owner());
+    TextOnlyButtons(&box);
+    if (topMost)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    int answer = QMessageBox::NoButton;
+    RunOpen(box, [&] { answer = box.exec(); });
+    return answer;
+}
+
 int QtActionUi::AskAbortRetryIgnore(const std::string& text) {
     if (IgnoreErrors)
         return PromptIgnore;
-    const std::unique_ptr<QMessageBox> box(NewErrorPrompt(Text(text), Parent));
-    box->exec();
+    const std::unique_ptr<QMessageBox> box(NewErrorPrompt(Text(text), Owner()));
+    RunOpen(*box, [&] { box->exec(); });
     const QString answer = box->clickedButton() ? box->clickedButton()->objectName() : QString();
     if (answer == QLatin1String("abort"))
         return PromptAbort;
@@ -91,66 +107,64 @@ int QtActionUi::AskAbortRetryIgnore(const std::string& text) {
 }
 
 void QtActionUi::ShowError(const std::string& text) {
-    Ask(Parent, QMessageBox::Critical, text, QMessageBox::Ok, /*topMost=*/true);
+    Ask(QMessageBox::Critical, text, QMessageBox::Ok, /*topMost=*/true);
 }
 
 void QtActionUi::ShowInformation(const std::string& text) {
-    Ask(Parent, QMessageBox::Information, text, QMessageBox::Ok);
+    Ask(QMessageBox::Information, text, QMessageBox::Ok);
 }
 
 void QtActionUi::ShowMessage(const std::string& text) {
-    Ask(Parent, QMessageBox::NoIcon, text, QMessageBox::Ok);
+    Ask(QMessageBox::NoIcon, text, QMessageBox::Ok);
 }
 
 void QtActionUi::ShowCommandLineHelp(const std::string& caption, const std::string& text) {
-    CCommandLineHelpDlg help(Context, Text(caption), Text(text), Parent);
-    help.exec();
+    CCommandLineHelpDlg help(Context, Text(caption), Text(text), Owner());
+    RunOpen(help, [&] { help.exec(); });
 }
 
 bool QtActionUi::AskMediaAvailable(const std::string& text) {
-    return Ask(Parent, QMessageBox::Information, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+    return Ask(QMessageBox::Information, text, QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
 }
 
 bool QtActionUi::AskContinueWithoutSecurity(const std::string& text) {
-    return Ask(Parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+    return Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
                /*topMost=*/true) == QMessageBox::Yes;
 }
 
 MassDeletionAnswer QtActionUi::AskMassDeletion(const CMassDeletion& deletion) {
-    CMassDeletionDlg question(Context, deletion, Parent);
-    question.exec();
+    CMassDeletionDlg question(Context, deletion, Owner());
+    RunOpen(question, [&] { question.exec(); });
     return question.Answer();
 }
 
 bool QtActionUi::AskRunAction(const std::string& text) {
-    return Ask(Parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtActionUi::AskAssociateFileType(const std::string& text) {
-    return Ask(Parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtActionUi::ShowFileInformation(CFileInfoJob& job, bool autoContinue) {
-    CFileInfoDlg window(Context, job, autoContinue, Parent);
-    window.exec();
+    CFileInfoDlg window(Context, job, autoContinue, Owner());
+    RunOpen(window, [&] { window.exec(); });
 }
 
 void QtActionUi::ShowProgress(CActionRun& run, const CFileInfoCounts& counts, bool deletionWait) {
-    CProgressDlg window(Context, run, counts, deletionWait, Parent);
-    window.Run();
+    CProgressDlg window(Context, run, counts, deletionWait, Owner());
+    RunOpen(window, [&] { window.Run(); });
 }
 
 void QtActionUi::ShowSummary(const CActionSummary& summary) {
-    CActionSummaryDlg window(Context, summary, Parent);
-    window.exec();
+    CActionSummaryDlg window(Context, summary, Owner());
+    RunOpen(window, [&] { window.exec(); });
 }
 
 void QtActionUi::RunShutdown() {
-    CShutdownDlg window(Context, Shutdown, Parent);
-    window.exec();
+    CShutdownDlg window(Context, Shutdown, Owner());
+    RunOpen(window, [&] { window.exec(); });
 }
 
 void QtActionUi::WaitUntil(CRunSignal& signal, const std::function<bool()>& done) {

@@ -6,7 +6,13 @@
 #include "engine/ActionUi.h"
 #include "gui/base/WindowContext.h"
 
-class QMessageBox;
+#include <QMessageBox>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class QDialog;
 class QString;
 class QWidget;
 
@@ -47,11 +53,21 @@ class QtActionUi final : public ActionPrompts, public ActionWindows, public Acti
     void TrayStopAnimation() override;
 
   private:
+    // The window a prompt or run window opens over: the run window open now, else Parent.
+    QWidget* Owner() const;
+    // Runs `window` modal to the window below it only, while it counts as the run window open
+    // now. Application-modal, it would block the tray icon (on X11 a window of its own) and
+    // with it "Cancel Action...".
+    void RunOpen(QDialog& window, const std::function<void()>& run);
+    int Ask(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+            bool topMost = false);
+
     CWindowContext& Context;
     CSoundPlayer& Sounds;
     CRunTray& Tray;
     CShutdown& Shutdown;
     QWidget* Parent;
+    std::vector<QPointer<QDialog>> OpenWindows;
     bool IgnoreErrors = false;
 };
 

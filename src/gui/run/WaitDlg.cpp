@@ -41,6 +41,8 @@ CWaitDlg::CWaitDlg(CWindowContext& context, const QString& text, const std::atom
 CWaitDlg::CWaitDlg(CWindowContext& context, const QString& text, std::function<bool()> waiting,
                    QWidget* parent)
     : CMyDialog(context, parent), Waiting(std::move(waiting)), Clock(MonotonicSeconds) {
+    // Over the run window only: the tray icon's "Cancel Action..." stays reachable.
+    setWindowModality(Qt::WindowModal);
     setWindowTitle(Caption(0));
 
     StatusText = new QLabel(text, this);

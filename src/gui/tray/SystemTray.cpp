@@ -5,6 +5,7 @@
 #include "gui/tray/TrayFrames.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
 #include <QMenu>
 #include <QWidget>
@@ -37,25 +38,25 @@ bool CSystemTray::Available() const {
 void CSystemTray::BuildMenus() {
     NormalMenu = std::make_unique<QMenu>();
     NormalMenu->setAccessibleName(Text(TextId::TrayMenuName));
-    const auto add = [this](QMenu* menu, TextId text, int command) {
+    const auto add = [this](QMenu* menu, TextId text, TrayCommand command) {
         QAction* action = menu->addAction(Text(text));
-        action->setData(command);
+        action->setData(static_cast<int>(command));
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         return action;
     };
-    add(NormalMenu.get(), TextId::TrayAbout, kTrayAbout);
+    add(NormalMenu.get(), TextId::TrayAbout, TrayCommand::About);
     NormalMenu->addSeparator();
-    add(NormalMenu.get(), TextId::TrayMaximize, kTrayMaximize);
-    add(NormalMenu.get(), TextId::TrayMinimize, kTrayMinimize);
+    add(NormalMenu.get(), TextId::TrayMaximize, TrayCommand::Maximize);
+    add(NormalMenu.get(), TextId::TrayMinimize, TrayCommand::Minimize);
     NormalMenu->addSeparator();
-    add(NormalMenu.get(), TextId::TraySettings, kTraySettings);
+    add(NormalMenu.get(), TextId::TraySettings, TrayCommand::Settings);
     NormalMenu->addSeparator();
-    add(NormalMenu.get(), TextId::TrayExit, kTrayExit);
+    add(NormalMenu.get(), TextId::TrayExit, TrayCommand::Exit);
     connect(NormalMenu.get(), &QMenu::aboutToShow, this, &CSystemTray::UpdateEnabling);
 
     CancelMenu = std::make_unique<QMenu>();
     CancelMenu->setAccessibleName(Text(TextId::TrayMenuName));
-    add(CancelMenu.get(), TextId::TrayCancelAction, kTrayCancelAction);
+    add(CancelMenu.get(), TextId::TrayCancelAction, TrayCommand::CancelAction);
 }
 
 void CSystemTray::Attach(QWidget* window, CTrayCommands commands) {
@@ -71,7 +72,7 @@ void CSystemTray::Create(bool hidden) {
     Created = true;
     SetTooltip(QStringLiteral("Corvane"));
     SetMenu(TrayMenu::Normal);
-    SetDefaultItem(kTrayMinimize);
+    SetDefaultItem(TrayCommand::Minimize);
     Hidden = hidden;
     SyncVisibility();
 }
@@ -140,20 +141,21 @@ void CSystemTray::SetIcon(const QIcon& icon) {
         TrayIcon->setIcon(icon);
 }
 
-void CSystemTray::SetDefaultItem(int command) {
+void CSystemTray::SetDefaultItem(TrayCommand command) {
     Default = command;
     for (QAction* action : NormalMenu->actions()) {
         QFont font = action->font();
-        font.setBold(action->data().toInt() == command);
+        font.setBold(!action->isSeparator() &&
+                     action->data() == QVariant(static_cast<int>(command)));
         action->setFont(font);
     }
     NormalMenu->setDefaultAction(MenuItem(command));
 }
 
-QAction* CSystemTray::MenuItem(int command) const {
+QAction* CSystemTray::MenuItem(TrayCommand command) const {
     for (QMenu* menu : {NormalMenu.get(), CancelMenu.get()})
         for (QAction* action : menu->actions())
-            if (!action->isSeparator() && action->data().toInt() == command)
+            if (!action->isSeparator() && action->data() == QVariant(static_cast<int>(command)))
                 return action;
     return nullptr;
 }
@@ -165,15 +167,15 @@ bool CSystemTray::WindowInTray() const {
 void CSystemTray::UpdateEnabling() {
     const bool visible = Window && Window->isVisible();
     const bool minimised = Window && Window->isMinimized();
-    MenuItem(kTrayMaximize)->setEnabled(!minimised && !visible);
-    MenuItem(kTrayMinimize)->setEnabled(visible && !minimised);
-    MenuItem(kTraySettings)->setEnabled(static_cast<bool>(Commands.Settings));
-    MenuItem(kTrayAbout)->setEnabled(static_cast<bool>(Commands.About));
-    MenuItem(kTrayExit)->setEnabled(static_cast<bool>(Commands.Exit));
+    MenuItem(TrayCommand::Maximize)->setEnabled(!minimised && !visible);
+    MenuItem(TrayCommand::Minimize)->setEnabled(visible && !minimised);
+    MenuItem(TrayCommand::Settings)->setEnabled(static_cast<bool>(Commands.Settings));
+    MenuItem(TrayCommand::About)->setEnabled(static_cast<bool>(Commands.About));
+    MenuItem(TrayCommand::Exit)->setEnabled(static_cast<bool>(Commands.Exit));
 }
 
 QMenu* CSystemTray::PopupMenu() {
-    if (CurrentMenu() == kTrayCancelMenu)
+    if (CurrentMenu() == TrayMenu::CancelOnly)
         return CancelMenu.get();
     UpdateEnabling();
     return NormalMenu.get();
@@ -189,12 +191,12 @@ bool CSystemTray::HideWindow() {
     Window->hide();
     // A window minimised first (the title bar's button) must come back normal, not minimised.
     Window->setWindowState(Window->windowState() & ~Qt::WindowMinimized);
-    SetDefaultItem(kTrayMaximize);
+    SetDefaultItem(TrayCommand::Maximize);
     return true;
 }
 
 void CSystemTray::BringBack() {
-    SetDefaultItem(kTrayMinimize);
+    SetDefaultItem(TrayCommand::Minimize);
     if (!Window)
         return;
     Window->showNormal();
@@ -202,38 +204,48 @@ void CSystemTray::BringBack() {
     Window->activateWindow();
 }
 
-void CSystemTray::RunCommand(int command) {
+void CSystemTray::RunCommand(TrayCommand command) {
     const auto run = [](const std::function<void()>& function) {
         if (function)
             function();
     };
     switch (command) {
-    case kTrayMaximize:
+    case TrayCommand::Maximize:
         BringBack();
         break;
-    case kTrayMinimize:
+    case TrayCommand::Minimize:
         HideWindow();
         break;
-    case kTrayAbout:
+    case TrayCommand::About:
         run(Commands.About);
         break;
-    case kTraySettings:
+    case TrayCommand::Settings:
         run(Commands.Settings);
         break;
-    case kTrayExit:
+    case TrayCommand::Exit:
         run(Commands.Exit);
         break;
-    case kTrayCancelAction:
+    case TrayCommand::CancelAction:
         run(Commands.Cancel);
-        break;
-    default:
         break;
     }
 }
 
 void CSystemTray::OnActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick)
-        RunCommand(Default);
+    if (reason == QSystemTrayIcon::Trigger) {
+        // Many desktops restore on a single click; one that is away comes back.
+        if (Window && (WindowInTray() || Window->isMinimized())) {
+            BringBack();
+            ClickRestored.start();
+        }
+        return;
+    }
+    if (reason != QSystemTrayIcon::DoubleClick)
+        return;
+    // The first click of this double-click brought the window back: it stays.
+    if (ClickRestored.isValid() && ClickRestored.elapsed() <= QApplication::doubleClickInterval())
+        return;
+    RunCommand(Default);
 }
 
 } // namespace corvane::gui

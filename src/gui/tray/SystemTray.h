@@ -7,6 +7,7 @@
 
 #include "gui/run/RunTray.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -23,17 +24,8 @@ class QWidget;
 
 namespace corvane::gui {
 
-// Menu and command ids of the tray.
-enum TrayId : int {
-    kTrayMenu = 163,
-    kTrayCancelMenu = 178,
-    kTrayMinimize = 32778,
-    kTrayMaximize = 32779,
-    kTrayCancelAction = 32780,
-    kTraySettings = 32790,
-    kTrayAbout = 57664,
-    kTrayExit = 57665,
-};
+// The items of the tray's menus.
+enum class TrayCommand { About, Maximize, Minimize, Settings, Exit, CancelAction };
 
 // What the menu commands do beyond the window's hiding and showing; an empty Settings leaves
 // its item disabled.
@@ -71,10 +63,10 @@ class CSystemTray final : public QObject, public CRunTray {
     void Animate(int frameMilliseconds, int duration) override;
     void StopAnimation() override;
 
-    void SetDefaultItem(int command);
-    int DefaultItem() const { return Default; }
-    // The menu in use: kTrayMenu or kTrayCancelMenu.
-    int CurrentMenu() const { return Menu == TrayMenu::CancelOnly ? kTrayCancelMenu : kTrayMenu; }
+    void SetDefaultItem(TrayCommand command);
+    TrayCommand DefaultItem() const { return Default; }
+    // The menu in use: the normal one, or the one with only "&Cancel Action...".
+    TrayMenu CurrentMenu() const { return Menu; }
 
     // Hides the window in the tray ("Maximize" becomes the default), or minimises it where
     // there is no tray. True when it went into the tray.
@@ -87,10 +79,11 @@ class CSystemTray final : public QObject, public CRunTray {
     // The popup menu as it would open now: enabling brought up to date, default item in bold.
     QMenu* PopupMenu();
     // The menu's item for a command, or null.
-    QAction* MenuItem(int command) const;
+    QAction* MenuItem(TrayCommand command) const;
     // Runs a menu command as a click on it would.
-    void RunCommand(int command);
-    // The icon's mouse events: a double-click runs the default item.
+    void RunCommand(TrayCommand command);
+    // The icon's mouse events: a click brings back a window that is away, a double-click runs
+    // the default item.
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
     int AnimationFrame() const { return Frame; }
@@ -116,8 +109,9 @@ class CSystemTray final : public QObject, public CRunTray {
     std::vector<QIcon> FrameIcons;
     QTimer AnimationTimer;
     QTimer AnimationLimit;
+    QElapsedTimer ClickRestored; // since a click brought the window back
     int Frame = -1;
-    int Default = kTrayMinimize;
+    TrayCommand Default = TrayCommand::Minimize;
     bool Created = false;
 };
 

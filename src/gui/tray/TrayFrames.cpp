@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace corvane::gui {
 
 QPixmap PaintTrayFrame(const QIcon& base, int frame, int size) {
@@ -14,8 +16,10 @@ QPixmap PaintTrayFrame(const QIcon& base, int frame, int size) {
 
     // A badge in the lower right corner with a quarter arc turning clockwise; white ground so
     // it reads on both dark and light panels.
+    // Kept off the last pixel row and column: antialiased edges there were cut off.
     const qreal badge = size * 0.56;
-    const QRectF circle(size - badge, size - badge, badge, badge);
+    const qreal margin = std::max<qreal>(1.0, size / 16.0);
+    const QRectF circle(size - badge - margin, size - badge - margin, badge, badge);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(circle);
