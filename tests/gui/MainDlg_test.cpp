@@ -1,7 +1,7 @@
 // The main window driven as a person would: refreshes and row updates from real summary scans
 // of a small tree, sorting, selection and details, the context menu, Remove, the session
 // commands with their failures, drops, the close steps and the keys that must not close it.
-#include "gui/main/ElidedLabel.h"
+#include "gui/base/ElidedLabel.h"
 #include "gui/main/MainDlg.h"
 
 #include "app/MainApp.h"

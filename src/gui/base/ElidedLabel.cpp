@@ -1,6 +1,7 @@
 #include "gui/base/ElidedLabel.h"
 
-#include <QResizeEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace corvane::gui {
 
@@ -9,26 +10,36 @@ CElidedLabel::CElidedLabel(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-void CElidedLabel::SetFullText(const QString& text) {
-    if (text == Full)
-        return;
-    Full = text;
-    setToolTip(text);
-    Elide();
+bool CElidedLabel::Elided() const {
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
 }
 
 QSize CElidedLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-void CElidedLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    Elide();
-}
-
-void CElidedLabel::Elide() {
-    const int room = contentsRect().width();
-    setText(fontMetrics().elidedText(Full, Qt::ElideMiddle, room));
+void CElidedLabel::paintEvent(QPaintEvent* event) {
+    const bool elided = Elided();
+    // The whole text as the tooltip while only part of it is shown; the label's own otherwise.
+    if (elided && !ShowingWhole) {
+        OwnToolTip = toolTip();
+        ShowingWhole = true;
+        setToolTip(text());
+    } else if (elided && ShowingWhole && toolTip() != text()) {
+        setToolTip(text());
+    } else if (!elided && ShowingWhole) {
+        ShowingWhole = false;
+        setToolTip(OwnToolTip);
+    }
+    if (!elided) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+    style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), shown, foregroundRole());
 }
 
 } // namespace corvane::gui

@@ -1,5 +1,7 @@
-// A one-line text that shows as much of a long path as its width allows, cut in the middle so
-// both the start and the file name stay readable. It never widens its window.
+// CElidedLabel: a one-line value text that keeps its whole text (for copying, screen readers
+// and tests) and, where it is too narrow, shows it cut in the middle with an ellipsis, so both
+// the start and the file name of a long path stay in sight; the tooltip then shows it whole.
+// It never widens its window.
 #pragma once
 
 #include <QLabel>
@@ -11,19 +13,19 @@ class CElidedLabel final : public QLabel {
   public:
     explicit CElidedLabel(QWidget* parent = nullptr);
 
-    // The whole text; the tooltip shows it too.
-    void SetFullText(const QString& text);
-    const QString& FullText() const { return Full; }
+    void SetFullText(const QString& text) { setText(text); }
+    QString FullText() const { return text(); }
+    // True while the text is shown shortened.
+    bool Elided() const;
 
     QSize minimumSizeHint() const override;
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
-    void Elide();
-
-    QString Full;
+    QString OwnToolTip; // set by others, back once the text fits again
+    bool ShowingWhole = false;
 };
 
 } // namespace corvane::gui

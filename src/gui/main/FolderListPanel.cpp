@@ -4,7 +4,7 @@
 #include "gui/Resources.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/WindowServices.h"
-#include "gui/main/ElidedLabel.h"
+#include "gui/base/ElidedLabel.h"
 #include "gui/main/MainCommand.h"
 #include "gui/main/SummaryLine.h"
 #include "paths/Format.h"
