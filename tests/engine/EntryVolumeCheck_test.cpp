@@ -31,6 +31,11 @@ struct RefusalCase {
     const char* Refusal; // part of the refusal; empty: the entry runs
 };
 
+// The case as its ctest name shows it (instead of a dump of its bytes).
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class VolumeRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(VolumeRefusalTest, Refusal) {
