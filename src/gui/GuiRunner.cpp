@@ -5,6 +5,7 @@
 #include "engine/ActionUiRelay.h"
 #include "engine/PerformAction.h"
 #include "gui/base/AccessibleTexts.h"
+#include "gui/base/FormHelpers.h"
 #include "gui/main/MainDlg.h"
 #include "gui/main/QtSessionUi.h"
 #include "gui/main/SingleInstance.h"
@@ -132,6 +133,7 @@ void ShowSettingsRepairs() {
         texts << QString::fromStdString(notice);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Corvane"), texts.join("\n\n"),
                     QMessageBox::Ok);
+    TextOnlyButtons(&box);
     box.exec();
 }
 

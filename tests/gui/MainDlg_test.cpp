@@ -515,13 +515,19 @@ TEST_F(MainDlgTest, EscapeAndEnterNeverClose) {
     EXPECT_EQ(WaitForWindow<QDialog>(*Window, 50), nullptr);
     EXPECT_TRUE(Prompts.Texts.empty());
 
-    // Enter on one of the five buttons runs it.
+    // Enter on a focused button presses it, as Space does.
     Control("addButton").setFocus();
     QTest::keyClick(&Control("addButton"), Qt::Key_Return);
     auto* dialog = WaitForWindow<CAddFolderDlg>(*Window);
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
     EXPECT_TRUE(Window->isVisible());
+    Control("schedulerButton").setFocus();
+    QTest::keyClick(&Control("schedulerButton"), Qt::Key_Return);
+    // With the scheduler off, the button answers with its message.
+    auto* message = WaitForWindow<QMessageBox>(*Window);
+    ASSERT_NE(message, nullptr);
+    message->reject();
 }
 
 TEST_F(MainDlgTest, TheDialogsServicesWorkOnTheMainWindowToo) {

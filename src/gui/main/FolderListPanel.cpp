@@ -2,9 +2,9 @@
 
 #include "app/MainApp.h"
 #include "gui/Resources.h"
+#include "gui/base/ElidedLabel.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/WindowServices.h"
-#include "gui/base/ElidedLabel.h"
 #include "gui/main/MainCommand.h"
 #include "gui/main/SummaryLine.h"
 #include "paths/Format.h"
@@ -206,8 +206,8 @@ void CFolderListPanel::Fill(const CSet& set) {
     CSortListCtrl& list = *Entries;
     // The selected entry stays selected across a refresh (a save, an edit).
     const CBackup* selected = RowEntry(SelectedRow());
-    const std::optional<EntryId> keep =
-        selected ? std::optional<EntryId>(selected->Id) : std::nullopt;
+    const bool keepSelection = selected != nullptr;
+    const EntryId keep = selected ? selected->Id : EntryId{};
     list.SetRedraw(false);
     list.RememberTopRow();
     list.DeleteAllRows();
@@ -235,9 +235,9 @@ void CFolderListPanel::Fill(const CSet& set) {
     FoldersGroup->setTitle(FoldersCaption(count));
     list.setEnabled(count > 0);
     list.clearSelection();
-    if (keep)
+    if (keepSelection)
         for (int row = 0; row < list.RowCount(); ++row)
-            if (const CBackup* entry = RowEntry(row); entry && entry->Id == *keep)
+            if (const CBackup* entry = RowEntry(row); entry && entry->Id == keep)
                 list.Row(row)->setSelected(true);
     ShowSelection();
     ShowSummaryPrompt();

@@ -37,10 +37,6 @@ constexpr int kImageSet = 0;
 constexpr int kImageScheduledSet = 1;
 
 // The buttons that Enter runs when they have the focus.
-constexpr QLatin1StringView kButtonsTakingEnter[] = {
-    QLatin1StringView("manageButton"), QLatin1StringView("executeButton"),
-    QLatin1StringView("addButton"), QLatin1StringView("editButton"),
-    QLatin1StringView("removeButton")};
 
 } // namespace
 
@@ -242,12 +238,8 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         event->accept();
-        auto* button = qobject_cast<QPushButton*>(focusWidget());
-        if (!button || !button->isEnabled())
-            return;
-        const QString name = button->objectName();
-        if (std::find(std::begin(kButtonsTakingEnter), std::end(kButtonsTakingEnter), name) !=
-            std::end(kButtonsTakingEnter))
+        // Enter presses the focused button, as Space does; elsewhere it does nothing.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
             button->click();
         return;
     }

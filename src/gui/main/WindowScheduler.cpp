@@ -3,6 +3,7 @@
 
 #include "app/MainApp.h"
 #include "gui/base/CallMailbox.h"
+#include "gui/base/FormHelpers.h"
 #include "settings/Settings.h"
 
 #include <QMessageBox>
@@ -33,6 +34,7 @@ bool CWindowScheduler::AskRunMissedEvent(const std::string& text) {
     // The text asks a question, so the buttons answer it: Yes runs, No skips.
     QMessageBox box(QMessageBox::Question, QStringLiteral("Corvane"), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, &Window);
+    TextOnlyButtons(&box);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
