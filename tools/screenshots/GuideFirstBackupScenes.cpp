@@ -1,6 +1,7 @@
 // Scenes of the guide's first-backup walk-through: one entry, ~/Documents backed up to a USB
 // drive for the first time, with the same folders and numbers in every picture as in the
 // guide's main-window picture and text.
+#include "SampleRun.h"
 #include "Scene.h"
 
 #include "engine/PerformAction.h"
@@ -32,21 +33,6 @@ CSet FirstSet() {
     return set;
 }
 
-// What the run windows read; kept until the next scene replaces it.
-struct CFirstRun {
-    std::atomic<int> CancelRequested{0};
-    std::unique_ptr<CFileInfoJob> Job;
-    std::unique_ptr<CActionRun> Run;
-};
-
-CFirstRun& Fresh() {
-    static CFirstRun run;
-    run.Job.reset();
-    run.Run.reset();
-    run.CancelRequested = 0;
-    return run;
-}
-
 QWidget* FirstAddFolder(CSceneContext& scene) {
     static CSession session;
     session.Sets.clear();
@@ -58,7 +44,7 @@ QWidget* FirstAddFolder(CSceneContext& scene) {
 
 // Both sides listed: the source's numbers, an empty backup drive.
 QWidget* FirstFileInformation(CSceneContext& scene) {
-    CFirstRun& first = Fresh();
+    CSampleRun& first = FreshSampleRun();
     first.Job =
         std::make_unique<CFileInfoJob>(FirstSet(), first.CancelRequested, 0, scene.Services.Files);
     CFileInfoJob& job = *first.Job;
@@ -71,7 +57,7 @@ QWidget* FirstFileInformation(CSceneContext& scene) {
 }
 
 QWidget* FirstProgress(CSceneContext& scene) {
-    CFirstRun& first = Fresh();
+    CSampleRun& first = FreshSampleRun();
     first.Run = std::make_unique<CActionRun>(first.CancelRequested, scene.Settings, nullptr, false,
                                              scene.Services);
     CActionRun& run = *first.Run;

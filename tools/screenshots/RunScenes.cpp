@@ -1,6 +1,7 @@
 // Scenes of an action run's windows: File Information while the backup side is still listed,
 // the progress window half-way, the waiting window of a removal, an error prompt and the
 // command-line help.
+#include "SampleRun.h"
 #include "Scene.h"
 
 #include "app/CommandLine.h"
@@ -21,17 +22,8 @@
 #include <memory>
 
 namespace corvane::screenshots {
-namespace {
 
-// What the windows read; kept until the next scene replaces it.
-struct CSampleRun {
-    std::atomic<int> CancelRequested{0};
-    std::atomic<int> Flag{1};
-    std::unique_ptr<CFileInfoJob> Job;
-    std::unique_ptr<CActionRun> Run;
-};
-
-CSampleRun& Sample() {
+CSampleRun& FreshSampleRun() {
     static CSampleRun sample;
     sample.Job.reset();
     sample.Run.reset();
@@ -40,6 +32,8 @@ CSampleRun& Sample() {
     return sample;
 }
 
+namespace {
+
 CSet SampleSet() {
     CSet set;
     set.Name = "Documents and Mail";
@@ -47,7 +41,7 @@ CSet SampleSet() {
 }
 
 QWidget* FileInformation(CSceneContext& scene) {
-    CSampleRun& sample = Sample();
+    CSampleRun& sample = FreshSampleRun();
     sample.Job = std::make_unique<CFileInfoJob>(SampleSet(), sample.CancelRequested, 0,
                                                 scene.Services.Files);
     CFileInfoJob& job = *sample.Job;
@@ -64,7 +58,7 @@ QWidget* FileInformation(CSceneContext& scene) {
 }
 
 QWidget* Progress(CSceneContext& scene) {
-    CSampleRun& sample = Sample();
+    CSampleRun& sample = FreshSampleRun();
     sample.Run = std::make_unique<CActionRun>(sample.CancelRequested, scene.Settings, nullptr,
                                               false, scene.Services);
     CActionRun& run = *sample.Run;
@@ -98,7 +92,7 @@ QWidget* Progress(CSceneContext& scene) {
 }
 
 QWidget* Waiting(CSceneContext& scene) {
-    CSampleRun& sample = Sample();
+    CSampleRun& sample = FreshSampleRun();
     auto* window =
         new gui::CWaitDlg(scene.Window, gui::Text(gui::TextId::DeletingFiles), sample.Flag);
     window->SetClock([started = std::make_shared<bool>(false)]() -> std::int64_t {

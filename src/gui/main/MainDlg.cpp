@@ -204,7 +204,8 @@ void CMainDlg::StartCommandLineRun() {
         return;
     CommandLineRunDone = true;
     Close->CommandLineRunStarted();
-    CommandLineRunAccepted = Deps.App.RunCommandLineAction(Deps.RunUi);
+    // Its outcome, refusals included, is in the app's report of the run.
+    Deps.App.RunCommandLineAction(Deps.RunUi);
     Close->CloseChildWindows();
     Close->End(QDialog::Accepted);
 }

@@ -74,9 +74,6 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     // The command-line run (/q question, the action, /c message), then the window ends with
     // the OK result, without the close steps.
     void StartCommandLineRun();
-    // False when the command-line run was refused (the set's action is neither Backup nor
-    // Restore, or another process runs the set).
-    bool CommandLineRunCarriedOut() const { return CommandLineRunAccepted; }
     // The close steps; true when the window closed.
     bool RequestClose();
     // Ends the window at once with `result`, without the close steps.
@@ -197,7 +194,6 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     QPointer<QDialog> SettingsWindow; // open at most once
     bool RefreshQueued = false;
     bool CommandLineRunDone = false;
-    bool CommandLineRunAccepted = true;
     bool PlacementRestored = false;
     int ResultCode = -1;
     COnlineHooks Online;
