@@ -156,7 +156,9 @@ SyncFileSystemsOf(const std::vector<std::string>& paths) {
         bool exists = false;
         if (NearestExisting(path, resolved, exists))
             continue;
-        const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+        // Only ever a folder: a FIFO or a device planted in a target's place must not be
+        // opened (the open could hang, or act on the device).
+        const int fd = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             failed.emplace_back(resolved, std::error_code(errno, std::generic_category()));
             continue;
