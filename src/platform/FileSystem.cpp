@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include <dirent.h>
@@ -181,6 +182,42 @@ std::error_code CreateFolder(const std::string& path) {
     if (auto error = OpenParentFolder(path, parent))
         return error;
     if (::mkdirat(parent.Fd.Get(), parent.Name.c_str(), 0777) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code LinkItem(const std::string& from, const std::string& to) {
+    CParentFolder source;
+    CParentFolder target;
+    if (auto error = OpenParentFolder(from, source))
+        return error;
+    if (auto error = OpenParentFolder(to, target))
+        return error;
+    // Without AT_SYMLINK_FOLLOW a link is linked as itself.
+    if (::linkat(source.Fd.Get(), source.Name.c_str(), target.Fd.Get(), target.Name.c_str(), 0) !=
+        0)
+        return LastError();
+    return {};
+}
+
+std::error_code MoveItem(const std::string& from, const std::string& to) {
+    CParentFolder source;
+    CParentFolder target;
+    if (auto error = OpenParentFolder(from, source))
+        return error;
+    if (auto error = OpenParentFolder(to, target))
+        return error;
+    const int fromFd = source.Fd.Get();
+    const int toFd = target.Fd.Get();
+    if (::renameat2(fromFd, source.Name.c_str(), toFd, target.Name.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL)
+        return LastError();
+    // A file system without RENAME_NOREPLACE: test, then rename.
+    struct stat st {};
+    if (::fstatat(toFd, target.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return std::make_error_code(std::errc::file_exists);
+    if (::renameat(fromFd, source.Name.c_str(), toFd, target.Name.c_str()) != 0)
         return LastError();
     return {};
 }
@@ -370,6 +407,14 @@ bool CLocalFileSystem::IsFolder(const std::string& path) {
 
 std::error_code CLocalFileSystem::CreateFolder(const std::string& path) {
     return corvane::CreateFolder(path);
+}
+
+std::error_code CLocalFileSystem::LinkItem(const std::string& from, const std::string& to) {
+    return corvane::LinkItem(from, to);
+}
+
+std::error_code CLocalFileSystem::MoveItem(const std::string& from, const std::string& to) {
+    return corvane::MoveItem(from, to);
 }
 
 std::error_code CLocalFileSystem::ReadTargetFolder(const std::string& folderPath,

@@ -92,6 +92,11 @@ class FileSystem {
     virtual std::error_code RemoveTree(const std::string& path) = 0;
     // Gives the owner the write bit on `path`.
     virtual std::error_code AddOwnerWrite(const std::string& path) = 0;
+    // A second name `to` for the file or link `from` on the same file system (a link is
+    // linked as itself); an existing `to` gives file_exists.
+    virtual std::error_code LinkItem(const std::string& from, const std::string& to) = 0;
+    // Renames a file, link or folder within one file system, never over an existing `to`.
+    virtual std::error_code MoveItem(const std::string& from, const std::string& to) = 0;
 
     // Reads at most `length` bytes of the file at `path` from `offset` on into `sink`,
     // stopping early without an error at the end of the file. A symbolic link is not

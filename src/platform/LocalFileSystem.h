@@ -35,6 +35,14 @@ bool IsFolder(const std::string& path);
 // Makes the folder `path` (its parent must exist), with the mode 0777 less the umask.
 std::error_code CreateFolder(const std::string& path);
 
+// A second name `to` for the file or link `from` (a link is linked as itself); both on one
+// file system. An existing `to` gives file_exists.
+std::error_code LinkItem(const std::string& from, const std::string& to);
+
+// Renames the file, link or folder `from` to `to` on the same file system, never replacing an
+// existing `to` (file_exists).
+std::error_code MoveItem(const std::string& from, const std::string& to);
+
 // Gives the owner the write bit on `path` (a link is left as it is).
 std::error_code AddOwnerWrite(const std::string& path);
 
@@ -72,6 +80,8 @@ class CLocalFileSystem final : public FileSystem {
                                        bool ownerFull) override;
     std::error_code RemoveTree(const std::string& path) override;
     std::error_code AddOwnerWrite(const std::string& path) override;
+    std::error_code LinkItem(const std::string& from, const std::string& to) override;
+    std::error_code MoveItem(const std::string& from, const std::string& to) override;
     std::error_code ReadContent(const std::string& path, std::uint64_t offset, std::uint64_t length,
                                 const ContentSink& sink) override;
     std::error_code ReadLinkTarget(const std::string& path, std::string& target) override;

@@ -29,6 +29,7 @@ class CFaultyFileSystem final : public FileSystem {
     PathFault RemoveFault;
     PathFault ReadFolderFault;
     PathFault ReadContentFault;
+    PathFault LinkFault; // with the link's source path
 
     std::error_code ReadFolder(const std::string& folderPath,
                                std::vector<CDirEntry>& entries) override {
@@ -79,6 +80,14 @@ class CFaultyFileSystem final : public FileSystem {
     }
     std::error_code AddOwnerWrite(const std::string& path) override {
         return Local.AddOwnerWrite(path);
+    }
+    std::error_code LinkItem(const std::string& from, const std::string& to) override {
+        if (auto error = Check(LinkFault, from))
+            return error;
+        return Local.LinkItem(from, to);
+    }
+    std::error_code MoveItem(const std::string& from, const std::string& to) override {
+        return Local.MoveItem(from, to);
     }
     std::error_code ReadContent(const std::string& path, std::uint64_t offset, std::uint64_t length,
                                 const ContentSink& sink) override {
