@@ -23,6 +23,13 @@ template <class Record> struct Field {
     constexpr Field(const char* element, ActionKind Record::*action, const char* legacyKey,
                     int legacySince = 1)
         : Element(element), Action(action), LegacyKey(legacyKey), LegacySince(legacySince) {}
+    // A number the XML form alone stores, written only when it differs from `defaultValue`,
+    // so files of sets that leave it alone stay as they were; a missing element keeps it.
+    struct XmlOnly {
+        std::int32_t Default;
+    };
+    constexpr Field(const char* element, std::int32_t Record::*number, XmlOnly xmlOnly)
+        : Element(element), Number(number), Optional(true), Default(xmlOnly.Default) {}
     // A text: legacy line of a key and tab `legacyKeyLength` characters long, which the reader
     // skips without looking at it (only its length is known).
     constexpr Field(const char* element, std::string Record::*text, std::size_t legacyKeyLength)
@@ -46,6 +53,8 @@ template <class Record> struct Field {
     const char* LegacyKey = nullptr;
     std::size_t LegacyKeyLength = 0;
     int LegacySince = 1;
+    bool Optional = false;
+    std::int32_t Default = 0;
 };
 
 // In file order. The session's own values come before its sets; a set's before its entries
@@ -58,6 +67,9 @@ inline constexpr Field<CSet> SetFields[] = {
     {"NAME", &CSet::Name, 9},
     {"ACTIVEACTION", &CSet::ActiveAction, "SetActiveAction:"},
     {"LASTDESTINATIONFOLDER", &CSet::LastDestinationFolder, 26},
+    {"KEEPVERSIONS", &CSet::KeepVersions, Field<CSet>::XmlOnly{0}},
+    {"VERSIONDAYS", &CSet::VersionDays, Field<CSet>::XmlOnly{DefaultVersionDays}},
+    {"VERSIONCOUNT", &CSet::VersionCount, Field<CSet>::XmlOnly{DefaultVersionCount}},
 };
 
 inline constexpr Field<CBackup> BackupFields[] = {

@@ -53,6 +53,8 @@ template <class Record, std::size_t Count>
 void AddFieldElements(CXmlDocument& doc, const Field<Record> (&fields)[Count],
                       const Record& record) {
     for (const Field<Record>& field : fields) {
+        if (field.Optional && field.NumberIn(record) == field.Default)
+            continue;
         if (field.IsNumber())
             doc.AddChildElement(field.Element, Number(field.NumberIn(record)));
         else
@@ -79,7 +81,12 @@ void AddSetElements(CXmlDocument& doc, const CSet& set) {
 template <class Record, std::size_t Count>
 void ReadXmlFields(CXmlDocument& doc, const Field<Record> (&fields)[Count], Record& record) {
     for (const Field<Record>& field : fields) {
-        doc.FindChildElement(field.Element);
+        const bool found = doc.FindChildElement(field.Element);
+        if (field.Optional) {
+            if (found)
+                field.SetNumber(record, AsciiToLong(doc.GetChildData()));
+            continue;
+        }
         std::string text = doc.GetChildData();
         if (field.IsNumber())
             field.SetNumber(record, AsciiToLong(text));
@@ -153,7 +160,7 @@ template <class Record, std::size_t Count>
 void ReadLegacyFields(LegacyLines& lines, int version, const Field<Record> (&fields)[Count],
                       Record& record) {
     for (const Field<Record>& field : fields) {
-        if (version < field.LegacySince)
+        if (field.Optional || version < field.LegacySince)
             continue;
         if (field.IsNumber()) {
             std::int32_t value = field.NumberIn(record); // kept when the key does not match

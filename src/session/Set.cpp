@@ -26,6 +26,9 @@ CSet& CSet::operator=(const CSet& other) {
     Name = other.Name;
     ActiveAction = other.ActiveAction;
     LastDestinationFolder = other.LastDestinationFolder;
+    KeepVersions = other.KeepVersions;
+    VersionDays = other.VersionDays;
+    VersionCount = other.VersionCount;
     Scheduler = other.Scheduler;
     Backups = other.Backups;
     return *this;
@@ -33,7 +36,9 @@ CSet& CSet::operator=(const CSet& other) {
 
 CSet::CSet(CSet&& other) noexcept
     : Name(std::move(other.Name)), ActiveAction(other.ActiveAction),
-      LastDestinationFolder(std::move(other.LastDestinationFolder)), Scheduler(other.Scheduler),
+      LastDestinationFolder(std::move(other.LastDestinationFolder)),
+      KeepVersions(other.KeepVersions), VersionDays(other.VersionDays),
+      VersionCount(other.VersionCount), Scheduler(other.Scheduler),
       Backups(std::move(other.Backups)) {
     TakeEventTimes(other);
 }
@@ -44,6 +49,9 @@ CSet& CSet::operator=(CSet&& other) noexcept {
     Name = std::move(other.Name);
     ActiveAction = other.ActiveAction;
     LastDestinationFolder = std::move(other.LastDestinationFolder);
+    KeepVersions = other.KeepVersions;
+    VersionDays = other.VersionDays;
+    VersionCount = other.VersionCount;
     Scheduler = other.Scheduler;
     TakeEventTimes(other);
     Backups = std::move(other.Backups);
@@ -56,8 +64,9 @@ void CSet::TakeEventTimes(const CSet& other) {
 }
 
 bool CSet::Equals(const CSet& other) const {
-    if (Name != other.Name || !Scheduler.Equals(other.Scheduler) ||
-        Backups.size() != other.Backups.size())
+    if (Name != other.Name || KeepVersions != other.KeepVersions ||
+        VersionDays != other.VersionDays || VersionCount != other.VersionCount ||
+        !Scheduler.Equals(other.Scheduler) || Backups.size() != other.Backups.size())
         return false;
     for (std::size_t i = 0; i < Backups.size(); ++i) {
         if (!Backups[i].Equals(other.Backups[i]))

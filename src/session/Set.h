@@ -12,12 +12,16 @@
 
 namespace corvane {
 
+// How long earlier versions of backup files are kept unless a set says otherwise.
+inline constexpr std::int32_t DefaultVersionDays = 30;
+inline constexpr std::int32_t DefaultVersionCount = 10;
+
 class CSet {
   public:
     CSet();
-    // Copies Name, ActiveAction, LastDestinationFolder, the schedule's persistent values and
-    // all entries. The schedule's NextEvent and PreviousEvent of the target stay as they were
-    // (a newly constructed copy has the default event times).
+    // Copies Name, ActiveAction, LastDestinationFolder, the version settings, the schedule's
+    // persistent values and all entries. The schedule's NextEvent and PreviousEvent of the target
+    // stay as they were (a newly constructed copy has the default event times).
     CSet(const CSet& other);
     CSet& operator=(const CSet& other);
     // A move relocates the set (as in a growing or closing array): entries and the event
@@ -25,7 +29,7 @@ class CSet {
     CSet(CSet&& other) noexcept;
     CSet& operator=(CSet&& other) noexcept;
 
-    // Name (case-sensitive), schedule and every entry equal; ActiveAction and
+    // Name (case-sensitive), version settings, schedule and every entry equal; ActiveAction and
     // LastDestinationFolder take no part.
     bool Equals(const CSet& other) const;
 
@@ -45,6 +49,12 @@ class CSet {
     // neither Backup nor Restore, which is kept and refused when the set would run.
     ActionKind ActiveAction = ActionKind::Backup;
     std::string LastDestinationFolder;
+    // Non-zero: a backup keeps the backup files it replaces or removes in the versions folder
+    // beside each backup folder, for VersionDays days and at most VersionCount versions per
+    // file (0: no limit).
+    std::int32_t KeepVersions = 0;
+    std::int32_t VersionDays = DefaultVersionDays;
+    std::int32_t VersionCount = DefaultVersionCount;
     CSchedule Scheduler;
     // Gives every entry a new id: the set is a duplicate, whose entries are others than the
     // ones it was copied from.
