@@ -6,8 +6,10 @@
 #include "engine/MassDeletion.h"
 #include "engine/PassSteps.h"
 #include "engine/RunRecords.h"
+#include "engine/Versions.h"
 #include "log/LogFile.h"
 #include "paths/Format.h"
+#include "platform/Services.h"
 #include "session/Backup.h"
 #include "settings/Settings.h"
 
@@ -113,7 +115,9 @@ bool RemovalPhase(CActionRun& run) {
     }
     if (orphans.Folders.empty() && orphans.Files.empty())
         return true;
-    if (RemoveItems(run, orphans.Folders, orphans.Files, run.Settings.BackupTrash.Get()) == 0) {
+    // Kept versions take the place of the trash.
+    const bool useTrash = run.Settings.BackupTrash.Get() && !run.Versions;
+    if (RemoveItems(run, orphans.Folders, orphans.Files, useTrash) == 0) {
         run.Cancel();
         return false;
     }
@@ -163,9 +167,7 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry, const std::vector<std::stri
     return true;
 }
 
-} // namespace
-
-void BackupPass(CActionRun& run) {
+void RemoveAndCopy(CActionRun& run) {
     const std::vector<std::vector<std::string>> unlisted = UnlistedBackupFolders(run);
     if (run.Settings.BackupDelete.Get() && !RemovalPhase(run))
         return;
@@ -176,6 +178,53 @@ void BackupPass(CActionRun& run) {
     for (std::size_t i = 0; i < run.Set.Backups.size(); ++i)
         if (!SourceRootUnread(run, i) && !CopyEntryFiles(run, run.Set.Backups[i], unlisted[i]))
             return;
+}
+
+std::vector<std::string> BackupFolders(const CActionRun& run) {
+    std::vector<std::string> folders;
+    for (const CBackup& entry : run.Set.Backups)
+        if (!entry.DestinationFolder.empty())
+            folders.push_back(BackupRoot(entry));
+    return folders;
+}
+
+// One line per pass, also when nothing went, so the log shows the limits at work.
+void PruneAll(CActionRun& run, const std::vector<std::string>& folders, std::int64_t now) {
+    const CSet& set = run.Set;
+    CPruneCounts total;
+    for (const std::string& folder : folders) {
+        const CPruneCounts counts =
+            PruneVersions(run.Files, folder, now, set.VersionDays, set.VersionCount);
+        total.ByAge += counts.ByAge;
+        total.ByCount += counts.ByCount;
+    }
+    const std::string age = set.VersionDays > 0
+                                ? FormatText("%zu older than %d days", total.ByAge, set.VersionDays)
+                                : std::string("none by age (no limit)");
+    const std::string count =
+        set.VersionCount > 0 ? FormatText("%zu beyond %d per file", total.ByCount, set.VersionCount)
+                             : std::string("none by count (no limit)");
+    LogEvent(run.Settings, run.Scheduled ? LogScheduledEvent : LogUserEvent,
+             ActionNumber(run.Action()), "Removed earlier versions: %s, %s", age.c_str(),
+             count.c_str());
+}
+
+} // namespace
+
+void BackupPass(CActionRun& run) {
+    if (!run.Set.KeepVersions) {
+        RemoveAndCopy(run);
+        return;
+    }
+    // One time names this run's versions in every versions folder.
+    const std::int64_t now = run.StartTime.load() ? run.StartTime.load() : run.Services.Clock.Now();
+    const std::vector<std::string> folders = BackupFolders(run);
+    CVersionKeeper keeper(run.Files, folders, now);
+    run.Versions = &keeper;
+    RemoveAndCopy(run);
+    run.Versions = nullptr;
+    if (!run.Cancelled())
+        PruneAll(run, folders, run.Services.Clock.Now());
 }
 
 } // namespace corvane

@@ -59,6 +59,7 @@ void ListSourceSide(CFileInfoJob& job, std::size_t index) {
     job.ChosenSourceFolders.push_back(std::make_unique<CChosenFolder>(entry.SourceFolder));
     CScanOptions options = SourceScanOptions(entry, InsertSorted);
     options.RemoveTemporaries = job.Set.Action() == ActionKind::Restore;
+    options.SkipFolders = job.VersionsFolders;
     CScanProgress progress;
     progress.Stop = &job.CancelRequested;
     progress.FileCount = &job.SourceFileCount;
@@ -166,7 +167,8 @@ void ReportUnreadFolders(CFileInfoJob& job, const CSettings& settings, ActionPro
         if (!sourceSide && action == ActionKind::Backup && !removing)
             return false;
         CUnreadFolder unread = DescribeUnreadFolder(sourceSide, folder, error, removing);
-        LogEvent(settings, LogErrorEvent, ActionNumber(action), "%s", UnreadFolderLogLine(unread).c_str());
+        LogEvent(settings, LogErrorEvent, ActionNumber(action), "%s",
+                 UnreadFolderLogLine(unread).c_str());
         const int answer = ask ? prompts->AskAbortRetryIgnore(UnreadFolderPrompt(unread))
                                : static_cast<int>(PromptIgnore);
         if (answer == PromptAbort)

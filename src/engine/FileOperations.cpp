@@ -5,6 +5,7 @@
 #include "engine/FileInfoList.h"
 #include "engine/PlainReasons.h"
 #include "engine/RunRecords.h"
+#include "engine/Versions.h"
 #include "log/LogFile.h"
 #include "paths/Format.h"
 #include "platform/Compression.h"
@@ -154,8 +155,21 @@ enum class Removal {
     Abort, // its removal failed and the answer was Abort
 };
 
-std::error_code RemoveOne(FileSystem& files, CTrashBatch& gathering, const std::string& path,
+bool IsGone(FileSystem& files, const std::string& path) {
+    CDirEntry entry;
+    return files.StatEntry(path, entry) == std::errc::no_such_file_or_directory;
+}
+
+std::error_code RemoveOne(CActionRun& run, CTrashBatch& gathering, const std::string& path,
                           bool useTrash) {
+    FileSystem& files = run.Files;
+    if (run.Versions) {
+        std::string kept;
+        auto error = run.Versions->Keep(path, false, kept);
+        if (error == std::errc::no_such_file_or_directory && IsGone(files, path))
+            return {};
+        return error;
+    }
     if (!useTrash)
         return files.RemoveTree(path);
     auto error = gathering.Add(path);
@@ -196,11 +210,6 @@ bool BelowAny(const std::string& path, const std::vector<std::string>& folders) 
     return false;
 }
 
-bool IsGone(FileSystem& files, const std::string& path) {
-    CDirEntry entry;
-    return files.StatEntry(path, entry) == std::errc::no_such_file_or_directory;
-}
-
 // Removes one item, asking again on Retry. An item below a folder that was kept is not tried
 // again: the folder's error already stands for it.
 Removal RemoveListedItem(CActionRun& run, CTrashBatch& gathering, const std::string& path,
@@ -208,7 +217,7 @@ Removal RemoveListedItem(CActionRun& run, CTrashBatch& gathering, const std::str
     if (BelowAny(path, keptFolders))
         return IsGone(run.Files, path) ? Removal::Gone : Removal::Kept;
     for (;;) {
-        const std::error_code error = RemoveOne(run.Files, gathering, path, useTrash);
+        const std::error_code error = RemoveOne(run, gathering, path, useTrash);
         if (!error)
             return Removal::Gone;
         const int answer = ReportRemovalFailure(run, path, folder, useTrash, error);
@@ -216,6 +225,33 @@ Removal RemoveListedItem(CActionRun& run, CTrashBatch& gathering, const std::str
             continue;
         return answer == PromptAbort ? Removal::Abort : Removal::Kept;
     }
+}
+
+// With earlier versions kept, a backup file about to be replaced first gets a second name in
+// the versions folder, so the backup is whole at every moment; where a file system has no hard
+// links it is moved there, and moved back should the copy fail.
+std::error_code CopyKeepingVersion(CActionRun& run, const std::string& from, const std::string& to,
+                                   bool failIfExists, const CopyProgress& progress) {
+    const CCopyFlags flags{failIfExists, run.KeepOwner()};
+    CDirEntry existing;
+    if (!run.Versions || run.Action() != ActionKind::Backup || failIfExists ||
+        run.Files.StatEntry(to, existing) || existing.IsFolder())
+        return run.Files.CopyFile(from, to, flags, progress);
+    std::string kept;
+    bool moved = false;
+    if (run.Versions->Keep(to, true, kept)) {
+        if (auto error = run.Versions->Keep(to, false, kept))
+            return error;
+        moved = true;
+    }
+    const std::error_code error = run.Files.CopyFile(from, to, flags, progress);
+    if (error) {
+        if (moved)
+            run.Files.MoveItem(kept, to);
+        else
+            run.Files.RemoveTree(kept);
+    }
+    return error;
 }
 
 } // namespace
@@ -231,8 +267,7 @@ std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, cons
         run.FileMoved(done);
         return !run.Cancelled();
     };
-    if (auto error =
-            run.Files.CopyFile(from, to, CCopyFlags{failIfExists, run.KeepOwner()}, progress))
+    if (auto error = CopyKeepingVersion(run, from, to, failIfExists, progress))
         return error;
     if (!SecurityWanted(run, entry) || run.CopySecurity.load() != 1)
         return {};

@@ -2,6 +2,7 @@
 #include "engine/RunRecords.h"
 
 #include "engine/PassSteps.h"
+#include "engine/Versions.h"
 #include "platform/Security.h"
 #include "platform/Services.h"
 #include "settings/Settings.h"
@@ -23,7 +24,8 @@ std::vector<std::string> SourceTexts(const CSet& set) {
 CFileInfoJob::CFileInfoJob(const CSet& set, std::atomic<int>& cancelRequested,
                            std::int64_t expandTime, FileSystem& files)
     : Set(set), UnreadableSource(set.Backups.size()), UnreadableBackup(set.Backups.size()),
-      SourceFolderTexts(SourceTexts(set)), ExpandTime(expandTime), CancelRequested(cancelRequested),
+      SourceFolderTexts(SourceTexts(set)), ExpandTime(expandTime),
+      VersionsFolders(VersionsFoldersOfSet(set, expandTime)), CancelRequested(cancelRequested),
       Files(files) {}
 
 void CResultList::Append(const CFileInfoList& list, std::size_t index) {

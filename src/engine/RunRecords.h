@@ -23,6 +23,7 @@ namespace corvane {
 
 class CSettings;
 class ActionPrompts;
+class CVersionKeeper;
 struct CServices;
 
 // Folders (full paths ending in "/") that could not be listed, per entry of a set: removal
@@ -77,6 +78,8 @@ class CFileInfoJob {
     // expand path tags with.
     const std::vector<std::string> SourceFolderTexts;
     const std::int64_t ExpandTime;
+    // The versions folders of the entries (ending in "/"), which source scans leave out.
+    const std::vector<std::string> VersionsFolders;
 
     // The application's run-state flag; stops both threads at their next check.
     std::atomic<int>& CancelRequested;
@@ -211,6 +214,9 @@ class CActionRun {
     FileSystem& Files;
     // Every failure the pass logged and did not try again.
     CRunErrors Errors;
+    // Set by a backup pass of a set that keeps earlier versions: replaced and removed backup
+    // files go there instead of being lost.
+    CVersionKeeper* Versions = nullptr;
 
   private:
     const bool KeepOwnerAllowed;

@@ -4,6 +4,7 @@
 
 #include "engine/Masks.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace corvane {
@@ -16,6 +17,7 @@ struct CWalk {
     bool Recurse;
     bool ListFolders;
     bool RemoveTemporaries;
+    const std::vector<std::string>& SkipFolders;
     std::vector<std::string> ExcludeFolders; // lower-cased
     std::vector<std::string> ExcludeFiles;   // lower-cased
     std::vector<CIncludeMask> IncludeMasks;
@@ -47,6 +49,9 @@ std::size_t CWalk::ScanFolders(const std::string& folder, std::uint32_t folderNu
         if (!entry.IsFolder())
             continue;
         if (!ExcludeFolders.empty() && MatchAnyMask(ExcludeFolders, LowerText(entry.Name)))
+            continue;
+        if (!SkipFolders.empty() && std::find(SkipFolders.begin(), SkipFolders.end(),
+                                              folder + entry.Name + "/") != SkipFolders.end())
             continue;
         if (ListFolders) {
             Found.AppendEntry(folderNumber, entry);
@@ -126,6 +131,7 @@ std::size_t ScanFolder(FileSystem& files, CFileInfoList& list, const std::string
                options.Recurse,
                options.ListFolders,
                options.RemoveTemporaries,
+               options.SkipFolders,
                options.ExcludeFolders.empty() ? std::vector<std::string>()
                                               : SplitExcludeMasks(options.ExcludeFolders),
                options.ExcludeFiles.empty() ? std::vector<std::string>()

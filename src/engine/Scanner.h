@@ -39,6 +39,8 @@ struct CScanOptions {
     bool ListFolders = true;
     // The walk reads a folder the run writes into: temporaries left by killed copies go.
     bool RemoveTemporaries = false;
+    // Folders (full paths ending in "/") that are neither listed nor entered.
+    std::vector<std::string> SkipFolders;
 };
 
 // Lists `folderPath` (ending in "/") of `files` into `list`: sub-folders first (listed when
