@@ -114,6 +114,53 @@ TEST(SessionFileTest, XmlRoundTripKeepsEveryPersistentValue) {
     EXPECT_EQ(read.SetAt(0).BackupAt(1).ExcludeFolders, "");
 }
 
+TEST(SessionFileTest, VersionSettingsAreStoredOnlyWhereTheyDifferFromTheDefaults) {
+    CSession plain;
+    FillSample(plain);
+    const std::string plainText = BuildSessionDocument(plain);
+    EXPECT_EQ(plainText.find("VERSION"), std::string::npos)
+        << "files without versions stay as they were";
+    CSession plainRead;
+    ReadXmlSession(std::string(SessionDeclarationLine) + plainText, plainRead);
+    EXPECT_EQ(plainRead.SetAt(0).KeepVersions, 0);
+    EXPECT_EQ(plainRead.SetAt(0).VersionDays, DefaultVersionDays);
+    EXPECT_EQ(plainRead.SetAt(0).VersionCount, DefaultVersionCount);
+    EXPECT_EQ(BuildSessionDocument(plainRead), plainText);
+
+    CSession written;
+    FillSample(written);
+    CSet& set = written.SetAt(0);
+    set.KeepVersions = 1;
+    set.VersionDays = 0;
+    EXPECT_FALSE(set.Equals(plain.SetAt(0)));
+    const std::string text = BuildSessionDocument(written);
+    EXPECT_NE(
+        text.find("<LASTDESTINATIONFOLDER>/media/ann/USB</LASTDESTINATIONFOLDER>\r\n"
+                  "<KEEPVERSIONS>1</KEEPVERSIONS>\r\n<VERSIONDAYS>0</VERSIONDAYS>\r\n<BACKUP>"),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("VERSIONCOUNT"), std::string::npos);
+    CSession read;
+    ReadXmlSession(std::string(SessionDeclarationLine) + text, read);
+    ExpectSameSessions(read, written);
+    EXPECT_EQ(read.SetAt(0).VersionCount, DefaultVersionCount);
+    EXPECT_EQ(read.SetAt(1).KeepVersions, 0) << "the next set has its own values";
+    EXPECT_EQ(read.SetAt(1).VersionDays, DefaultVersionDays);
+}
+
+TEST(SessionFileTest, MissingVersionSettingsKeepTheirDefaults) {
+    // Unlike the older fields, a missing one never takes the text of the child found before.
+    CSession read;
+    ReadXmlSession("<SESSION><ACTIVESET>0</ACTIVESET><SET><NAME>x</NAME>"
+                   "<ACTIVEACTION>0</ACTIVEACTION><LASTDESTINATIONFOLDER>5</LASTDESTINATIONFOLDER>"
+                   "<VERSIONCOUNT>3</VERSIONCOUNT></SET></SESSION>",
+                   read);
+    ASSERT_EQ(read.SetCount(), 1);
+    EXPECT_EQ(read.SetAt(0).KeepVersions, 0);
+    EXPECT_EQ(read.SetAt(0).VersionDays, DefaultVersionDays);
+    EXPECT_EQ(read.SetAt(0).VersionCount, 3);
+}
+
 TEST(SessionFileTest, XmlReaderAcceptsAnyLineEndsAndIndentation) {
     CSession written;
     FillSample(written);
