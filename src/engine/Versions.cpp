@@ -2,6 +2,7 @@
 #include "engine/Versions.h"
 
 #include "engine/FileInfoPhase.h"
+#include "engine/PassSteps.h"
 #include "paths/PathTags.h"
 #include "platform/CalendarTime.h"
 #include "platform/FileSystem.h"
@@ -234,6 +235,23 @@ CPruneCounts PruneVersions(FileSystem& files, const std::string& backupFolder, s
     for (const auto& run : runs)
         RemoveEmptyFolders(files, versions + "/" + run.first);
     return counts;
+}
+
+std::optional<CVersionPlace> VersionPlaceOf(const CSet& set, const std::string& path) {
+    auto below = [&path](const std::string& folder) {
+        return !folder.empty() && path.size() > folder.size() + 1 &&
+               path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+    };
+    for (const CBackup& entry : set.Backups) {
+        if (entry.DestinationFolder.empty())
+            continue;
+        const std::string root = BackupRoot(entry);
+        // The backup folder first: it may lie inside the source folder.
+        for (const std::string& folder : {root, WithoutTrailingSlashes(entry.SourceFolder)})
+            if (below(folder))
+                return CVersionPlace{root, path.substr(folder.size() + 1)};
+    }
+    return std::nullopt;
 }
 
 std::vector<CFileVersion> ListVersions(FileSystem& files, const std::string& backupFolder,

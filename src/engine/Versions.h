@@ -68,6 +68,17 @@ struct CPruneCounts {
 CPruneCounts PruneVersions(FileSystem& files, const std::string& backupFolder, std::int64_t now,
                            std::int32_t days, std::int32_t count);
 
+// The backup folder whose versions folder keeps the versions of a file, and the file's path
+// below it.
+struct CVersionPlace {
+    std::string BackupFolder;
+    std::string RelativePath;
+};
+
+// Where the versions of `path` are kept: `path` lies below an entry's backup folder or below
+// its source folder (the set's folders expanded, as a run holds them); none otherwise.
+std::optional<CVersionPlace> VersionPlaceOf(const CSet& set, const std::string& path);
+
 // One kept version of a file.
 struct CFileVersion {
     std::string RunName;        // the run folder's name

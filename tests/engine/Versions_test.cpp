@@ -280,6 +280,32 @@ TEST_F(VersionsTest, RestoreCopiesAVersionToTheBackupOrAnotherFolder) {
               RestoreVersion(Fs, versions[0], S("elsewhere"), S("other/a.txt")));
 }
 
+TEST(VersionPlaces, SourceAndBackupFilesOfAnEntryShareTheirVersions) {
+    CSet set;
+    CBackup entry;
+    entry.SourceFolder = "/home/ann";
+    entry.DestinationFolder = "/home/ann/bak"; // the backup inside its source
+    set.AddBackup(entry);
+    struct Case {
+        const char* Path;
+        const char* Relative; // null: no place
+    } cases[] = {
+        {"/home/ann/doc/a.txt", "doc/a.txt"},
+        {"/home/ann/bak/ann/doc/a.txt", "doc/a.txt"},
+        {"/home/anna/a.txt", nullptr},
+        {"/home/ann", nullptr},
+        {"/srv/a.txt", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto place = VersionPlaceOf(set, c.Path);
+        ASSERT_EQ(c.Relative != nullptr, place.has_value()) << c.Path;
+        if (place) {
+            EXPECT_EQ("/home/ann/bak/ann", place->BackupFolder) << c.Path;
+            EXPECT_EQ(c.Relative, place->RelativePath) << c.Path;
+        }
+    }
+}
+
 TEST(VersionRunNames, SortByTimeAndReadBack) {
     const std::int64_t time = BaseTime + 3 * Day + 7;
     const std::string name = VersionRunName(time);
