@@ -32,6 +32,8 @@ enum class MainCommand {
     About,
     // "&Cancel Action..." in the File menu, where the desktop has no tray.
     CancelAction,
+    // "Set &Options..." in the Edit menu: the active set's earlier versions.
+    SetOptions,
 };
 
 // Where the window keeps its position and size.

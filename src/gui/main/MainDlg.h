@@ -143,6 +143,7 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     // The commands.
     void OnExecute();
     void OnScheduler();
+    void OnSetOptions();
     void OnManage();
     void OnAdd();
     void OnEdit();

@@ -9,6 +9,7 @@
 #include "gui/main/AboutDlg.h"
 #include "gui/main/FolderListPanel.h"
 #include "gui/main/ManageSetsDlg.h"
+#include "gui/main/SetOptionsDlg.h"
 #include "gui/main/WindowMessage.h"
 #include "gui/run/WaitDlg.h"
 #include "gui/schedule/ScheduleEventDlg.h"
@@ -86,6 +87,23 @@ void CMainDlg::RefreshAfterRun(const std::vector<EntryId>& counted) {
         for (const CBackup& entry : set->Backups)
             if (std::find(counted.begin(), counted.end(), entry.Id) != counted.end())
                 StartScan(entry);
+}
+
+void CMainDlg::OnSetOptions() {
+    CSet* set = ActiveSet();
+    if (!set)
+        return;
+    auto* dialog = new CSetOptionsDlg(Deps.Context, *set, this);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        CSession& session = Deps.App.Session;
+        {
+            std::lock_guard lock(session.Lock);
+            if (CSet* edited = ActiveSet())
+                dialog->ApplyTo(*edited);
+        }
+        PostRefresh();
+    });
+    OpenWindowModal(dialog);
 }
 
 void CMainDlg::OnScheduler() {

@@ -118,6 +118,7 @@ void CMainDlg::BuildCommands() {
         {MainCommand::SaveAs, [this] { SessionCommands->SaveAs(); }},
         {MainCommand::Exit, [this] { RequestClose(); }},
         {MainCommand::Settings, [this] { OnSettings(); }},
+        {MainCommand::SetOptions, [this] { OnSetOptions(); }},
         {MainCommand::Log, [this] { OnLog(); }},
         {MainCommand::CheckForUpdates, [this] { OnCheckForUpdates(); }},
         {MainCommand::Documentation, [this] { OnDocumentation(); }},
@@ -154,6 +155,7 @@ void CMainDlg::BuildMenus() {
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     AddCommand(edit, QStringLiteral("&Settings..."), MainCommand::Settings);
+    AddCommand(edit, QStringLiteral("Set &Options..."), MainCommand::SetOptions);
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     AddCommand(view, QStringLiteral("&Log..."), MainCommand::Log,
                QKeySequence(Qt::CTRL | Qt::Key_L));

@@ -4,6 +4,7 @@
 #include "gui/base/FormHelpers.h"
 #include "gui/summary/ViewFoldersDlg.h"
 #include "paths/Format.h"
+#include "platform/LocalFileSystem.h"
 #include "settings/Settings.h"
 
 #include <QDialogButtonBox>
@@ -132,6 +133,12 @@ void CActionSummaryDlg::View(const QString& caption, const CFileInfoRefList* fol
     for (const CFileInfo& file : files)
         records.Insert(file, InsertAppend);
     auto* view = new CViewFoldersDlg(Context(), caption, std::move(records), this, Opener);
+    if (Summary.Set.KeepVersions) {
+        // The machine's files: versions are looked up and restored outside any run.
+        static CLocalFileSystem files;
+        view->SetVersionLookup(
+            files, [this](const std::string& path) { return VersionPlaceOf(Summary.Set, path); });
+    }
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setWindowModality(Qt::WindowModal);
     view->open();

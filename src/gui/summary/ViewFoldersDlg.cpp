@@ -6,6 +6,7 @@
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
 #include "gui/run/WaitDlg.h"
+#include "gui/versions/VersionsDlg.h"
 #include "paths/Format.h"
 #include "platform/ThreadPriority.h"
 #include "settings/RegistryKey.h"
@@ -24,6 +25,7 @@ namespace corvane::gui {
 namespace {
 
 constexpr int kDesignWidth = 626;
+constexpr std::uint8_t kFolderRowFlag = 0x01; // folders have no versions of their own
 constexpr int kDesignHeight = 401;
 constexpr int kNameWidth = 334;
 constexpr int kSizeWidth = 80;
@@ -66,7 +68,16 @@ CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
-    layout->addWidget(OkCancelRow(this, RowButtons::OkOnly));
+    VersionsButton = MakeButton(this, tr("&Versions..."), QStringLiteral("versionsButton"));
+    VersionsButton->setAccessibleName(tr("Earlier versions of the selected file"));
+    VersionsButton->hide();
+    connect(VersionsButton, &QPushButton::clicked, this, &CViewFoldersDlg::OpenVersions);
+    connect(List, &QTreeWidget::itemSelectionChanged, this, &CViewFoldersDlg::UpdateVersionsButton);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(VersionsButton);
+    buttons->addStretch(1);
+    buttons->addWidget(OkCancelRow(this, RowButtons::OkOnly));
+    layout->addLayout(buttons);
     SetResizable(true);
 
     resize(kDesignWidth, kDesignHeight);
@@ -150,6 +161,8 @@ void CViewFoldersDlg::AppendRows(const std::vector<CFolderViewRow>& rows) {
         List->SetText(index, 0, row.Name);
         List->SetNumber(index, 1, row.SizeNumber);
         List->SetNumber(index, 2, row.DateNumber);
+        if (row.Image == kFolderImage)
+            List->SetTagFlags(index, kFolderRowFlag);
     }
 }
 
@@ -204,6 +217,37 @@ void CViewFoldersDlg::OpenItem(QTreeWidgetItem* item) {
     if (Opener && Opener(path))
         return;
     OpenMessage(this, tr("Failed to open '%1'.").arg(path), QMessageBox::Warning, QMessageBox::Ok);
+}
+
+void CViewFoldersDlg::SetVersionLookup(FileSystem& files, VersionLookup lookup) {
+    Files = &files;
+    Lookup = std::move(lookup);
+    VersionsButton->setVisible(static_cast<bool>(Lookup));
+    UpdateVersionsButton();
+}
+
+std::optional<CVersionPlace> CViewFoldersDlg::SelectedPlace() const {
+    const QList<QTreeWidgetItem*> items = List->selectedItems();
+    if (!Lookup || items.isEmpty())
+        return std::nullopt;
+    const int row = List->indexOfTopLevelItem(items.front());
+    if (List->TagFlags(row) & kFolderRowFlag)
+        return std::nullopt;
+    return Lookup(List->CellText(row, 0).toStdString());
+}
+
+void CViewFoldersDlg::UpdateVersionsButton() {
+    VersionsButton->setEnabled(SelectedPlace().has_value());
+}
+
+void CViewFoldersDlg::OpenVersions() {
+    const std::optional<CVersionPlace> place = SelectedPlace();
+    if (!place || !Files)
+        return;
+    auto* dialog = new CVersionsDlg(Context(), *Files, *place, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
 }
 
 } // namespace corvane::gui

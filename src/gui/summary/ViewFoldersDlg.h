@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/FileInfoList.h"
+#include "engine/Versions.h"
 #include "gui/base/BackgroundWork.h"
 #include "gui/base/MyDialog.h"
 #include "gui/summary/FileOpener.h"
@@ -12,10 +13,18 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+class QPushButton;
 class QTreeWidgetItem;
+
+namespace corvane {
+class FileSystem;
+}
 
 namespace corvane::gui {
 
@@ -38,6 +47,11 @@ class CViewFoldersDlg final : public CMyDialog {
     // The waiting window while a long list fills; null otherwise.
     QDialog* WaitWindow() const { return Waiting; }
 
+    // Tells where the earlier versions of a listed file are kept: a "Versions..." button
+    // then opens the Versions window for the selected file that has a place.
+    using VersionLookup = std::function<std::optional<CVersionPlace>(const std::string& path)>;
+    void SetVersionLookup(FileSystem& files, VersionLookup lookup);
+
     // Stops a running fill, saves the placement, then closes.
     void done(int result) override;
 
@@ -57,11 +71,17 @@ class CViewFoldersDlg final : public CMyDialog {
     void CancelFill();
     void OnWaitFinished(int result);
     void OpenItem(QTreeWidgetItem* item);
+    std::optional<CVersionPlace> SelectedPlace() const;
+    void UpdateVersionsButton();
+    void OpenVersions();
 
     // Shared with the fill thread, never changed after construction.
     std::shared_ptr<const CFileInfoList> Records;
     FileOpener Opener;
     CSortListCtrl* List = nullptr;
+    QPushButton* VersionsButton = nullptr;
+    FileSystem* Files = nullptr;
+    VersionLookup Lookup;
     QPointer<QDialog> Waiting;
     std::atomic<int> FillRunning{1};
     bool FillThreadStarted = false;
