@@ -9,10 +9,9 @@
 #include "gui/versions/VersionsDlg.h"
 #include "session/Set.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-
-#include <sys/stat.h>
 
 namespace corvane::screenshots {
 namespace {
@@ -24,8 +23,9 @@ void MakeFile(const std::filesystem::path& path, std::uintmax_t size, std::int64
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path).put('x');
     std::filesystem::resize_file(path, size);
-    const timespec times[2] = {{time, 0}, {time, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    std::filesystem::last_write_time(
+        path,
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(time))));
 }
 
 // A backup folder whose notes were replaced by three runs, a day apart.
