@@ -149,5 +149,23 @@ TEST(FileTime, Conversions) {
     EXPECT_EQ(UnixSecondsFromFileTime(116444735995000000), -1);
 }
 
+TEST_F(FileSystemTest, LinksAndMovesNeverReplaceAndTakeLinksAsThemselves) {
+    test::WriteFile(P("a.txt"), "a");
+    test::WriteFile(P("b.txt"), "b");
+    fs::create_symlink(P("a.txt"), P("link"));
+    EXPECT_EQ(std::errc::file_exists, MoveItem(S("a.txt"), S("b.txt")));
+    EXPECT_EQ(std::errc::file_exists, LinkItem(S("a.txt"), S("b.txt")));
+    EXPECT_EQ("b", test::ReadFile(P("b.txt")));
+
+    ASSERT_FALSE(LinkItem(S("link"), S("link2")));
+    EXPECT_TRUE(fs::is_symlink(P("link2")));
+    ASSERT_FALSE(LinkItem(S("a.txt"), S("a2.txt")));
+    EXPECT_EQ(2u, fs::hard_link_count(P("a.txt")));
+    fs::create_directories(P("dir/sub"));
+    ASSERT_FALSE(MoveItem(S("dir"), S("moved")));
+    EXPECT_TRUE(fs::is_directory(P("moved/sub")));
+    EXPECT_EQ(std::errc::no_such_file_or_directory, MoveItem(S("dir"), S("again")));
+}
+
 } // namespace
 } // namespace corvane
