@@ -76,7 +76,7 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
     if (exists) {
         if (ahead && listed && rules.CompareType == 1)
             ahead->Take(index, current);
-        const int c = CompareRecords(run.Files, record, current, rules.CompareType);
+        const int c = CompareRecords(run.Files, record, current, rules.CompareType, rules.Times);
         if (c == 0 || (c == 1 && rules.KeepNewerTarget))
             return {};
     }

@@ -2,6 +2,8 @@
 // with the Abort, Retry and Ignore answers, and how paths of one tree map onto the other.
 #pragma once
 
+#include "engine/CompareFiles.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@ struct CFileCopyRules {
     bool KeepNewerTarget = false; // BackupOverwrite / RestoreOverwrite
     bool ClearReadOnly = false;   // a backup copy of a read-only file is made writable
     int CompareType = 0;
+    CTimeRules Times;
     // The target side as this run listed it (sorted by path), or null. A target found there
     // is not looked at again; one missing from it, a retry and a repeated record are.
     const CFileInfoList* TargetList = nullptr;
