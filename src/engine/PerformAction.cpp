@@ -402,6 +402,7 @@ void ReportPass(CRunReport& report, CActionRun& run) {
     report.FoldersDeleted = TallyOf(run.FoldersDeleted);
     report.FilesProcessed = TallyOf(run.FilesProcessed);
     report.FoldersProcessed = TallyOf(run.FoldersProcessed);
+    report.FilesNotCopied = TallyOf(run.FilesNotCopied);
     for (CRunError& error : run.Errors.Take())
         report.Errors.push_back(std::move(error));
     if (run.Cancelled()) {
