@@ -326,6 +326,7 @@ CActionSummary TakeSummary(CActionRun& run) {
     for (const std::vector<std::string>& folders : unread)
         summary.UnreadFolders += folders.size();
     summary.NothingRead = run.NothingToCopyFrom();
+    summary.FilesNotCopied = run.FilesNotCopied.Size();
     summary.Cancelled = run.Cancelled();
     summary.Set = std::move(run.Set);
     summary.Elapsed = run.Elapsed.load();
