@@ -47,6 +47,9 @@ std::vector<std::string> SummaryLines(const CActionSummary& summary) {
     else if (summary.UnreadFolders != 0)
         lines.push_back("Not read: " + std::to_string(summary.UnreadFolders) +
                         " folders (see the log)");
+    if (summary.FilesNotCopied != 0)
+        lines.push_back("Not copied: " + std::to_string(summary.FilesNotCopied) +
+                        " files whose names the backup drive does not allow (see the log)");
     return lines;
 }
 

@@ -75,6 +75,7 @@ std::string RunSummaryJson(const CRunReport& report, const CRunSummaryFacts& fac
     Tally(json, "foldersDeleted", report.FoldersDeleted);
     Tally(json, "filesProcessed", report.FilesProcessed);
     Tally(json, "foldersProcessed", report.FoldersProcessed);
+    Tally(json, "filesNotCopied", report.FilesNotCopied);
     json.EndObject();
     json.Key("errors");
     json.BeginArray();

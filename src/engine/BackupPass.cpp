@@ -6,6 +6,7 @@
 #include "engine/MassDeletion.h"
 #include "engine/PassSteps.h"
 #include "engine/RunRecords.h"
+#include "engine/TargetRules.h"
 #include "engine/Versions.h"
 #include "log/LogFile.h"
 #include "paths/Format.h"
@@ -124,10 +125,27 @@ bool RemovalPhase(CActionRun& run) {
     return true;
 }
 
-bool CreateEntryFolders(CActionRun& run, std::size_t index) {
+// Per entry: what its backup folder's file system forgives in times and refuses in names.
+struct CEntryTarget {
+    CTimeRules Times;
+    CNameCheck Names;
+};
+
+std::vector<CEntryTarget> EntryTargets(const CActionRun& run) {
+    std::vector<CEntryTarget> targets(run.Set.Backups.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const CTargetRules rules =
+            TargetRulesOf(run.Settings, run.Set.Backups[i].DestinationFolder);
+        targets[i].Times = rules.Times;
+        targets[i].Names.Rules = rules.Names;
+    }
+    return targets;
+}
+
+bool CreateEntryFolders(CActionRun& run, std::size_t index, CNameCheck& names) {
     const CBackup& entry = run.Set.Backups[index];
     return CreateTreeFolders(run, entry, *entry.SourceFiles(), entry.SourceFolder,
-                             BackupRoot(entry), UnreadOf(run.UnreadableSource, index));
+                             BackupRoot(entry), UnreadOf(run.UnreadableSource, index), &names);
 }
 
 // A source folder that could not be read (gone, say) leaves its backup as it is.
@@ -151,8 +169,11 @@ std::vector<std::vector<std::string>> UnlistedBackupFolders(CActionRun& run) {
     return unlisted;
 }
 
-bool CopyEntryFiles(CActionRun& run, CBackup& entry, const std::vector<std::string>& unlisted) {
+bool CopyEntryFiles(CActionRun& run, CBackup& entry, const std::vector<std::string>& unlisted,
+                    const CEntryTarget& target) {
     CFileCopyRules rules;
+    rules.Times = target.Times;
+    rules.Names = &target.Names;
     rules.KeepNewerTarget = run.Settings.BackupOverwrite.Get();
     rules.ClearReadOnly = true;
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
@@ -172,11 +193,13 @@ void RemoveAndCopy(CActionRun& run) {
     if (run.Settings.BackupDelete.Get() && !RemovalPhase(run))
         return;
     run.Deleting.store(0);
+    std::vector<CEntryTarget> targets = EntryTargets(run);
     for (std::size_t i = 0; i < run.Set.Backups.size(); ++i)
-        if (!CreateEntryFolders(run, i))
+        if (!CreateEntryFolders(run, i, targets[i].Names))
             return;
     for (std::size_t i = 0; i < run.Set.Backups.size(); ++i)
-        if (!SourceRootUnread(run, i) && !CopyEntryFiles(run, run.Set.Backups[i], unlisted[i]))
+        if (!SourceRootUnread(run, i) &&
+            !CopyEntryFiles(run, run.Set.Backups[i], unlisted[i], targets[i]))
             return;
 }
 

@@ -337,6 +337,21 @@ void LogFolderMetadataFailure(CActionRun& run, const std::string& folder, std::e
                            TargetKind::Other, folder));
 }
 
+void ReportRefusedName(CActionRun& run, bool folder, const std::string& from, const std::string& to,
+                       const std::string& reason, std::size_t filesInside) {
+    const std::string why = "the backup drive's file system " + reason;
+    std::string line =
+        FormatText("%s: %s, Source: %s, Backup: %s",
+                   folder ? "Folder not created" : "File not copied", why.c_str(),
+                   ShortenText(from, PathLogLimit).c_str(), ShortenText(to, PathLogLimit).c_str());
+    if (filesInside != 0)
+        line += FormatText(" (%zu %s inside not copied)", filesInside,
+                           filesInside == 1 ? "file" : "files");
+    LogError(run, line);
+    run.Errors.Add(CRunError{
+        folder ? "Could not create the folder" : "Could not copy the file", why, from, to, {}, 0});
+}
+
 int ReportFileError(CActionRun& run, std::error_code error, const std::string& from,
                     const std::string& to) {
     const int code = error.value();

@@ -46,6 +46,13 @@ int RemoveItems(CActionRun& run, const CFileInfoRefList& folders, const CFileInf
 int ReportFileError(CActionRun& run, std::error_code error, const std::string& from,
                     const std::string& to);
 
+// Logs that the file or folder `from` was not copied to `to` because the backup drive's file
+// system refuses its name (`reason` completes "the backup drive's file system ..."), and
+// records the error; `filesInside` more files (of a folder) were not copied with it. Nothing
+// is asked: trying again cannot help, and a tree of such names would ask once per file.
+void ReportRefusedName(CActionRun& run, bool folder, const std::string& from, const std::string& to,
+                       const std::string& reason, std::size_t filesInside);
+
 // Logs that a folder could not be given its counterpart's mode, owner or times.
 void LogFolderMetadataFailure(CActionRun& run, const std::string& folder, std::error_code error);
 

@@ -76,7 +76,7 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
     if (exists) {
         if (ahead && listed && rules.CompareType == 1)
             ahead->Take(index, current);
-        const int c = CompareRecords(run.Files, record, current, rules.CompareType);
+        const int c = CompareRecords(run.Files, record, current, rules.CompareType, rules.Times);
         if (c == 0 || (c == 1 && rules.KeepNewerTarget))
             return {};
     }
@@ -94,6 +94,54 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
         run.Files.AddOwnerWrite(target);
     (exists ? run.FilesModified : run.FilesAdded).StatAppend(run.Files, target);
     return {};
+}
+
+// The last component of a path.
+std::string_view NameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The number of files of `list` below `folder`: the paths that begin with folder + "/" lie
+// together in a sorted list.
+std::size_t FilesBelow(const CFileInfoList& list, const std::string& folder) {
+    const std::string prefix = folder + "/";
+    std::size_t count = 0;
+    for (std::size_t i = LowerBound(list, prefix); i < list.size(); ++i) {
+        const std::string path = list.PathAt(i);
+        if (path.compare(0, prefix.size(), prefix) != 0)
+            break;
+        count += list.IsFolderAt(i) ? 0 : 1;
+    }
+    return count;
+}
+
+// Reports a folder whose name the target refuses and keeps its files from being tried.
+void RefuseFolder(CActionRun& run, const CFileInfoList& list, const std::string& folder,
+                  const std::string& target, const std::string& reason, CNameCheck& names) {
+    ReportRefusedName(run, true, folder, target, reason, FilesBelow(list, folder));
+    const std::string prefix = folder + "/";
+    names.RefusedFolders.insert(
+        std::lower_bound(names.RefusedFolders.begin(), names.RefusedFolders.end(), prefix), prefix);
+}
+
+// Whether the file record `index` may not be copied for its name or a folder's: reported
+// (for its own name) and counted as not copied.
+// A repeated record (the same file matched twice) was told of and counted the first time.
+bool NameRefused(CActionRun& run, const CFileInfoList& list, std::size_t index,
+                 const std::string& target, const CNameCheck& names, bool repeated) {
+    const std::string path = list.PathAt(index);
+    if (repeated)
+        return BelowAnyFolder(path, names.RefusedFolders) ||
+               !RefusedNameReason(names.Rules, NameOf(target)).empty();
+    if (!BelowAnyFolder(path, names.RefusedFolders)) {
+        const std::string reason = RefusedNameReason(names.Rules, NameOf(target));
+        if (reason.empty())
+            return false;
+        ReportRefusedName(run, false, path, target, reason, 0);
+    }
+    run.FilesNotCopied.Append(list, index);
+    return true;
 }
 
 } // namespace
@@ -166,12 +214,27 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, 
 
 bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
                        const std::string& fromRoot, const std::string& toRoot,
-                       const std::vector<std::string>& unread) {
+                       const std::vector<std::string>& unread, CNameCheck* names) {
     auto wasUnread = [&unread](const std::string& folder) {
         return std::find(unread.begin(), unread.end(), folder + "/") != unread.end();
     };
     if (wasUnread(fromRoot))
         return true;
+    auto refused = [&](const std::string& folder, const std::string& target) {
+        if (!names)
+            return false;
+        const std::string reason = RefusedNameReason(names->Rules, NameOf(target));
+        if (reason.empty())
+            return false;
+        RefuseFolder(run, list, folder, target, reason, *names);
+        return true;
+    };
+    if (refused(fromRoot, toRoot)) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list.IsFolderAt(i))
+                run.FoldersProcessed.Append(list, i);
+        return true;
+    }
     const StepResult rootResult = EnsureFolder(run, entry, fromRoot, toRoot);
     if (rootResult == StepResult::Stop)
         return false;
@@ -198,7 +261,10 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
         const CFileInfo folder = list[i];
         run.SetCurrentFolder(folder.Path);
         const std::string target = MapPath(folder.Path, fromRoot, toRoot);
-        if (!wasUnread(folder.Path)) {
+        const bool skipped = wasUnread(folder.Path) ||
+                             (names && BelowAnyFolder(folder.Path, names->RefusedFolders)) ||
+                             refused(folder.Path, target);
+        if (!skipped) {
             if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
                 return false;
             run.Files.CopyFolderMetadata(folder.Path, target, flags, false, true);
@@ -245,6 +311,12 @@ bool CopyTreeFiles(CActionRun& run, const CBackup& entry, CFileInfoList& list,
             ahead->Reached(i);
         const std::string path = list.PathAt(i);
         const bool repeated = i > 0 && list.PathEquals(i - 1, path);
+        if (rules.Names &&
+            NameRefused(run, list, i, MapPath(path, fromRoot, toRoot), *rules.Names, repeated)) {
+            run.FilesProcessed.Append(list, i);
+            run.FileFinished(list[i].Size);
+            continue;
+        }
         if (!CopyListedFile(run, entry, list, i, MapPath(path, fromRoot, toRoot), rules, repeated,
                             ahead ? &*ahead : nullptr))
             return false;

@@ -2,6 +2,9 @@
 // with the Abort, Retry and Ignore answers, and how paths of one tree map onto the other.
 #pragma once
 
+#include "engine/CompareFiles.h"
+#include "platform/TargetFileSystem.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -33,11 +36,19 @@ enum class StepResult {
 StepResult EnsureFolder(CActionRun& run, const CBackup& entry, const std::string& securitySource,
                         const std::string& folder);
 
+// The names the target's file system refuses, and the folders of the copied-from side found
+// with such a name (sorted, each ending in "/"): nothing below them is tried.
+struct CNameCheck {
+    NameRules Rules = NameRules::Unchecked;
+    std::vector<std::string> RefusedFolders;
+};
+
 // How one file is brought over to its target.
 struct CFileCopyRules {
     bool KeepNewerTarget = false; // BackupOverwrite / RestoreOverwrite
     bool ClearReadOnly = false;   // a backup copy of a read-only file is made writable
     int CompareType = 0;
+    CTimeRules Times;
     // The target side as this run listed it (sorted by path), or null. A target found there
     // is not looked at again; one missing from it, a retry and a repeated record are.
     const CFileInfoList* TargetList = nullptr;
@@ -50,6 +61,8 @@ struct CFileCopyRules {
     bool TargetListWhole = false;
     std::string TargetRoot;
     const std::vector<std::string>* UnlistedFolders = nullptr;
+    // Null, or the names to check before a copy (CreateTreeFolders has filled its folders).
+    const CNameCheck* Names = nullptr;
 };
 
 // Whether `path` lies below one of `folders` (sorted, each ending in "/").
@@ -71,9 +84,11 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, 
 // Nothing is made for a folder in `unread` (folders of the copied-from side that could not be
 // read, each ending in "/"): an empty copy would pass for a backup of it. Its record still
 // counts as processed; an unread `fromRoot` makes nothing at all.
+// With `names`, a folder whose name the target refuses (`toRoot`'s own included) is reported
+// once, not made, and added to its RefusedFolders, and nothing below it is made.
 bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
                        const std::string& fromRoot, const std::string& toRoot,
-                       const std::vector<std::string>& unread = {});
+                       const std::vector<std::string>& unread = {}, CNameCheck* names = nullptr);
 
 // Gives the target below `toRoot` of every folder record of `list` the mode, owner (as the run
 // keeps owners) and times of its counterpart, deepest first: done after the files, since

@@ -326,6 +326,7 @@ CActionSummary TakeSummary(CActionRun& run) {
     for (const std::vector<std::string>& folders : unread)
         summary.UnreadFolders += folders.size();
     summary.NothingRead = run.NothingToCopyFrom();
+    summary.FilesNotCopied = run.FilesNotCopied.Size();
     summary.Cancelled = run.Cancelled();
     summary.Set = std::move(run.Set);
     summary.Elapsed = run.Elapsed.load();
@@ -402,6 +403,7 @@ void ReportPass(CRunReport& report, CActionRun& run) {
     report.FoldersDeleted = TallyOf(run.FoldersDeleted);
     report.FilesProcessed = TallyOf(run.FilesProcessed);
     report.FoldersProcessed = TallyOf(run.FoldersProcessed);
+    report.FilesNotCopied = TallyOf(run.FilesNotCopied);
     for (CRunError& error : run.Errors.Take())
         report.Errors.push_back(std::move(error));
     if (run.Cancelled()) {

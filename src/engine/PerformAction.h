@@ -35,6 +35,8 @@ struct CActionSummary {
     // whether that was every entry's root, so nothing at all could be copied.
     std::size_t UnreadFolders = 0;
     bool NothingRead = false;
+    // Files left out because the backup drive does not allow their names (each was logged).
+    std::size_t FilesNotCopied = 0;
     // The run was cancelled (a Cancel, the tray's cancel, an Abort): the lists hold what was
     // done until then.
     bool Cancelled = false;

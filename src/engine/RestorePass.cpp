@@ -3,6 +3,7 @@
 
 #include "engine/PassSteps.h"
 #include "engine/RunRecords.h"
+#include "engine/TargetRules.h"
 #include "session/Backup.h"
 #include "settings/Settings.h"
 
@@ -22,6 +23,8 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
     rules.KeepNewerTarget = run.Settings.RestoreOverwrite.Get();
     rules.ClearReadOnly = false;
     rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
+    // The backup side keeps the times the rules forgive, whichever way the copy goes.
+    rules.Times = TargetRulesOf(run.Settings, entry.DestinationFolder).Times;
     const auto targets = entry.SourceFiles();
     rules.TargetList = targets.get();
     if (!CopyTreeFiles(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder, rules))

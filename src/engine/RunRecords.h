@@ -170,6 +170,9 @@ class CActionRun {
     CResultList FoldersAdded;
     CResultList FilesAdded;
     CResultList FilesModified;
+    // Files left out because the backup drive's file system refuses their names or the name
+    // of a folder they are in (also counted in FilesProcessed).
+    CResultList FilesNotCopied;
 
     std::atomic<std::uint64_t> CurrentFileSize{0};
     // Bytes of the current file copied so far (0 while it is compared, or found equal).

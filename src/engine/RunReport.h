@@ -65,6 +65,8 @@ struct CRunReport {
     CRunTally FoldersDeleted;
     CRunTally FilesProcessed;
     CRunTally FoldersProcessed;
+    // Files the target could not take by their names (each also an error, or within one).
+    CRunTally FilesNotCopied;
     std::vector<CRunError> Errors;
     // Why the run failed or was refused; empty otherwise.
     std::string Failure;

@@ -18,7 +18,7 @@ CTargetChecksums::CTargetChecksums(FileSystem& files, const CFileInfoList& list,
                                    const std::string& fromRoot, const std::string& toRoot,
                                    const CFileCopyRules& rules)
     : Files(files), List(list), Targets(*rules.TargetList), FromRoot(fromRoot), ToRoot(toRoot),
-      Thread([this] { ReadAhead(); }) {}
+      Times(rules.Times), Thread([this] { ReadAhead(); }) {}
 
 CTargetChecksums::~CTargetChecksums() {
     Position.store(Stopped, std::memory_order_release);
@@ -33,7 +33,7 @@ void CTargetChecksums::Reached(std::size_t index) {
 }
 
 // The pass reads a target's checksum when it finds the target in the listing of the target
-// side, as a file, not newer by more than 3 seconds, and not empty; a repeated path is
+// side, as a file, not counted newer, and not empty; a repeated path is
 // looked at afresh.
 bool CTargetChecksums::WantsChecksum(std::size_t index, CFileInfo& target) const {
     if (List.IsFolderAt(index))
@@ -46,8 +46,10 @@ bool CTargetChecksums::WantsChecksum(std::size_t index, CFileInfo& target) const
     if (k >= Targets.size() || !Targets.PathEquals(k, targetPath) || Targets.IsFolderAt(k))
         return false;
     target = Targets[k];
+    const CFileInfo listed = List[index];
     return target.Size != 0 &&
-           FileTimeToSeconds(List.WrittenAt(index)) >= FileTimeToSeconds(target.Written) - 3;
+           !CountsAsNewer(FileTimeToSeconds(listed.Written), FileTimeToSeconds(target.Written),
+                          listed.Size == target.Size, Times);
 }
 
 bool CTargetChecksums::WaitForRoom(std::size_t index) {

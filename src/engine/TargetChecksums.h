@@ -2,6 +2,8 @@
 // so that the two files of a checksum comparison are read at the same time.
 #pragma once
 
+#include "engine/CompareFiles.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -60,6 +62,7 @@ class CTargetChecksums {
     const CFileInfoList& Targets;
     std::string FromRoot;
     std::string ToRoot;
+    CTimeRules Times;
     std::atomic<std::size_t> Position{0}; // the pass's record, or Stopped
     // While the thread waits for room: the record the pass must reach to wake it. It waits for
     // half a window at a time, so that it is not woken for every record.

@@ -413,10 +413,24 @@ std::error_code CopyRegular(const CParentFolder& source, const CTarget& target,
             return fail(error);
         }
     }
+    struct stat written;
+    if (::fstat(out.Get(), &written) != 0)
+        return fail(LastError());
     // A failed close can be a delayed write error (network file systems): the copy failed.
     if (auto error = out.Close())
         return fail(error);
-    return Publish(target, temporary, flags.FailIfExists);
+    if (auto error = Publish(target, temporary, flags.FailIfExists))
+        return error;
+    // Some file systems (fusefat) stamp a renamed file with the time of the rename: its times
+    // are given again, or the next comparison would take it for changed.
+    struct stat published;
+    if (::fstatat(target.Fd(), target.Name(), &published, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(published.st_mode) && published.st_mtim.tv_sec != written.st_mtim.tv_sec) {
+        const struct timespec times[2] = {written.st_atim, written.st_mtim};
+        if (::utimensat(target.Fd(), target.Name(), times, AT_SYMLINK_NOFOLLOW) != 0)
+            return LastError();
+    }
+    return {};
 }
 
 } // namespace

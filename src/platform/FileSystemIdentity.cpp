@@ -94,6 +94,17 @@ std::string FsidOf(const std::string& path) {
     return text;
 }
 
+// The file-system type udev recorded for a block device ("E:ID_FS_TYPE=exfat"), or "".
+std::string UdevFsType(const std::string& dataFolder, unsigned deviceMajor, unsigned deviceMinor) {
+    std::ifstream in(dataFolder + "/b" + std::to_string(deviceMajor) + ":" +
+                     std::to_string(deviceMinor));
+    constexpr std::string_view key = "E:ID_FS_TYPE=";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, key.size(), key) == 0)
+            return line.substr(key.size());
+    return {};
+}
+
 // Whether a folder holds nothing a person put there (a new file system's lost+found aside).
 bool HoldsNothing(const std::string& folder, bool mountRoot) {
     DIR* dir = ::opendir(folder.c_str());
@@ -132,6 +143,11 @@ std::error_code IdentifyFileSystem(const std::string& folder, CFileSystemIdentit
     identity.IsMountRoot = exists && resolved == identity.MountPoint;
     identity.Empty = !exists || HoldsNothing(resolved, identity.IsMountRoot);
     const CMountEntry* mount = MountAt(mounts, identity.MountPoint, facts.st_dev);
+    if (mount) {
+        identity.Type = mount->FsType;
+        if (mount->FsType == "fuseblk")
+            identity.DeviceType = UdevFsType(sources.UdevData, mount->Major, mount->Minor);
+    }
     if (const std::string uuid = UuidOf(sources.UuidLinks, facts.st_dev); !uuid.empty()) {
         identity.Id = "uuid:" + uuid;
         return {};

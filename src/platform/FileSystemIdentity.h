@@ -22,6 +22,11 @@ struct CFileSystemIdentity {
     bool Exists = false;
     // The folder holds no entry (a folder that does not exist holds none).
     bool Empty = false;
+    // The mount table's type ("ext4", "vfat", "fuse.fusefat", "fuseblk", "cifs"); for a FUSE
+    // block device ("fuseblk": ntfs-3g, exfat-fuse) also the type udev found on the device,
+    // when it knows it ("ntfs", "exfat").
+    std::string Type;
+    std::string DeviceType;
 
     bool operator==(const CFileSystemIdentity& other) const {
         return Id == other.Id && MountPoint == other.MountPoint;
@@ -32,6 +37,7 @@ struct CFileSystemIdentity {
 struct CIdentitySources {
     CMountSources Mounts;
     std::string UuidLinks = "/dev/disk/by-uuid";
+    std::string UdevData = "/run/udev/data"; // b<major>:<minor> files
 };
 
 // The identity of the file system holding `folder`; a folder that does not exist yet is

@@ -55,6 +55,12 @@ uint32_t ReadNumber(const RegistryKeyNode* key, const char* name, uint32_t def) 
     return value;
 }
 
+// A value no version wrote (edited by hand, say) counts as the automatic choice.
+uint32_t ReadTimeRule(const RegistryKeyNode* key, const char* name) {
+    const uint32_t value = ReadNumber(key, name, TimeRuleAutomatic);
+    return value <= TimeRuleNever ? value : TimeRuleAutomatic;
+}
+
 std::string ReadText(const RegistryKeyNode* key, const char* name, const std::string& def) {
     std::string value;
     ReadStringValue(key, name, value, def);
@@ -193,6 +199,8 @@ void CSettings::LoadGeneral(const RegistryKeyNode* key) {
     ClusterSize = ReadNumber(key, "ClusterSize", 3);
     TooltipDelay = ReadNumber(key, "TooltipDelay", 500);
     CompareType = ReadNumber(key, "CompareType", 0);
+    IgnoreHourShifts = ReadTimeRule(key, "IgnoreHourShifts");
+    IgnoreTwoSeconds = ReadTimeRule(key, "IgnoreTwoSeconds");
     LogActivate = ReadFlag(key, "LogActivate", false);
     LogFileName = ReadText(key, "LogFileName", "");
     const std::string service = ReadText(key, "ServiceAddress", kDefaultServiceAddress);
@@ -230,6 +238,8 @@ std::error_code CSettings::Save() {
         SetDwordValue(general, "ClusterSize", ClusterSize);
         SetDwordValue(general, "TooltipDelay", TooltipDelay);
         SetDwordValue(general, "CompareType", CompareType);
+        SetDwordValue(general, "IgnoreHourShifts", IgnoreHourShifts);
+        SetDwordValue(general, "IgnoreTwoSeconds", IgnoreTwoSeconds);
         SetDwordValue(general, "LogActivate", LogActivate);
         SetStringValue(general, "LogFileName", LogFileName);
 

@@ -32,6 +32,13 @@ constexpr const char* kDefaultServiceAddress = "https://corvane.marrowfield.exam
 // The session file type as the desktop knows it.
 constexpr const char* kSessionMimeType = "application/x-corvane-session";
 
+// When one of the time rules for drives that keep times badly applies.
+enum TimeRuleMode : uint32_t {
+    TimeRuleAutomatic = 0, // where the backup folder lies on a FAT or exFAT file system
+    TimeRuleAlways = 1,
+    TimeRuleNever = 2,
+};
+
 class CSettings {
   public:
     // The current user's store; this program (ProgramPath()).
@@ -51,6 +58,10 @@ class CSettings {
     SettingValue<uint32_t> ClusterSize{3};    // index 0..8: 512 << index bytes
     SettingValue<uint32_t> TooltipDelay{500}; // milliseconds
     SettingValue<uint32_t> CompareType{0};    // 0 size and date, 1 CRC32 checksum
+    // TimeRuleMode of forgiving a time shift of exactly one or two hours (daylight saving on a
+    // drive keeping local time), and of letting such a shift be off by up to 2 seconds.
+    SettingValue<uint32_t> IgnoreHourShifts{TimeRuleAutomatic};
+    SettingValue<uint32_t> IgnoreTwoSeconds{TimeRuleAutomatic};
     SettingValue<bool> LogActivate{false};
     SettingValue<std::string> LogFileName;
 

@@ -102,6 +102,9 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     As<QComboBox>("generalClusterSize").setCurrentIndex(8);
     Type("generalTooltipDelay", "1250");
     Tick("compareChecksum", true);
+    EXPECT_EQ(As<QComboBox>("compareHourShifts").currentText(), "On FAT and exFAT drives");
+    As<QComboBox>("compareHourShifts").setCurrentIndex(2);
+    As<QComboBox>("compareTwoSeconds").setCurrentIndex(1);
     Tick("loggingActivate", true);
     Type("loggingFileName", "/tmp/corvane test.log");
     Tick("actionsNoInteract", true);
@@ -149,6 +152,8 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     EXPECT_EQ(s.ClusterSize, 8u);
     EXPECT_EQ(s.TooltipDelay, 1250u);
     EXPECT_EQ(s.CompareType, 1u);
+    EXPECT_EQ(s.IgnoreHourShifts, TimeRuleNever);
+    EXPECT_EQ(s.IgnoreTwoSeconds, TimeRuleAlways);
     EXPECT_TRUE(s.LogActivate);
     EXPECT_EQ(s.LogFileName.Get(), "/tmp/corvane test.log");
     EXPECT_TRUE(s.NoInteract);
@@ -194,6 +199,8 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     EXPECT_EQ(As<QComboBox>("generalClusterSize").currentText(), "128 kB");
     EXPECT_EQ(As<QLineEdit>("generalTooltipDelay").text(), "1250");
     EXPECT_TRUE(As<QRadioButton>("compareChecksum").isChecked());
+    EXPECT_EQ(As<QComboBox>("compareHourShifts").currentText(), "Never");
+    EXPECT_EQ(As<QComboBox>("compareTwoSeconds").currentText(), "Always");
     EXPECT_TRUE(As<QRadioButton>("missedExecute").isChecked());
     EXPECT_EQ(As<QLineEdit>("schedulerPassword").text(), "s3cret pass");
 }

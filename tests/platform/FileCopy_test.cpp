@@ -3,6 +3,7 @@
 #include "platform/FileCopy.h"
 #include "platform/LocalFileSystem.h"
 
+#include "support/FatMount.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -204,34 +205,20 @@ TEST_F(FileCopyTest, NamedTemporaryCopyKeepsContentAndMode) {
     EXPECT_EQ(Names(P("dst")), (std::vector<std::string>{"new.bin", "old.bin"}));
 }
 
-// A real vfat file system, which has no unnamed temporary files (O_TMPFILE), no hard links and
-// no RENAME_NOREPLACE: an image made by mkfs.vfat, mounted through FUSE (fusefat), since
-// kernels here may lack vfat and loop mounts may be refused.
+// A real vfat file system: no unnamed temporary files (O_TMPFILE), no hard links and no
+// RENAME_NOREPLACE.
 class VfatCopyTest : public FileCopyTest {
   protected:
     void SetUp() override {
         FileCopyTest::SetUp();
-        if (std::system("command -v mkfs.vfat fusefat fusermount >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "mkfs.vfat, fusefat or fusermount missing (scripts/install-deps.sh)";
-        if (::access("/dev/fuse", R_OK | W_OK) != 0)
-            GTEST_SKIP() << "no usable /dev/fuse on this machine";
-        std::filesystem::create_directories(P("vfat"));
-        const std::string image = S("vfat.img");
-        const std::string make =
-            "truncate -s 8M '" + image + "' && mkfs.vfat '" + image + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(make.c_str()), 0);
-        const std::string mount =
-            "fusefat -o rw+ '" + image + "' '" + S("vfat") + "' >/dev/null 2>&1";
-        if (std::system(mount.c_str()) != 0)
-            GTEST_SKIP() << "this machine refuses the FUSE mount of a vfat image";
-        Mounted = true;
+        if (const std::string why = Fat.Mount(S("vfat.img"), S("vfat")); !why.empty())
+            GTEST_SKIP() << why;
     }
     void TearDown() override {
-        if (Mounted)
-            std::system(("fusermount -u '" + S("vfat") + "'").c_str());
+        Fat.Unmount();
         FileCopyTest::TearDown();
     }
-    bool Mounted = false;
+    test::FatMount Fat;
 };
 
 TEST_F(VfatCopyTest, CopiesThroughANamedTemporaryFile) {
@@ -241,6 +228,10 @@ TEST_F(VfatCopyTest, CopiesThroughANamedTemporaryFile) {
     WriteFile(P("src/new.bin"), content);
     WriteFile(P("src/changed.txt"), "version 2");
     WriteFile(P("vfat/changed.txt"), "version 1");
+    // An even second: FAT keeps times in 2-second steps.
+    const struct timespec times[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
+    for (const char* name : {"src/new.bin", "src/changed.txt"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, S(name).c_str(), times, 0), 0);
 
     // Its modes cannot be kept there (chmod fails): the copy goes on without them.
     const std::error_code added = CopyFileItem(S("src/new.bin"), S("vfat/new.bin"), true);
@@ -252,8 +243,10 @@ TEST_F(VfatCopyTest, CopiesThroughANamedTemporaryFile) {
 
     EXPECT_TRUE(ReadFile(P("vfat/new.bin")) == content);
     EXPECT_EQ(ReadFile(P("vfat/changed.txt")), "version 2");
-    // No temporary is left behind. (Times are not checked: fusefat stamps a renamed file with
-    // the time of the rename, which the kernel's vfat does not.)
+    // The times hold, though fusefat stamps a renamed file with the time of the rename.
+    for (const char* name : {"vfat/new.bin", "vfat/changed.txt"})
+        EXPECT_EQ(LStat(P(name)).st_mtim.tv_sec, 1'700'000'000) << name;
+    // No temporary is left behind.
     EXPECT_EQ(Names(P("vfat")), (std::vector<std::string>{"changed.txt", "new.bin"}));
 }
 

@@ -52,6 +52,8 @@ Snapshot Take(const CSettings& s) {
             {"RestoreCompression", n(s.RestoreCompression)},
             {"KeepOwnership", n(s.KeepOwnership)},
             {"MassDeleteCount", n(s.MassDeleteCount)},
+            {"IgnoreHourShifts", n(s.IgnoreHourShifts)},
+            {"IgnoreTwoSeconds", n(s.IgnoreTwoSeconds)},
             {"MassDeletePercent", n(s.MassDeletePercent)},
             {"SchedulerActive", n(s.SchedulerActive)},
             {"SMTPServer", s.GetSMTPServer()},
@@ -95,6 +97,8 @@ const Snapshot kDefaults = {{"GridlinesList", "0"},
                             {"RestoreCompression", "0"},
                             {"KeepOwnership", "1"},
                             {"MassDeleteCount", "10"},
+                            {"IgnoreHourShifts", "0"},
+                            {"IgnoreTwoSeconds", "0"},
                             {"MassDeletePercent", "50"},
                             {"SchedulerActive", "0"},
                             {"SMTPServer", "localhost"},
@@ -139,6 +143,8 @@ void SetOthers(CSettings& s) {
     s.RestoreCompression = true;
     s.KeepOwnership = false;
     s.MassDeleteCount = 0;
+    s.IgnoreHourShifts = TimeRuleNever;
+    s.IgnoreTwoSeconds = TimeRuleAlways;
     s.MassDeletePercent = 75;
     s.SchedulerActive = true;
     s.SMTPServer = "smtp.example.org";
@@ -244,10 +250,11 @@ TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldInTheStatedLayout) {
         EXPECT_NE(back.at(name), value) << name << " kept its default";
 
     RegistryTree tree = RegistryStore(StorePath()).Read();
-    EXPECT_EQ(ValueNames(tree, "General"),
-              (std::vector<std::string>{"GridlinesList", "CheckUpdates", "AlphaBlending",
-                                        "AutomaticScan", "ClusterSize", "TooltipDelay",
-                                        "CompareType", "LogActivate", "LogFileName"}));
+    EXPECT_EQ(
+        ValueNames(tree, "General"),
+        (std::vector<std::string>{"GridlinesList", "CheckUpdates", "AlphaBlending", "AutomaticScan",
+                                  "ClusterSize", "TooltipDelay", "CompareType", "IgnoreHourShifts",
+                                  "IgnoreTwoSeconds", "LogActivate", "LogFileName"}));
     EXPECT_EQ(ValueNames(tree, "Actions"),
               (std::vector<std::string>{"NoInteract", "DisplaySummary", "PlaySound", "PostShutdown",
                                         "DisplayError", "BackupDelete", "BackupSecurity",
@@ -384,6 +391,17 @@ TEST_F(SettingsTest, ADamagedLineLosesOnlyItself) {
     EXPECT_NE(test::ReadFile(StorePath().string() + ".bad").find("\"TooltipDelay\"=dword:5OO"),
               std::string::npos);
     RegistryStore::TakeRepairNotices();
+}
+
+// A settings file from before the time rules, or with a value no version writes, gives the
+// automatic choice.
+TEST_F(SettingsTest, TimeRulesOutOfRangeAreAutomatic) {
+    Seed("[HKEY_CURRENT_USER\\Software\\Marrowfield\\Corvane\\Settings\\General]\n"
+         "\"IgnoreHourShifts\"=dword:00000003\n\"IgnoreTwoSeconds\"=dword:00000002\n");
+    CSettings settings = Make();
+    settings.Load();
+    EXPECT_EQ(settings.IgnoreHourShifts.Get(), TimeRuleAutomatic);
+    EXPECT_EQ(settings.IgnoreTwoSeconds.Get(), TimeRuleNever);
 }
 
 TEST_F(SettingsTest, StoredClusterSizeIndexGivesBytes) {

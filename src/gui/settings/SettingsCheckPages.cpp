@@ -5,8 +5,10 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -76,13 +78,54 @@ void CSettingsRadioPage::Store(CSettings& settings) const {
         (settings.*Field) = static_cast<std::uint32_t>(Group->checkedId());
 }
 
+namespace {
+
+// A choice of automatic (by the backup drive's file system), always or never, in the order of
+// TimeRuleMode.
+QComboBox* MakeTimeRuleBox(QWidget* parent, const QString& name, std::uint32_t mode) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItem(CSettingsCompareDlg::tr("On FAT and exFAT drives"));
+    box->addItem(CSettingsCompareDlg::tr("Always"));
+    box->addItem(CSettingsCompareDlg::tr("Never"));
+    box->setCurrentIndex(mode <= TimeRuleNever ? static_cast<int>(mode) : 0);
+    return box;
+}
+
+} // namespace
+
 CSettingsCompareDlg::CSettingsCompareDlg(const CSettings& settings, QWidget* parent)
     : CSettingsRadioPage(settings, &CSettings::CompareType,
                          {
                              {"compareSizeDate", tr("Use file size and modification date")},
                              {"compareChecksum", tr("Use CRC32 checksum")},
                          },
-                         parent) {}
+                         parent),
+      HourShifts(
+          MakeTimeRuleBox(this, QStringLiteral("compareHourShifts"), settings.IgnoreHourShifts)),
+      TwoSeconds(
+          MakeTimeRuleBox(this, QStringLiteral("compareTwoSeconds"), settings.IgnoreTwoSeconds)) {
+    QFormLayout* form = MakeForm();
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    AddFormRow(form, tr("Ignore time shifts of exactly whole &hours:"), HourShifts);
+    AddFormRow(form, tr("Ignore differences up to &2 seconds in such a shift:"), TwoSeconds);
+    auto* note = MakeLabel(this, tr("FAT and exFAT drives keep local time, so their files seem "
+                                    "an hour older or newer after a daylight-saving change, and "
+                                    "FAT keeps times in 2-second steps. Files of the same size "
+                                    "whose times differ only this way are not copied again."));
+    note->setWordWrap(true);
+    form->addRow(note);
+    QGroupBox* group =
+        MakeGroup(this, tr("Daylight-saving shifts"), QStringLiteral("compareTimeRules"), form);
+    auto* page = static_cast<QVBoxLayout*>(layout());
+    page->insertWidget(page->count() - 1, group); // above the closing stretch
+}
+
+void CSettingsCompareDlg::Store(CSettings& settings) const {
+    CSettingsRadioPage::Store(settings);
+    settings.IgnoreHourShifts = static_cast<std::uint32_t>(HourShifts->currentIndex());
+    settings.IgnoreTwoSeconds = static_cast<std::uint32_t>(TwoSeconds->currentIndex());
+}
 
 CSettingsActionsDlg::CSettingsActionsDlg(const CSettings& settings, QWidget* parent)
     : CSettingsCheckPage(

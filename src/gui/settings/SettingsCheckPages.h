@@ -12,6 +12,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QComboBox;
 class QCheckBox;
 class QLineEdit;
 class QVBoxLayout;
@@ -67,10 +68,17 @@ class CSettingsRadioPage : public CSettingsPage {
     QButtonGroup* Group;
 };
 
+// The Compare page also holds the time rules for drives that keep times badly.
 class CSettingsCompareDlg final : public CSettingsRadioPage {
     Q_OBJECT
   public:
     explicit CSettingsCompareDlg(const CSettings& settings, QWidget* parent = nullptr);
+
+    void Store(CSettings& settings) const override;
+
+  private:
+    QComboBox* HourShifts;
+    QComboBox* TwoSeconds;
 };
 
 // The Actions page also holds the two limits of the mass-deletion question.

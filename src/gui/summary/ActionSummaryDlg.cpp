@@ -76,6 +76,13 @@ CActionSummaryDlg::CActionSummaryDlg(CWindowContext& context, const CActionSumma
         AddLine(grid, tr("Not read:"),
                 UnreadText(Summary.UnreadFolders, Context().Settings.LogActivate.Get()),
                 QStringLiteral("notRead"));
+    if (Summary.FilesNotCopied != 0)
+        AddLine(grid, tr("Not copied:"),
+                Summary.FilesNotCopied == 1
+                    ? tr("1 file whose name the backup drive does not allow")
+                    : tr("%1 files whose names the backup drive does not allow")
+                          .arg(Summary.FilesNotCopied),
+                QStringLiteral("notCopied"));
 
     added->setEnabled(!Summary.FilesAdded.empty() || !Summary.FoldersAdded.empty());
     updated->setEnabled(!Summary.FilesModified.empty());
