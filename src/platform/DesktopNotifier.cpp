@@ -27,7 +27,10 @@ constexpr int kExpireMs = 10000;
 class SessionBusNotifierImpl final : public QObject, public DesktopNotifier {
     Q_OBJECT
   public:
-    SessionBusNotifierImpl() : Bus(QDBusConnection::sessionBus()) {
+    // A connection of its own, to the bus the environment names now (not the one Qt's shared
+    // session connection found first).
+    SessionBusNotifierImpl()
+        : Bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName())) {
         if (Bus.isConnected())
             Bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                         SLOT(ActionInvoked(uint, QString)));
@@ -76,7 +79,14 @@ class SessionBusNotifierImpl final : public QObject, public DesktopNotifier {
             OnOpenLog();
     }
 
+    ~SessionBusNotifierImpl() override { QDBusConnection::disconnectFromBus(Bus.name()); }
+
   private:
+    static QString ConnectionName() {
+        static int made = 0;
+        return QStringLiteral("corvane-notifier-%1").arg(++made);
+    }
+
     QDBusConnection Bus;
     QSet<uint> Ours;
 };
