@@ -36,6 +36,8 @@ class SessionBusNotifierImpl final : public QObject, public DesktopNotifier {
                         SLOT(ActionInvoked(uint, QString)));
     }
 
+    ~SessionBusNotifierImpl() override { QDBusConnection::disconnectFromBus(Bus.name()); }
+
     bool Available() override {
         if (!Bus.isConnected())
             return false;
@@ -78,8 +80,6 @@ class SessionBusNotifierImpl final : public QObject, public DesktopNotifier {
         if (OnOpenLog)
             OnOpenLog();
     }
-
-    ~SessionBusNotifierImpl() override { QDBusConnection::disconnectFromBus(Bus.name()); }
 
   private:
     static QString ConnectionName() {
