@@ -1,6 +1,8 @@
 // The freedesktop notification service over Qt D-Bus: Notify, and ActionInvoked for "Open Log".
 #include "platform/DesktopNotifier.h"
 
+#include "platform/SystemInfo.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -29,8 +31,7 @@ class SessionBusNotifierImpl final : public QObject, public DesktopNotifier {
   public:
     // A connection of its own, to the bus the environment names now (not the one Qt's shared
     // session connection found first).
-    SessionBusNotifierImpl()
-        : Bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName())) {
+    SessionBusNotifierImpl() : Bus(ConnectToSessionBus()) {
         if (Bus.isConnected())
             Bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                         SLOT(ActionInvoked(uint, QString)));
@@ -82,9 +83,15 @@ class SessionBusNotifierImpl final : public QObject, public DesktopNotifier {
     }
 
   private:
-    static QString ConnectionName() {
+    // libdbus reads the session bus's address once per process; the address given here is
+    // read now.
+    static QDBusConnection ConnectToSessionBus() {
         static int made = 0;
-        return QStringLiteral("corvane-notifier-%1").arg(++made);
+        const QString name = QStringLiteral("corvane-notifier-%1").arg(++made);
+        const std::string address = EnvironmentValue("DBUS_SESSION_BUS_ADDRESS");
+        if (address.empty())
+            return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        return QDBusConnection::connectToBus(QString::fromStdString(address), name);
     }
 
     QDBusConnection Bus;
