@@ -299,8 +299,8 @@ std::error_code CSettings::Save() {
         for (const FlagField& field : kSchedulerFlags)
             SetDwordValue(scheduler, field.Name, (this->*field.Field).Get());
         SetDwordValue(scheduler, "MissedEvents", MissedEvents);
-        SetDwordValue(scheduler, "RunNotifications", RunNotifications);
         SetStringValue(scheduler, "SMTPSender", SMTPSender);
+        SetDwordValue(scheduler, "RunNotifications", RunNotifications);
         return true;
     });
     const std::error_code autostart = UpdateAutostart();
