@@ -99,7 +99,7 @@ TEST_F(DesktopNoticesTest, RunWithErrorsPostsSetNameAndCountsWithOpenLog) {
     EXPECT_NE(call.find("\"Corvane\""), std::string::npos) << call;
     EXPECT_NE(call.find("Backup of set 'Home' completed with errors"), std::string::npos) << call;
     EXPECT_NE(call.find("2 errors"), std::string::npos) << call;
-    EXPECT_NE(call.find("3 files added, 2 changed, 1 deleted."), std::string::npos) << call;
+    EXPECT_NE(call.find("Files added: 3, changed: 2, deleted: 1."), std::string::npos) << call;
     EXPECT_NE(call.find("open-log"), std::string::npos) << call;
     EXPECT_TRUE(Tray.BalloonText.isEmpty()) << "the notice went to the desktop, not the tray";
 }
@@ -156,7 +156,7 @@ TEST_F(DesktopNoticesTest, WithoutServiceTheTrayBalloonSaysIt) {
         notices.RunEnded(FailedBackup(), true);
         EXPECT_EQ(tray.BalloonTitle, QStringLiteral("Backup of set 'Home' completed with errors"))
             << "with bus: " << withBus;
-        EXPECT_TRUE(tray.BalloonText.contains(QStringLiteral("3 files added")));
+        EXPECT_TRUE(tray.BalloonText.contains(QStringLiteral("Files added: 3")));
     }
 }
 

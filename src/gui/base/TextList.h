@@ -79,7 +79,7 @@ X(RetrievalFailed, QT_TRANSLATE_NOOP("Corvane", "Failed to retrieve version info
 // Desktop notifications when a run ends ("%1": the set's name, "%2": how it ended; counts).
 X(NoticeBackupEnded, QT_TRANSLATE_NOOP("Corvane", "Backup of set '%1' %2"))
 X(NoticeRestoreEnded, QT_TRANSLATE_NOOP("Corvane", "Restore of set '%1' %2"))
-X(NoticeCounts, QT_TRANSLATE_NOOP("Corvane", "%1 files added, %2 changed, %3 deleted."))
+X(NoticeCounts, QT_TRANSLATE_NOOP("Corvane", "Files added: %1, changed: %2, deleted: %3."))
 X(NoticeMissedSkipped, QT_TRANSLATE_NOOP("Corvane", "Scheduled event skipped"))
 X(NoticeMissedSkippedBody,
   QT_TRANSLATE_NOOP("Corvane", "The missed event for set '%1' was not run."))

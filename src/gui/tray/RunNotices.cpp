@@ -18,12 +18,13 @@ QString Summary(const CRunReport& report) {
 }
 
 QString Body(const CRunReport& report) {
-    const std::uint64_t added = report.FilesAdded.Count + report.FoldersAdded.Count;
-    const std::uint64_t deleted = report.FilesDeleted.Count + report.FoldersDeleted.Count;
     const QString outcome =
         QString::fromStdString(OutcomeLine(report.Outcome, report.Errors.size(), report.Failure));
     return outcome + QStringLiteral(".\n") +
-           Text(TextId::NoticeCounts).arg(added).arg(report.FilesModified.Count).arg(deleted);
+           Text(TextId::NoticeCounts)
+               .arg(report.FilesAdded.Count)
+               .arg(report.FilesModified.Count)
+               .arg(report.FilesDeleted.Count);
 }
 
 } // namespace
