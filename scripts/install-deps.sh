@@ -22,6 +22,10 @@ packages=(
   libcurl4-openssl-dev            # HTTP (online services) and SMTP (notification e-mail)
   python3-aiosmtpd openssl        # a real SMTP server for the mail tests, with a test certificate
   lighttpd libsqlite3-dev sqlite3 # our web service: a CGI program under lighttpd, storing in SQLite
+  libsecret-1-dev                 # the SMTP password in the desktop's keyring (Secret Service)
+  dbus dbus-daemon                # private session buses started by the tests
+  python3-dbusmock                # stand-ins for desktop services on the test bus (notifications)
+  gnome-keyring                   # a real Secret Service on the test bus
   lintian appstream dpkg-dev fakeroot man-db file libxml2-utils  # the Debian package and its checks
 )
 

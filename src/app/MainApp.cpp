@@ -6,6 +6,7 @@
 #include "app/RunSummaryFile.h"
 #include "engine/PerformAction.h"
 #include "engine/PlainReasons.h"
+#include "log/LogFile.h"
 #include "session/SessionUi.h"
 #include "settings/RegistryKey.h"
 
@@ -89,6 +90,9 @@ StartupResult CMainApp::FinishStartup(ActionPrompts& prompts, SessionUi& session
         VersionCheck(prompts);
     if (const std::error_code refused = Settings.Load(); refused.category() == StoreCategory())
         prompts.ShowMessage(StoreRefusedMessage(refused, Settings.Store().Path().string()));
+    if (Settings.PasswordMovedToVault())
+        LogEvent(Settings, LogUserEvent, 0,
+                 "The mail password was moved from the settings file to the desktop's keyring");
     if (Kind == StartKind::Plain && Settings.SchedulerActive)
         Session.OpenLastSession(sessionUi);
 

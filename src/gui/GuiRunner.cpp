@@ -13,6 +13,8 @@
 #include "gui/run/QtActionUi.h"
 #include "gui/run/QtUiExecutor.h"
 #include "gui/tray/SystemTray.h"
+#include "platform/DesktopNotifier.h"
+#include "platform/PasswordVault.h"
 #include "platform/RegistryStore.h"
 #include "platform/Sound.h"
 #include "platform/StopSignals.h"
@@ -145,6 +147,9 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
     // program ends when the main window's modal loop ends, not with the last window.
     QApplication::setQuitOnLastWindowClosed(false);
     CMainApp app(services);
+    // The mail password lives in the desktop's keyring where there is one.
+    app.Settings.Vault = SecretServiceVault();
+    const std::unique_ptr<DesktopNotifier> notifier = SessionBusNotifier();
     CDialogValues dialogValues;
     CWindowContext context{services.Registry, app.Settings, dialogValues};
     CSystemTray tray;
@@ -169,7 +174,7 @@ int RunStart(const std::vector<std::string>& args, const CServices& services,
 
     // Only now: the window starts the scheduler thread, whose first look (missed events) needs
     // the loaded settings and the last session.
-    CMainDlg window(CMainWindowDeps{app, context, ActionUi(ui), sessionUi, &tray});
+    CMainDlg window(CMainWindowDeps{app, context, ActionUi(ui), sessionUi, &tray, notifier.get()});
     EndOnStopSignals(app, window);
 
     QObject::connect(&instance, &CSingleInstance::ArgumentsReceived, &window,

@@ -50,8 +50,10 @@ bool RunScheduledEvent(const CSchedulerContext& c, std::ptrdiff_t index, const D
             return false;
         copy = c.Session.SetAt(index);
     }
-    if (ask && !c.Ui.AskRunMissedEvent(MissedEventText(copy.Name)))
+    if (ask && !c.Ui.AskRunMissedEvent(MissedEventText(copy.Name))) {
+        c.Ui.MissedEventSkipped(copy.Name);
         return false;
+    }
     ScheduledRunFlag scheduled(c.ScheduledRun);
     c.Ui.RunScheduledEvent(copy, copy.Scheduler.Action);
     // A refused run is recomputed too, so it is not repeated. The set may have gone meanwhile.

@@ -18,6 +18,8 @@ class SchedulerUi {
     // "The scheduled event for set '%s' was missed.\nDo you want to execute it now?" with Yes
     // and No and the question icon: true for Yes.
     virtual bool AskRunMissedEvent(const std::string& text) = 0;
+    // The question was answered No: the missed event of `setName` is not run.
+    virtual void MissedEventSkipped(const std::string& setName) { (void)setName; }
 
     // Copies `set` into the run-set slot and runs the action for it as a scheduled run
     // (CMainApp::PerformAction with the set and `action`); ScheduledRun is set meanwhile.

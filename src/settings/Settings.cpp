@@ -188,6 +188,7 @@ std::error_code CSettings::Load() {
     LoadScheduler(tree.FindKey(SchedulerKey()));
     SchedulerActive = IsAutostartPresent();
     SMTPPassword = DecodePassword(SMTPPassword);
+    LoadPasswordFromVault();
     return error;
 }
 
@@ -224,10 +225,57 @@ void CSettings::LoadScheduler(const RegistryKeyNode* key) {
     for (const FlagField& field : kSchedulerFlags)
         this->*field.Field = ReadFlag(key, field.Name, field.Default);
     MissedEvents = ReadNumber(key, "MissedEvents", 0);
+    RunNotifications = ReadNumber(key, "RunNotifications", RunNoticesFailures);
     PasswordMask = ReadNumber(key, "PasswordMask", kDefaultPasswordMask);
 }
 
+std::string CSettings::VaultAccountName() const {
+    return SMTPServer.Get() + ':' + SMTPLogin.Get();
+}
+
+void CSettings::LoadPasswordFromVault() {
+    VaultAccount.reset();
+    MovedToVault = false;
+    if (!Vault)
+        return;
+    const std::string account = VaultAccountName();
+    std::string kept;
+    const VaultResult found = Vault->Lookup(account, kept);
+    if (found == VaultResult::Unavailable)
+        return;
+    if (!SMTPPassword.Get().empty()) {
+        // One left in the store (an older version, or a time without a keyring) is newer
+        // than the vault's: it moves there and leaves the store.
+        if (Vault->Store(account, SMTPPassword) != VaultResult::Done)
+            return;
+        const std::error_code error = RegStore.Change([](RegistryTree& tree) {
+            RegistryKeyNode* key = tree.FindKey(SchedulerKey());
+            return key && RegistryTree::RemoveValue(*key, "SMTPPassword");
+        });
+        MovedToVault = !error;
+    } else if (found == VaultResult::Done) {
+        SMTPPassword = kept;
+    }
+    VaultAccount = account;
+}
+
+void CSettings::SavePasswordToVault() {
+    if (!Vault || !VaultAccount)
+        return;
+    const std::string account = VaultAccountName();
+    const VaultResult result =
+        SMTPPassword.Get().empty() ? Vault->Clear(account) : Vault->Store(account, SMTPPassword);
+    if (result == VaultResult::Unavailable) {
+        VaultAccount.reset(); // the store keeps it from now on
+        return;
+    }
+    if (account != *VaultAccount)
+        Vault->Clear(*VaultAccount);
+    VaultAccount = account;
+}
+
 std::error_code CSettings::Save() {
+    SavePasswordToVault();
     // All three keys in one locked change, so no reader ever sees half of them.
     const std::error_code error = RegStore.Change([&](RegistryTree& tree) {
         RegistryKeyNode& general = tree.CreateKey(GeneralKey());
@@ -254,11 +302,15 @@ std::error_code CSettings::Save() {
         SetDwordValue(scheduler, "SMTPPort", SMTPPort);
         SetDwordValue(scheduler, "SMTPLoginRequired", SMTPLoginRequired);
         SetStringValue(scheduler, "SMTPLogin", SMTPLogin);
-        SetStringValue(scheduler, "SMTPPassword", EncodePassword(SMTPPassword));
+        if (PasswordInVault())
+            RegistryTree::RemoveValue(scheduler, "SMTPPassword");
+        else
+            SetStringValue(scheduler, "SMTPPassword", EncodePassword(SMTPPassword));
         for (const FlagField& field : kSchedulerFlags)
             SetDwordValue(scheduler, field.Name, (this->*field.Field).Get());
         SetDwordValue(scheduler, "MissedEvents", MissedEvents);
         SetStringValue(scheduler, "SMTPSender", SMTPSender);
+        SetDwordValue(scheduler, "RunNotifications", RunNotifications);
         return true;
     });
     const std::error_code autostart = UpdateAutostart();

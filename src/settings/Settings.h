@@ -3,12 +3,15 @@
 // entry, the session file association and the stored form of the SMTP password.
 #pragma once
 
+#include "platform/PasswordVault.h"
 #include "platform/RegistryStore.h"
 #include "settings/SettingValue.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -28,6 +31,13 @@ constexpr uint32_t kDefaultPasswordMask = 0x9D;
 // host and port. The string value "ServiceAddress" in the Settings\General key overrides it when
 // it is an http:// or https:// address; Save never writes that value.
 constexpr const char* kDefaultServiceAddress = "https://corvane.marrowfield.example";
+
+// When a scheduled or command-line run tells the desktop how it ended (RunNotifications).
+enum RunNoticePolicy : uint32_t {
+    RunNoticesNone = 0,
+    RunNoticesFailures = 1, // completed with errors, failed, cancelled; a skipped missed event
+    RunNoticesEvery = 2,
+};
 
 // The session file type as the desktop knows it.
 constexpr const char* kSessionMimeType = "application/x-corvane-session";
@@ -107,7 +117,8 @@ class CSettings {
     SettingValue<bool> ScheduledDisplayError{true};
     SettingValue<bool> DisplayInformation{false};
     SettingValue<bool> DisplayProgress{false};
-    SettingValue<uint32_t> MissedEvents{0}; // 0 ignore, 1 notify, 2 execute
+    SettingValue<uint32_t> MissedEvents{0};                      // 0 ignore, 1 notify, 2 execute
+    SettingValue<uint32_t> RunNotifications{RunNoticesFailures}; // a RunNoticePolicy
 
     SettingValue<uint32_t> PasswordMask{kDefaultPasswordMask};
 
@@ -116,6 +127,14 @@ class CSettings {
     // Not stored: where the log's "Failed to create log file." and "Failed to write log
     // file." are shown (an error box in the windows); stderr when empty.
     std::function<void(const std::string& text)> ShowLogFailure;
+
+    // Not stored: where the SMTP password is kept instead of the store, when given one before
+    // Load. A vault that does not answer leaves the password in the store.
+    std::shared_ptr<PasswordVault> Vault;
+    // The password is kept in Vault (as of the last Load or Save).
+    bool PasswordInVault() const { return VaultAccount.has_value(); }
+    // The last Load moved a password from the store into Vault (once: it is gone from there).
+    bool PasswordMovedToVault() const { return MovedToVault; }
 
     // Fills every field from the store; creates the General, Actions and Scheduler keys.
     // Fields the store cannot give keep their defaults; the result says why it could not be
@@ -158,9 +177,15 @@ class CSettings {
     void LoadGeneral(const RegistryKeyNode* key);
     void LoadActions(const RegistryKeyNode* key);
     void LoadScheduler(const RegistryKeyNode* key);
+    // The vault's name for the password: "<server>:<login>".
+    std::string VaultAccountName() const;
+    void LoadPasswordFromVault();
+    void SavePasswordToVault();
 
     RegistryStore RegStore;
     std::string Program;
+    std::optional<std::string> VaultAccount; // the account the vault holds the password under
+    bool MovedToVault = false;
 };
 
 } // namespace corvane

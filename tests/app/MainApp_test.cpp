@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <sstream>
 
 namespace corvane {
@@ -300,6 +302,61 @@ TEST_F(MainAppTest, FileTypeQuestionOncePerVersion) {
     key.Open(HKey::CurrentUser, "Software\\%s\\%s\\Info", kMakerName, kProductName);
     key.ReadString("Version", version, "0");
     EXPECT_EQ(version, VersionNumber);
+}
+
+// A keyring in memory, for the start-up's move of the mail password.
+class MemoryVault final : public PasswordVault {
+  public:
+    VaultResult Lookup(const std::string& account, std::string& password) override {
+        const auto found = Kept.find(account);
+        if (found == Kept.end())
+            return VaultResult::NotFound;
+        password = found->second;
+        return VaultResult::Done;
+    }
+    VaultResult Store(const std::string& account, const std::string& password) override {
+        Kept[account] = password;
+        return VaultResult::Done;
+    }
+    VaultResult Clear(const std::string& account) override {
+        return Kept.erase(account) ? VaultResult::Done : VaultResult::NotFound;
+    }
+    std::map<std::string, std::string> Kept;
+};
+
+TEST_F(MainAppTest, StartMovesAStoredMailPasswordIntoTheKeyringOnceWithALogLine) {
+    const std::string log = S("corvane.log");
+    {
+        CSettings settings(Services.Registry, Services.ProgramPath);
+        settings.LogActivate = true;
+        settings.LogFileName = log;
+        settings.SMTPServer = "mail.example.org";
+        settings.SMTPLogin = "ann";
+        settings.SMTPPassword = "s3cret pass";
+        ASSERT_FALSE(settings.Save());
+    }
+    const std::filesystem::path store = Services.Registry.Path();
+    ASSERT_NE(test::ReadFile(store).find("\"SMTPPassword\""), std::string::npos);
+
+    const auto vault = std::make_shared<MemoryVault>();
+    for (int start = 0; start < 2; ++start) {
+        CMainApp app(Services);
+        app.Settings.Vault = vault;
+        ASSERT_EQ(app.Startup({}, Ui, SessionUiOut, /*withWindows=*/false),
+                  StartupResult::MainWindow);
+        EXPECT_EQ(app.Settings.GetSMTPPassword(), "s3cret pass") << "start " << start;
+        EXPECT_TRUE(app.Settings.PasswordInVault());
+    }
+    EXPECT_EQ(vault->Kept,
+              (std::map<std::string, std::string>{{"mail.example.org:ann", "s3cret pass"}}));
+    EXPECT_EQ(test::ReadFile(store).find("SMTPPassword"), std::string::npos);
+    const std::string logText = test::ReadFile(log);
+    EXPECT_NE(logText.find("moved from the settings file to the desktop's keyring"),
+              std::string::npos)
+        << logText;
+    EXPECT_EQ(logText.find("keyring"), logText.rfind("keyring"))
+        << "logged on the first start only";
+    EXPECT_EQ(logText.find("s3cret"), std::string::npos) << "never the password itself";
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include "app/MainApp.h"
 #include "gui/base/ImageComboBox.h"
+#include "gui/log/ViewLogDlg.h"
 #include "gui/main/WindowScheduler.h"
 #include "gui/schedule/ScheduleEventDlg.h"
+#include "platform/DesktopNotifier.h"
 #include "scheduler/LastEvent.h"
 #include "session/Session.h"
 #include "settings/Settings.h"
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -57,8 +60,8 @@ struct MainDlgSchedulerTest : test::MainWindowFixture {
     }
     CSchedule& Schedule() { return App->Session.SetAt(0).Scheduler; }
 
-    void Open() {
-        Window = std::make_unique<CMainDlg>(Deps());
+    void Open(DesktopNotifier* notifier = nullptr) {
+        Window = std::make_unique<CMainDlg>(Deps(nullptr, notifier));
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     }
@@ -92,6 +95,47 @@ TEST_F(MainDlgSchedulerTest, DueEventRunsTheSetThroughTheWindow) {
 
 // The computer was off at 10:00: at the next start the window asks once; No skips the run, Yes
 // runs the set at once.
+// The desktop's side of notifications is tested against its mock service; here only what the
+// window hands it and what it does with the answer.
+class RecordingNotifier final : public DesktopNotifier {
+  public:
+    bool Available() override { return true; }
+    bool Post(const DesktopNotice& notice) override {
+        Posted.push_back(notice);
+        return true;
+    }
+    std::vector<DesktopNotice> Posted;
+};
+
+TEST_F(MainDlgSchedulerTest, ScheduledRunTellsTheDesktopAndItsActionOpensTheLog) {
+    App->Settings.MissedEvents = 0;
+    App->Settings.RunNotifications = RunNoticesEvery;
+    App->Settings.LogActivate = true;
+    App->Settings.LogFileName = S("corvane.log");
+    RecordingNotifier notifier;
+    Open(&notifier);
+    const std::int64_t due = test::Local(2026, 6, 1, 10, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Schedule().NextEvent == due; }, 5000));
+    Clock.Time = due;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.Posted.empty(); }, 5000));
+    ASSERT_EQ(notifier.Posted.size(), 1u);
+    EXPECT_EQ(notifier.Posted[0].Summary, "Backup of set 'Letters' completed");
+    EXPECT_NE(notifier.Posted[0].Body.find("Files added: 1, changed: 0, deleted: 0."), std::string::npos)
+        << notifier.Posted[0].Body;
+    EXPECT_TRUE(notifier.Posted[0].OpenLogAction);
+
+    ASSERT_TRUE(notifier.OnOpenLog);
+    QTimer::singleShot(0, [&notifier] { notifier.OnOpenLog(); });
+    CViewLogDlg* log = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            log = Window->findChild<CViewLogDlg*>();
+            return log && log->isVisible();
+        },
+        5000));
+    log->reject();
+}
+
 TEST_F(MainDlgSchedulerTest, MissedEventIsAskedInAMessageBox) {
     for (const bool run : {false, true}) {
         SCOPED_TRACE(run ? "Yes" : "No");

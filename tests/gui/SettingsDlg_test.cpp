@@ -138,6 +138,7 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     Tick("displayProgress", true);
     Tick("displaySummary", true);
     Tick("displayError", false);
+    As<QComboBox>("displayNotices").setCurrentIndex(0); // none
     Tick("missedExecute", true);
     EXPECT_EQ(As<QLineEdit>("schedulerPassword").echoMode(), QLineEdit::Password);
     ClickOk();
@@ -178,6 +179,7 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     EXPECT_EQ(s.SMTPLogin.Get(), "ann");
     EXPECT_EQ(s.SMTPPassword.Get(), "s3cret pass");
     EXPECT_EQ(s.SMTPSender.Get(), "backups@example.org");
+    EXPECT_EQ(s.RunNotifications, static_cast<std::uint32_t>(RunNoticesNone));
     EXPECT_TRUE(s.TrayHideIdle);
     EXPECT_FALSE(s.TrayAnimate);
     EXPECT_FALSE(s.TrayPlaySound);
@@ -251,7 +253,7 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
                 << name.toStdString();
         }
     }
-    EXPECT_EQ(tips, 45); // with the sender address
+    EXPECT_EQ(tips, 46); // with the sender address and the notification choice
 }
 
 TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {

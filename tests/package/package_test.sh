@@ -48,7 +48,7 @@ diff -u "$expected" "$work/actual" || fail "the package's files differ from the 
 
 # The dependencies are computed from the programs' libraries.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6 libcurl4 libcanberra0 qt6-qpa-plugins libqt6svg6; do
+for library in libc6 libqt6widgets6 libqt6dbus6 libsecret-1-0 libcurl4 libcanberra0 qt6-qpa-plugins libqt6svg6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 # The console program is Qt-free and needs no shared library at all.

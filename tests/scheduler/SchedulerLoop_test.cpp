@@ -77,6 +77,7 @@ class RecordingUi final : public SchedulerUi {
         Answers.pop_front();
         return answer;
     }
+    void MissedEventSkipped(const std::string& setName) override { Skipped.push_back(setName); }
     void RunScheduledEvent(const CSet& set, std::int32_t action) override {
         Runs.push_back(
             {set.Name, action, Clock.Now(), ScheduledRunFlag.load(), std::this_thread::get_id()});
@@ -93,6 +94,7 @@ class RecordingUi final : public SchedulerUi {
 
     std::deque<bool> Answers;
     std::vector<std::string> Asked;
+    std::vector<std::string> Skipped; // the sets whose missed event was answered No
     std::vector<Run> Runs;
     std::function<void(const CSet&)> OnRun;
 
@@ -380,6 +382,7 @@ TEST_F(SchedulerTest, AfterAMissedEventRanTheNextIsTomorrow) {
     EXPECT_NE(Ui.Asked[1].find("'Photos'"), std::string::npos);
     ASSERT_EQ(Ui.Runs.size(), 1u);
     EXPECT_EQ(Ui.Runs[0].Set, "Photos");
+    EXPECT_EQ(Ui.Skipped, std::vector<std::string>{"Work"});
     EXPECT_EQ(Show(Session.SetAt(1).Scheduler.NextEvent), "Wed 2026-05-06 10:30:00 CEST");
 
     // Nothing more runs today.

@@ -70,7 +70,8 @@ Snapshot Take(const CSettings& s) {
             {"ScheduledDisplayError", n(s.ScheduledDisplayError)},
             {"DisplayInformation", n(s.DisplayInformation)},
             {"DisplayProgress", n(s.DisplayProgress)},
-            {"MissedEvents", n(s.MissedEvents)}};
+            {"MissedEvents", n(s.MissedEvents)},
+            {"RunNotifications", n(s.RunNotifications)}};
 }
 
 const Snapshot kDefaults = {{"GridlinesList", "0"},
@@ -115,7 +116,8 @@ const Snapshot kDefaults = {{"GridlinesList", "0"},
                             {"ScheduledDisplayError", "1"},
                             {"DisplayInformation", "0"},
                             {"DisplayProgress", "0"},
-                            {"MissedEvents", "0"}};
+                            {"MissedEvents", "0"},
+                            {"RunNotifications", "1"}};
 
 // Every field away from its default.
 void SetOthers(CSettings& s) {
@@ -162,6 +164,7 @@ void SetOthers(CSettings& s) {
     s.DisplayInformation = true;
     s.DisplayProgress = true;
     s.MissedEvents = 2;
+    s.RunNotifications = RunNoticesEvery;
 }
 
 std::vector<std::string> ValueNames(const RegistryTree& tree, const std::string& key) {
@@ -266,7 +269,7 @@ TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldInTheStatedLayout) {
                                         "SMTPPassword", "TrayHideIdle", "TrayAnimate",
                                         "TrayPlaySound", "TrayBalloons", "DisplaySummary",
                                         "DisplayError", "DisplayInformation", "DisplayProgress",
-                                        "MissedEvents", "SMTPSender"}));
+                                        "MissedEvents", "SMTPSender", "RunNotifications"}));
 
     // The two DisplaySummary values are separate fields with their own keys.
     CRegistryKey key{RegistryStore(StorePath())};

@@ -41,6 +41,8 @@ public:
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        // Desktop services (notifications, the keyring) only on buses the tests start.
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
     void TearDown() override {
         std::error_code ec;

@@ -230,6 +230,10 @@ const CToolTip kSettingsWindowTips[] = {
     {"displayInformation",
      QT_TRANSLATE_NOOP("ToolTip",
                        "Display the file information dialog when scheduled events are executed.")},
+    {"displayNotices",
+     QT_TRANSLATE_NOOP("ToolTip", "Choose when the desktop shows a notification as a scheduled or "
+                                  "command-line run ends: never, when it had errors, failed or "
+                                  "was cancelled, or after every run.")},
     {"displayProgress",
      QT_TRANSLATE_NOOP("ToolTip",
                        "Displays a progress dialog when scheduled events are executed.")},

@@ -75,3 +75,17 @@ X(CommentEmpty, QT_TRANSLATE_NOOP("Corvane", "The 'Comment' field cannot be empt
 X(FeedbackSent, QT_TRANSLATE_NOOP("Corvane", "Your feedback was sent successfully!"))
 X(NoReturnCode, QT_TRANSLATE_NOOP("Corvane", "Failed to get return code for operation."))
 X(RetrievalFailed, QT_TRANSLATE_NOOP("Corvane", "Failed to retrieve version information (%1)."))
+
+// Desktop notifications when a run ends ("%1": the set's name, "%2": how it ended; counts).
+X(NoticeBackupEnded, QT_TRANSLATE_NOOP("Corvane", "Backup of set '%1' %2"))
+X(NoticeRestoreEnded, QT_TRANSLATE_NOOP("Corvane", "Restore of set '%1' %2"))
+X(NoticeCounts, QT_TRANSLATE_NOOP("Corvane", "Files added: %1, changed: %2, deleted: %3."))
+X(NoticeMissedSkipped, QT_TRANSLATE_NOOP("Corvane", "Scheduled event skipped"))
+X(NoticeMissedSkippedBody,
+  QT_TRANSLATE_NOOP("Corvane", "The missed event for set '%1' was not run."))
+
+// The e-mail page: where the password is kept.
+X(PasswordInKeyring, QT_TRANSLATE_NOOP("Corvane", "The password is kept in the desktop's keyring."))
+X(PasswordInSettingsFile,
+  QT_TRANSLATE_NOOP("Corvane", "The password is kept in Corvane's settings file, readable only "
+                               "by you."))

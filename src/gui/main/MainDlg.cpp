@@ -10,6 +10,9 @@
 #include "gui/main/FolderListPanel.h"
 #include "gui/main/SessionCommands.h"
 #include "gui/main/WindowScheduler.h"
+#include "gui/tray/RunNotices.h"
+#include "gui/tray/SystemTray.h"
+#include "platform/DesktopNotifier.h"
 #include "settings/Settings.h"
 
 #include <QCloseEvent>
@@ -77,13 +80,18 @@ CMainDlg::CMainDlg(CMainWindowDeps deps, QWidget* parent)
     Refresh();
     Panel->List().Sort(0, 1);
 
-    SchedulerRuns = std::make_unique<CWindowScheduler>(*this, Deps.App, Deps.RunUi);
+    Notices = std::make_unique<CRunNotices>(Deps.App.Settings, Deps.Notifier, Deps.Tray);
+    if (Deps.Notifier)
+        Deps.Notifier->OnOpenLog = [this] { RunCommand(MainCommand::Log); };
+    SchedulerRuns = std::make_unique<CWindowScheduler>(*this, Deps.App, Deps.RunUi, Notices.get());
     SchedulerRuns->Start();
 }
 
 CMainDlg::~CMainDlg() {
     // Before the window's parts go: a handed-over run or question needs them.
     SchedulerRuns.reset();
+    if (Deps.Notifier)
+        Deps.Notifier->OnOpenLog = nullptr;
 }
 
 CSet* CMainDlg::ActiveSet() const {
@@ -206,6 +214,8 @@ void CMainDlg::StartCommandLineRun() {
     Close->CommandLineRunStarted();
     // Its outcome, refusals included, is in the app's report of the run.
     Deps.App.RunCommandLineAction(Deps.RunUi);
+    // The program ends with the run, so there is no log window left to offer.
+    Notices->RunEnded(Deps.App.LastRun, /*canOpenLog=*/false);
     Close->CloseChildWindows();
     Close->End(QDialog::Accepted);
 }

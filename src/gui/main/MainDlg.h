@@ -32,6 +32,7 @@ class QSizeGrip;
 namespace corvane {
 class CBackup;
 class CMainApp;
+class DesktopNotifier;
 class CSet;
 class SessionUi;
 struct CDropResult;
@@ -40,6 +41,7 @@ struct CDropResult;
 namespace corvane::gui {
 
 class CCloseSteps;
+class CRunNotices;
 class CFolderListPanel;
 class CImageComboBox;
 class CSessionCommands;
@@ -52,6 +54,7 @@ struct CMainWindowDeps {         // everything outlives the window
     ActionUi RunUi;              // the action run's windows
     SessionUi& SessionPrompts;   // save question, file dialogs, messages of New/Open/Save/Close
     CSystemTray* Tray = nullptr; // the notification-area icon; none in some tests
+    DesktopNotifier* Notifier = nullptr; // desktop notifications; none: the tray's balloons
 };
 
 class CMainDlg final : public QMainWindow, public CServicedWindow {
@@ -199,6 +202,7 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     int ResultCode = -1;
     COnlineHooks Online;
     // Last member: its thread stops before anything it reaches goes away.
+    std::unique_ptr<CRunNotices> Notices;
     std::unique_ptr<CWindowScheduler> SchedulerRuns;
 };
 

@@ -4,6 +4,7 @@
 #include "app/MainApp.h"
 #include "gui/base/CallMailbox.h"
 #include "gui/base/FormHelpers.h"
+#include "gui/tray/RunNotices.h"
 #include "settings/Settings.h"
 
 #include <QMessageBox>
@@ -11,8 +12,10 @@
 
 namespace corvane::gui {
 
-CWindowScheduler::CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runUi)
-    : Window(window), App(app), RunUi(runUi), Mailbox(std::make_unique<CCallMailbox>(nullptr)) {
+CWindowScheduler::CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runUi,
+                                   CRunNotices* notices)
+    : Window(window), App(app), RunUi(runUi), Notices(notices),
+      Mailbox(std::make_unique<CCallMailbox>(nullptr)) {
     // The thread goes before the mailbox (member order), so the pointer stays good for it.
     UiPoster poster = [mailbox = Mailbox.get()](std::function<void()> call) {
         mailbox->Post(std::move(call));
@@ -39,9 +42,16 @@ bool CWindowScheduler::AskRunMissedEvent(const std::string& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+void CWindowScheduler::MissedEventSkipped(const std::string& setName) {
+    if (Notices)
+        Notices->MissedEventSkipped(setName);
+}
+
 void CWindowScheduler::RunScheduledEvent(const CSet& set, std::int32_t action) {
     RunSet = set;
     App.PerformAction(RunUi, -1, 0, &RunSet, action);
+    if (Notices)
+        Notices->RunEnded(App.LastRun, /*canOpenLog=*/true);
 }
 
 } // namespace corvane::gui

@@ -18,12 +18,14 @@ class CMainApp;
 namespace corvane::gui {
 
 class CCallMailbox;
+class CRunNotices;
 
 class CWindowScheduler final : public SchedulerUi {
   public:
-    // `window` receives the handed-over calls and owns the questions; everything outlives
-    // this object.
-    CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runUi);
+    // `window` receives the handed-over calls and owns the questions; `notices` (may be null)
+    // tells the desktop how runs ended. Everything outlives this object.
+    CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runUi,
+                     CRunNotices* notices = nullptr);
     // Made on the window's thread. The destructor stops the thread; a call already handed over
     // and not begun is dropped.
     ~CWindowScheduler() override;
@@ -33,6 +35,7 @@ class CWindowScheduler final : public SchedulerUi {
     void Start();
 
     bool AskRunMissedEvent(const std::string& text) override;
+    void MissedEventSkipped(const std::string& setName) override;
     void RunScheduledEvent(const CSet& set, std::int32_t action) override;
 
     // The copy the last scheduled run worked on.
@@ -42,6 +45,7 @@ class CWindowScheduler final : public SchedulerUi {
     QWidget& Window;
     CMainApp& App;
     ActionUi RunUi;
+    CRunNotices* Notices;
     CSet RunSet;
     // The thread's hand-overs to the window's thread, under a lock ThreadSanitizer sees.
     std::unique_ptr<CCallMailbox> Mailbox;

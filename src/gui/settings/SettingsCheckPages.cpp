@@ -234,7 +234,25 @@ CSettingsDisplayDlg::CSettingsDisplayDlg(const CSettings& settings, QWidget* par
               {"displayError", tr("Show error message if error occurs (otherwise ignore)"),
                &CSettings::ScheduledDisplayError},
           },
-          {}, parent) {}
+          {}, parent),
+      Notices(new QComboBox(this)) {
+    Notices->setObjectName(QStringLiteral("displayNotices"));
+    // In RunNoticePolicy order: the index is the stored value.
+    Notices->addItems({tr("None"), tr("Failures only"), tr("Every run")});
+    const std::uint32_t policy = settings.RunNotifications;
+    Notices->setCurrentIndex(
+        static_cast<int>(policy <= RunNoticesEvery ? policy : RunNoticesFailures));
+    auto* form = MakeForm();
+    AddFormRow(form, tr("&Desktop notification when a run ends:"), Notices,
+               QStringLiteral("displayNoticesLabel"));
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertLayout(column->count() - 1, form); // above the closing stretch
+}
+
+void CSettingsDisplayDlg::Store(CSettings& settings) const {
+    CSettingsCheckPage::Store(settings);
+    settings.RunNotifications = static_cast<std::uint32_t>(Notices->currentIndex());
+}
 
 CSettingsMissedDlg::CSettingsMissedDlg(const CSettings& settings, QWidget* parent)
     : CSettingsRadioPage(settings, &CSettings::MissedEvents,

@@ -14,6 +14,7 @@
 class QButtonGroup;
 class QComboBox;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -113,10 +114,16 @@ class CSettingsTrayDlg final : public CSettingsCheckPage {
     explicit CSettingsTrayDlg(const CSettings& settings, QWidget* parent = nullptr);
 };
 
+// The Display page also chooses when the desktop is told how a run ended.
 class CSettingsDisplayDlg final : public CSettingsCheckPage {
     Q_OBJECT
   public:
     explicit CSettingsDisplayDlg(const CSettings& settings, QWidget* parent = nullptr);
+
+    void Store(CSettings& settings) const override;
+
+  private:
+    QComboBox* Notices;
 };
 
 class CSettingsMissedDlg final : public CSettingsRadioPage {

@@ -1,6 +1,7 @@
 #include "gui/settings/SettingsSchedulerDlg.h"
 
 #include "gui/base/FormHelpers.h"
+#include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
 #include "scheduler/MailDelivery.h"
 #include "settings/Settings.h"
@@ -39,8 +40,12 @@ CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget*
       PasswordLabel(
           MakeLabel(this, tr("Password"), Password, QStringLiteral("schedulerPasswordLabel"))),
       Sender(MakeLineEdit(this, QStringLiteral("schedulerSender"),
-                          QString::fromStdString(settings.SMTPSender.Get()),
-                          tr("Sender address"))) {
+                          QString::fromStdString(settings.SMTPSender.Get()), tr("Sender address"))),
+      PasswordPlace(MakeLabel(this,
+                              Text(settings.PasswordInVault() ? TextId::PasswordInKeyring
+                                                              : TextId::PasswordInSettingsFile),
+                              nullptr, QStringLiteral("schedulerPasswordPlace"))) {
+    PasswordPlace->setWordWrap(true);
     // Enter while the button has the focus runs it; elsewhere Enter is the window's OK.
     Check->setAutoDefault(true);
     Port->setMaxLength(5);
@@ -60,6 +65,7 @@ CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget*
     form->addRow(LoginRequired);
     form->addRow(LoginLabel, Login);
     form->addRow(PasswordLabel, Password);
+    form->addRow(QString(), PasswordPlace);
     AddFormRow(form, tr("Sender address"), Sender, QStringLiteral("schedulerSenderLabel"));
     Port->setMaximumWidth(Port->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 10);
     QGroupBox* smtp = MakeGroup(this, tr("SMTP Settings"), {}, form);

@@ -40,6 +40,7 @@ class CSettingsSchedulerDlg final : public CSettingsPage {
     QLabel* LoginLabel;
     QLabel* PasswordLabel;
     QLineEdit* Sender;
+    QLabel* PasswordPlace; // where the password is kept: the keyring or the settings file
     bool CheckRunning = false;
     // Last member: nothing it posts runs once the page is being destroyed.
     CBackgroundWork CheckWork{this};

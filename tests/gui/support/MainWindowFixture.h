@@ -47,8 +47,9 @@ struct MainWindowFixture : TempDirTest {
         TempDirTest::TearDown();
     }
 
-    gui::CMainWindowDeps Deps(gui::CSystemTray* tray = nullptr) {
-        return {*App, *Context, ActionUi(RunUi), Prompts, tray};
+    gui::CMainWindowDeps Deps(gui::CSystemTray* tray = nullptr,
+                              DesktopNotifier* notifier = nullptr) {
+        return {*App, *Context, ActionUi(RunUi), Prompts, tray, notifier};
     }
 };
 
