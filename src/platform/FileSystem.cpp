@@ -6,6 +6,7 @@
 
 #include "platform/ChosenFolders.h"
 #include "platform/CopyMetadata.h"
+#include "platform/ExtendedAttributes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -272,7 +273,8 @@ std::error_code AddOwnerWrite(const std::string& path) {
 }
 
 std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
-                                   const CCopyFlags& flags, bool times, bool ownerFull) {
+                                   const CCopyFlags& flags, bool times, bool ownerFull,
+                                   CCopyOutcome* outcome) {
     FdGuard source;
     if (auto error = OpenBeneath(from, O_RDONLY | O_DIRECTORY, source))
         return error;
@@ -285,6 +287,12 @@ std::error_code CopyFolderMetadata(const std::string& from, const std::string& t
     if (flags.KeepOwner && ::fchown(target.Get(), st.st_uid, st.st_gid) != 0 &&
         !KeepsNoModes(errno))
         return LastError();
+    // Before the mode, which sets the access ACL's mask from the group bits as on the source.
+    bool notKept = false;
+    if (auto error = CopyExtendedAttributes(source.Get(), target.Get(), true, notKept))
+        return error;
+    if (outcome)
+        outcome->AttributesNotKept = notKept;
     struct stat copy {};
     if (::fstat(target.Get(), &copy) != 0)
         return LastError();
@@ -378,14 +386,15 @@ std::error_code CLocalFileSystem::ReadTargetFolder(const std::string& folderPath
 }
 
 std::error_code CLocalFileSystem::CopyFile(const std::string& from, const std::string& to,
-                                           const CCopyFlags& flags, const CopyProgress& progress) {
-    return CopyFileItem(from, to, flags, CopyOptions, progress);
+                                           const CCopyFlags& flags, const CopyProgress& progress,
+                                           CCopyOutcome* outcome) {
+    return CopyFileItem(from, to, flags, CopyOptions, progress, outcome);
 }
 
 std::error_code CLocalFileSystem::CopyFolderMetadata(const std::string& from, const std::string& to,
                                                      const CCopyFlags& flags, bool times,
-                                                     bool ownerFull) {
-    return corvane::CopyFolderMetadata(from, to, flags, times, ownerFull);
+                                                     bool ownerFull, CCopyOutcome* outcome) {
+    return corvane::CopyFolderMetadata(from, to, flags, times, ownerFull, outcome);
 }
 
 std::error_code CLocalFileSystem::RemoveTree(const std::string& path) {
