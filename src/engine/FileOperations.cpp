@@ -218,6 +218,21 @@ Removal RemoveListedItem(CActionRun& run, CTrashBatch& gathering, const std::str
     }
 }
 
+// Logs, once per entry, that its target's file system keeps no extended attributes or ACLs:
+// the copies are good, but lack them.
+void NoteAttributesNotKept(CActionRun& run, const CBackup& entry) {
+    for (const CBackup* told : run.AttributesNotKept)
+        if (told == &entry)
+            return;
+    run.AttributesNotKept.push_back(&entry);
+    const bool backup = run.Action() == ActionKind::Backup;
+    LogEvent(run.Settings, run.Scheduled ? LogScheduledEvent : LogUserEvent,
+             ActionNumber(run.Action()),
+             "The %s folder's file system does not keep extended attributes or ACLs: %s",
+             backup ? "backup" : "source",
+             (backup ? entry.DestinationFolder : entry.SourceFolder).c_str());
+}
+
 } // namespace
 
 bool EnableCapability(Capability capability, bool enable) {
@@ -231,9 +246,12 @@ std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, cons
         run.FileMoved(done);
         return !run.Cancelled();
     };
-    if (auto error =
-            run.Files.CopyFile(from, to, CCopyFlags{failIfExists, run.KeepOwner()}, progress))
+    const CCopyFlags flags{failIfExists, run.KeepOwner(), run.Settings.VerifyCopies.Get()};
+    CCopyOutcome outcome;
+    if (auto error = run.Files.CopyFile(from, to, flags, progress, &outcome))
         return error;
+    if (outcome.AttributesNotKept)
+        NoteAttributesNotKept(run, entry);
     if (!SecurityWanted(run, entry) || run.CopySecurity.load() != 1)
         return {};
     CSecurityBlock block;
@@ -293,6 +311,16 @@ int RemoveItems(CActionRun& run, const CFileInfoRefList& folders, const CFileInf
         }
     }
     return 1;
+}
+
+std::error_code CopyFolderMetadataOf(CActionRun& run, const CBackup& entry, const std::string& from,
+                                     const std::string& to, bool times, bool ownerFull) {
+    CCopyOutcome outcome;
+    const std::error_code error = run.Files.CopyFolderMetadata(
+        from, to, CCopyFlags{false, run.KeepOwner()}, times, ownerFull, &outcome);
+    if (outcome.AttributesNotKept)
+        NoteAttributesNotKept(run, entry);
+    return error;
 }
 
 void LogFolderMetadataFailure(CActionRun& run, const std::string& folder, std::error_code error) {

@@ -211,6 +211,9 @@ class CActionRun {
     FileSystem& Files;
     // Every failure the pass logged and did not try again.
     CRunErrors Errors;
+    // The entries whose target was found to keep no extended attributes or ACLs, each told
+    // in the log once (worker only).
+    std::vector<const CBackup*> AttributesNotKept;
 
   private:
     const bool KeepOwnerAllowed;
