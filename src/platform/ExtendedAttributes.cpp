@@ -45,6 +45,9 @@ std::error_code RemoveInherited(int to, bool folder, const std::vector<char>& na
     for (const char* name : {AccessAcl, DefaultAcl}) {
         if ((name == DefaultAcl && !folder) || Listed(names, name))
             continue;
+        // Asked first: removing even an absent ACL needs the right to change it.
+        if (::fgetxattr(to, name, nullptr, 0) < 0)
+            continue;
         if (::fremovexattr(to, name) != 0 && errno != ENODATA && !Refused(errno))
             return LastError();
     }

@@ -384,8 +384,12 @@ std::error_code VerifyCopy(int out, off_t size, CContentChunks& chunks, const CC
                            const std::string& path) {
     if (options.BeforeVerify)
         options.BeforeVerify(path);
-    // Only clean pages can be dropped: the data goes to the disk first.
-    if (::fdatasync(out) != 0)
+    // Only clean pages can be dropped, so the data goes to the disk first: written out and
+    // waited for, without the journal commit and cache flush of fdatasync, which cost ten
+    // times as much per file (making the backup durable is the end of the pass's business).
+    constexpr unsigned WriteOut =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (::sync_file_range(out, 0, 0, WriteOut) != 0 && ::fdatasync(out) != 0)
         return LastError();
     ::posix_fadvise(out, 0, 0, POSIX_FADV_DONTNEED);
     std::uint32_t crc = 0xFFFFFFFF;

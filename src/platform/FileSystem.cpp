@@ -288,9 +288,10 @@ std::error_code CopyFolderMetadata(const std::string& from, const std::string& t
         !KeepsNoModes(errno))
         return LastError();
     // Before the mode, which sets the access ACL's mask from the group bits as on the source.
+    // A failure here (a folder of another user) still lets the mode and times be set.
     bool notKept = false;
-    if (auto error = CopyExtendedAttributes(source.Get(), target.Get(), true, notKept))
-        return error;
+    const std::error_code attributes =
+        CopyExtendedAttributes(source.Get(), target.Get(), true, notKept);
     if (outcome)
         outcome->AttributesNotKept = notKept;
     struct stat copy {};
@@ -300,11 +301,11 @@ std::error_code CopyFolderMetadata(const std::string& from, const std::string& t
     if ((copy.st_mode & 07777) != mode && ::fchmod(target.Get(), mode) != 0 && !KeepsNoModes(errno))
         return LastError();
     if (!times)
-        return {};
+        return attributes;
     const struct timespec stamps[2] = {st.st_atim, st.st_mtim};
     if (::futimens(target.Get(), stamps) != 0)
         return LastError();
-    return {};
+    return attributes;
 }
 
 std::error_code ReadFileContent(const std::string& path, std::uint64_t offset, std::uint64_t length,
