@@ -109,6 +109,7 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     Tick("actionsPlaySound", false);
     Tick("actionsPostShutdown", true);
     Tick("actionsDisplayError", false);
+    Tick("actionsVerifyCopies", true);
     Type("actionsMassDeleteCount", "25");
     Type("actionsMassDeletePercent", "0");
     Tick("backupOverwrite", true);
@@ -156,6 +157,7 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     EXPECT_FALSE(s.PlaySound);
     EXPECT_TRUE(s.PostShutdown);
     EXPECT_FALSE(s.DisplayError);
+    EXPECT_TRUE(s.VerifyCopies);
     EXPECT_EQ(s.MassDeleteCount, 25u);
     EXPECT_EQ(s.MassDeletePercent, 0u);
     EXPECT_TRUE(s.BackupOverwrite);
