@@ -73,7 +73,7 @@ TEST_F(CopyAttributesTest, FileAttributesAndAclArriveEqual) {
     SetAttribute(S("src/file.txt"), "user.origin", "camera");
     SetAttribute(S("src/file.txt"), "user.empty", "");
     Shell("setfacl -m u:nobody:rwx,g::r-x '" + S("src/file.txt") + "' && chmod 0640 '" +
-        S("src/file.txt") + "'");
+          S("src/file.txt") + "'");
     ASSERT_NE(Acl(S("src/file.txt")).find("#effective:r--"), std::string::npos);
     WriteFile(P("dst/replaced.txt"), "old");
 
@@ -115,7 +115,7 @@ TEST_F(CopyAttributesTest, FolderAclsAndAttributesArriveEqual) {
     std::filesystem::create_directories(P("dst/folder"));
     SetAttribute(S("src/folder"), "user.tag", "photos");
     Shell("setfacl -m u:nobody:r-x -d -m u:nobody:rwx,g::r-x '" + S("src/folder") +
-        "' && chmod 0750 '" + S("src/folder") + "'");
+          "' && chmod 0750 '" + S("src/folder") + "'");
 
     CCopyOutcome outcome;
     ASSERT_FALSE(
