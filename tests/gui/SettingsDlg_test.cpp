@@ -246,7 +246,7 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
                 << name.toStdString();
         }
     }
-    EXPECT_EQ(tips, 45); // with the sender address
+    EXPECT_EQ(tips, 46); // with the sender address and Verify copies
 }
 
 TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {
