@@ -184,7 +184,8 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry, const std::vector<std::stri
     if (!CopyTreeFiles(run, entry, entry.EditSourceFiles(), entry.SourceFolder, BackupRoot(entry),
                        rules))
         return false;
-    FinishTreeFolders(run, *entry.SourceFiles(), entry.SourceFolder, BackupRoot(entry), true);
+    FinishTreeFolders(run, entry, *entry.SourceFiles(), entry.SourceFolder, BackupRoot(entry),
+                      true);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // CRC-32 (ISO 3309, zlib, PNG) of a file, resumable through the record's checksum state.
 #pragma once
 
+#include "platform/Crc32.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <system_error>
@@ -9,13 +11,6 @@ namespace corvane {
 
 struct CFileInfo;
 class FileSystem;
-
-// Feeds `size` bytes into a running CRC-32 value (start 0xFFFFFFFF, final XOR 0xFFFFFFFF
-// left to the caller).
-std::uint32_t Crc32Update(std::uint32_t running, const void* data, std::size_t size);
-
-// The CRC-32 of `data` (initial value and final XOR applied).
-std::uint32_t Crc32(const void* data, std::size_t size);
 
 // The checksum of the file at record.Path in `files`, whose length is taken to be record.Size.
 // Resumes from record.Checksum / record.ChecksumBytes and stores the progress there, so a finished

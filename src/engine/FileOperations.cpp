@@ -231,12 +231,12 @@ Removal RemoveListedItem(CActionRun& run, CTrashBatch& gathering, const std::str
 // the versions folder, so the backup is whole at every moment; where a file system has no hard
 // links it is moved there, and moved back should the copy fail.
 std::error_code CopyKeepingVersion(CActionRun& run, const std::string& from, const std::string& to,
-                                   bool failIfExists, const CopyProgress& progress) {
-    const CCopyFlags flags{failIfExists, run.KeepOwner()};
+                                   const CCopyFlags& flags, const CopyProgress& progress,
+                                   CCopyOutcome* outcome) {
     CDirEntry existing;
-    if (!run.Versions || run.Action() != ActionKind::Backup || failIfExists ||
+    if (!run.Versions || run.Action() != ActionKind::Backup || flags.FailIfExists ||
         run.Files.StatEntry(to, existing) || existing.IsFolder())
-        return run.Files.CopyFile(from, to, flags, progress);
+        return run.Files.CopyFile(from, to, flags, progress, outcome);
     std::string kept;
     bool moved = false;
     if (run.Versions->Keep(to, true, kept)) {
@@ -244,7 +244,7 @@ std::error_code CopyKeepingVersion(CActionRun& run, const std::string& from, con
             return error;
         moved = true;
     }
-    const std::error_code error = run.Files.CopyFile(from, to, flags, progress);
+    const std::error_code error = run.Files.CopyFile(from, to, flags, progress, outcome);
     if (error) {
         if (moved)
             run.Files.MoveItem(kept, to);
@@ -252,6 +252,21 @@ std::error_code CopyKeepingVersion(CActionRun& run, const std::string& from, con
             run.Files.RemoveTree(kept);
     }
     return error;
+}
+
+// Logs, once per entry, that its target's file system keeps no extended attributes or ACLs:
+// the copies are good, but lack them.
+void NoteAttributesNotKept(CActionRun& run, const CBackup& entry) {
+    for (const CBackup* told : run.AttributesNotKept)
+        if (told == &entry)
+            return;
+    run.AttributesNotKept.push_back(&entry);
+    const bool backup = run.Action() == ActionKind::Backup;
+    LogEvent(run.Settings, run.Scheduled ? LogScheduledEvent : LogUserEvent,
+             ActionNumber(run.Action()),
+             "The %s folder's file system does not keep extended attributes or ACLs: %s",
+             backup ? "backup" : "source",
+             (backup ? entry.DestinationFolder : entry.SourceFolder).c_str());
 }
 
 } // namespace
@@ -267,8 +282,12 @@ std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, cons
         run.FileMoved(done);
         return !run.Cancelled();
     };
-    if (auto error = CopyKeepingVersion(run, from, to, failIfExists, progress))
+    const CCopyFlags flags{failIfExists, run.KeepOwner(), run.Settings.VerifyCopies.Get()};
+    CCopyOutcome outcome;
+    if (auto error = CopyKeepingVersion(run, from, to, flags, progress, &outcome))
         return error;
+    if (outcome.AttributesNotKept)
+        NoteAttributesNotKept(run, entry);
     if (!SecurityWanted(run, entry) || run.CopySecurity.load() != 1)
         return {};
     CSecurityBlock block;
@@ -328,6 +347,16 @@ int RemoveItems(CActionRun& run, const CFileInfoRefList& folders, const CFileInf
         }
     }
     return 1;
+}
+
+std::error_code CopyFolderMetadataOf(CActionRun& run, const CBackup& entry, const std::string& from,
+                                     const std::string& to, bool times, bool ownerFull) {
+    CCopyOutcome outcome;
+    const std::error_code error = run.Files.CopyFolderMetadata(
+        from, to, CCopyFlags{false, run.KeepOwner()}, times, ownerFull, &outcome);
+    if (outcome.AttributesNotKept)
+        NoteAttributesNotKept(run, entry);
+    return error;
 }
 
 void LogFolderMetadataFailure(CActionRun& run, const std::string& folder, std::error_code error) {

@@ -53,6 +53,11 @@ int ReportFileError(CActionRun& run, std::error_code error, const std::string& f
 void ReportRefusedName(CActionRun& run, bool folder, const std::string& from, const std::string& to,
                        const std::string& reason, std::size_t filesInside);
 
+// Gives the folder `to` the metadata of `from` (FileSystem::CopyFolderMetadata) and logs, once
+// per entry, a target that keeps no extended attributes or ACLs.
+std::error_code CopyFolderMetadataOf(CActionRun& run, const CBackup& entry, const std::string& from,
+                                     const std::string& to, bool times, bool ownerFull);
+
 // Logs that a folder could not be given its counterpart's mode, owner or times.
 void LogFolderMetadataFailure(CActionRun& run, const std::string& folder, std::error_code error);
 

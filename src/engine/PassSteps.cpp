@@ -250,9 +250,8 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
     // access meanwhile, so that the files can go in whatever the mode. A failure here shows
     // again, and is reported, when the folder is finished.
     // A restore leaves the folder the user chose as it is.
-    const CCopyFlags flags{false, run.KeepOwner()};
     if (run.Action() == ActionKind::Backup)
-        run.Files.CopyFolderMetadata(fromRoot, toRoot, flags, false, true);
+        CopyFolderMetadataOf(run, entry, fromRoot, toRoot, false, true);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list.IsFolderAt(i))
             continue;
@@ -267,20 +266,18 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
         if (!skipped) {
             if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
                 return false;
-            run.Files.CopyFolderMetadata(folder.Path, target, flags, false, true);
+            CopyFolderMetadataOf(run, entry, folder.Path, target, false, true);
         }
         run.FoldersProcessed.Append(list, i);
     }
     return true;
 }
 
-void FinishTreeFolders(CActionRun& run, const CFileInfoList& list, const std::string& fromRoot,
-                       const std::string& toRoot, bool backupSide) {
+void FinishTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
+                       const std::string& fromRoot, const std::string& toRoot, bool backupSide) {
     const bool ownerFull = backupSide;
-    const CCopyFlags flags{false, run.KeepOwner()};
     auto finish = [&](const std::string& from, const std::string& to) {
-        const std::error_code error =
-            run.Files.CopyFolderMetadata(from, to, flags, true, ownerFull);
+        const std::error_code error = CopyFolderMetadataOf(run, entry, from, to, true, ownerFull);
         // A folder that is not there was not made (its creation was answered Ignore).
         if (error && error != std::errc::no_such_file_or_directory)
             LogFolderMetadataFailure(run, to, error);

@@ -94,9 +94,9 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
 // keeps owners) and times of its counterpart, deepest first: done after the files, since
 // adding them changes a folder's times. On the backup side (`backupSide`) the owner keeps
 // full access and `toRoot` is finished too; a restore leaves the folder the user chose as it
-// is. Failures are logged.
-void FinishTreeFolders(CActionRun& run, const CFileInfoList& list, const std::string& fromRoot,
-                       const std::string& toRoot, bool backupSide);
+// is. Failures are logged, and so is (once per entry) a target without extended attributes.
+void FinishTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
+                       const std::string& fromRoot, const std::string& toRoot, bool backupSide);
 
 // Brings every file record of `list` (below `fromRoot`, in list order) over to its target
 // below `toRoot` with CopyListedFile. Returns false when the pass stops. With checksums, the

@@ -29,7 +29,7 @@ bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
     rules.TargetList = targets.get();
     if (!CopyTreeFiles(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder, rules))
         return false;
-    FinishTreeFolders(run, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder, false);
+    FinishTreeFolders(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder, false);
     return true;
 }
 

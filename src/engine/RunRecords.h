@@ -220,6 +220,9 @@ class CActionRun {
     // Set by a backup pass of a set that keeps earlier versions: replaced and removed backup
     // files go there instead of being lost.
     CVersionKeeper* Versions = nullptr;
+    // The entries whose target was found to keep no extended attributes or ACLs, each told
+    // in the log once (worker only).
+    std::vector<const CBackup*> AttributesNotKept;
 
   private:
     const bool KeepOwnerAllowed;

@@ -1,9 +1,12 @@
 // File copy on Linux: reflink, copy_file_range or read/write into a temporary file in the target
-// folder, then a rename over the target. Both sides are reached through their opened parent
-// folders, so no link below a chosen folder is followed. Only POSIX and Linux calls belong here.
+// folder (data ranges only for a sparse source), an optional read-back, then a rename over the
+// target. Both sides are reached through their opened parent folders, so no link below a
+// chosen folder is followed. Only POSIX and Linux calls belong here.
 #include "platform/FileCopy.h"
 #include "platform/ChosenFolders.h"
 #include "platform/CopyMetadata.h"
+#include "platform/Crc32.h"
+#include "platform/ExtendedAttributes.h"
 #include "platform/FdGuard.h"
 #include "platform/PathParts.h"
 
@@ -32,14 +35,26 @@ std::error_code LastError() {
 }
 
 constexpr off_t SequentialHintSize = 256 * 1024;
+constexpr std::size_t MaxBufferSize = 1 << 20;
 // How often a source that changes while it is read is read again before the copy fails.
 constexpr int ChangedSourceAttempts = 3;
 
 class CopyErrorCategory final : public std::error_category {
   public:
     const char* name() const noexcept override { return "copy"; }
-    std::string message(int) const override { return "The file changed while it was copied"; }
+    std::string message(int code) const override {
+        if (code == VerifyFailed)
+            return "The copy read back differs from the source";
+        return "The file changed while it was copied";
+    }
+    static constexpr int SourceChanged = 1;
+    static constexpr int VerifyFailed = 2;
 };
+
+const CopyErrorCategory& CopyCategory() {
+    static const CopyErrorCategory category;
+    return category;
+}
 
 std::error_code BeforePublish(const CCopyOptions& options, const std::string& temporaryPath) {
     return options.BeforePublish ? options.BeforePublish(temporaryPath) : std::error_code{};
@@ -150,7 +165,10 @@ struct CContentChunks {
     std::uint64_t ChunkBytes;
     bool Reflink;
     const CopyProgress& Progress;
+    // The bytes pass through here and are summed into Crc (holes as zeros), for the read-back.
+    bool Verify = false;
     std::uint64_t Done = 0;
+    std::uint32_t Crc = 0xFFFFFFFF;
 
     // Counts `bytes` more; false when the progress asks to stop.
     bool Moved(std::uint64_t bytes) {
@@ -164,7 +182,6 @@ std::error_code Stopped() {
 }
 
 std::error_code CopyBuffered(int in, int out, CContentChunks& chunks) {
-    constexpr std::uint64_t MaxBufferSize = 1 << 20;
     const auto bufferSize = static_cast<size_t>(std::min(chunks.ChunkBytes, MaxBufferSize));
     std::unique_ptr<char[]> buffer(new char[bufferSize]);
     for (;;) {
@@ -176,6 +193,8 @@ std::error_code CopyBuffered(int in, int out, CContentChunks& chunks) {
         }
         if (got == 0)
             return {};
+        if (chunks.Verify)
+            chunks.Crc = Crc32Update(chunks.Crc, buffer.get(), static_cast<std::size_t>(got));
         for (ssize_t done = 0; done < got;) {
             ssize_t put = ::write(out, buffer.get() + done, static_cast<size_t>(got - done));
             if (put < 0) {
@@ -195,12 +214,147 @@ bool CopyRangeUnsupported(int error) {
            error == EBADF || error == ETXTBSY || error == EPERM;
 }
 
+// Copies `length` bytes at `offset` of `in` to the same place in `out`: by copy_file_range,
+// unless the bytes must pass through here for their checksum; else by pread and pwrite.
+std::error_code CopyRange(int in, int out, off_t offset, off_t length, CContentChunks& chunks) {
+    const off_t end = offset + length;
+    while (!chunks.Verify && offset < end) {
+        const auto want = std::min(chunks.ChunkBytes, static_cast<std::uint64_t>(end - offset));
+        off_t from = offset;
+        off_t to = offset;
+        ssize_t moved = ::copy_file_range(in, &from, out, &to, static_cast<size_t>(want), 0);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0 && !CopyRangeUnsupported(errno))
+            return LastError();
+        if (moved <= 0)
+            break;
+        offset += moved;
+        if (!chunks.Moved(static_cast<std::uint64_t>(moved)))
+            return Stopped();
+    }
+    const auto bufferSize =
+        static_cast<size_t>(std::min<std::uint64_t>(chunks.ChunkBytes, MaxBufferSize));
+    std::unique_ptr<char[]> buffer;
+    while (offset < end) {
+        if (!buffer)
+            buffer.reset(new char[bufferSize]);
+        const auto want =
+            std::min<std::uint64_t>(bufferSize, static_cast<std::uint64_t>(end - offset));
+        const ssize_t got = ::pread(in, buffer.get(), static_cast<size_t>(want), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return LastError();
+        if (got == 0)
+            return {}; // shrunk meanwhile: the check for changes after the copy sees it
+        if (chunks.Verify)
+            chunks.Crc = Crc32Update(chunks.Crc, buffer.get(), static_cast<std::size_t>(got));
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                ::pwrite(out, buffer.get() + done, static_cast<size_t>(got - done), offset + done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                return LastError();
+            done += put;
+        }
+        offset += got;
+        if (!chunks.Moved(static_cast<std::uint64_t>(got)))
+            return Stopped();
+    }
+    return {};
+}
+
+// Passes over a hole of `length` bytes: nothing is written, but it reads as zeros.
+std::error_code SkipHole(off_t length, CContentChunks& chunks) {
+    static const std::array<unsigned char, 64 * 1024> zeros{};
+    if (chunks.Verify)
+        for (off_t left = length; left > 0;) {
+            const auto part = static_cast<std::size_t>(std::min<off_t>(left, zeros.size()));
+            chunks.Crc = Crc32Update(chunks.Crc, zeros.data(), part);
+            left -= static_cast<off_t>(part);
+        }
+    return chunks.Moved(static_cast<std::uint64_t>(length)) ? std::error_code{} : Stopped();
+}
+
+// A file with fewer blocks than its size needs has holes (or, for a tiny file, data kept
+// inside its inode, which the range copy handles as well).
+bool HasHoles(const struct stat& st) {
+    return st.st_size > 0 &&
+           static_cast<std::uint64_t>(st.st_blocks) * 512 < static_cast<std::uint64_t>(st.st_size);
+}
+
+// Copies only the data ranges of `in` (SEEK_DATA, SEEK_HOLE) and gives `out` the full size,
+// so that the holes stay holes instead of becoming blocks of zeros.
+std::error_code CopySparse(int in, int out, off_t size, CContentChunks& chunks) {
+    for (off_t at = 0; at < size;) {
+        off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            data = size; // only a hole is left
+        else if (data < 0 && errno == EINVAL)
+            data = at; // no map of holes here: the rest counts as data
+        else if (data < 0)
+            return LastError();
+        data = std::min(data, size);
+        if (data > at)
+            if (auto error = SkipHole(data - at, chunks))
+                return error;
+        if (data >= size)
+            break;
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0 && errno != EINVAL)
+            return LastError();
+        hole = hole < 0 ? size : std::min(hole, size);
+        if (auto error = CopyRange(in, out, data, hole - data, chunks))
+            return error;
+        at = hole;
+    }
+    if (::ftruncate(out, size) != 0)
+        return LastError();
+    return {};
+}
+
+// Reads `size` bytes of `fd` from its start into a running CRC-32; `read` says how many there
+// were. A stop asked for through the progress is seen between reads.
+std::error_code ReadChecksum(int fd, off_t size, std::uint32_t& crc, off_t& read,
+                             CContentChunks& chunks) {
+    const auto bufferSize =
+        static_cast<std::size_t>(std::min<off_t>(std::max<off_t>(size, 1), MaxBufferSize));
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferSize]);
+    for (read = 0; read < size;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(size - read, bufferSize));
+        const ssize_t got = ::pread(fd, buffer.get(), want, read);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return LastError();
+        if (got == 0)
+            break;
+        crc = Crc32Update(crc, buffer.get(), static_cast<std::size_t>(got));
+        read += got;
+        if (!chunks.Moved(0))
+            return Stopped();
+    }
+    return {};
+}
+
 // Copies the content of `in` into the empty file `out`, in chunks (a reflink in one step).
-std::error_code CopyContent(int in, int out, off_t size, CContentChunks& chunks) {
-    if (chunks.Reflink && size > 0 && ::ioctl(out, FICLONE, in) == 0)
+std::error_code CopyContent(int in, int out, const struct stat& st, CContentChunks& chunks) {
+    const off_t size = st.st_size;
+    if (chunks.Reflink && size > 0 && ::ioctl(out, FICLONE, in) == 0) {
+        // The blocks are shared: the source is read only for the checksum the read-back is
+        // compared with.
+        off_t read = 0;
+        if (chunks.Verify)
+            if (auto error = ReadChecksum(in, size, chunks.Crc, read, chunks))
+                return error;
         return chunks.Moved(static_cast<std::uint64_t>(size)) ? std::error_code{} : Stopped();
+    }
+    if (HasHoles(st))
+        return CopySparse(in, out, size, chunks);
     off_t copied = 0;
-    while (copied < size) {
+    while (!chunks.Verify && copied < size) {
         const auto want = std::min(chunks.ChunkBytes, static_cast<std::uint64_t>(size - copied));
         ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(want), 0);
         if (moved < 0) {
@@ -218,15 +372,45 @@ std::error_code CopyContent(int in, int out, off_t size, CContentChunks& chunks)
     }
     if (size > 0 && copied == size)
         return {};
-    // The rest (all of it without copy_file_range, or a file whose size says nothing, as in
-    // /proc) by read/write; both offsets stand where copy_file_range left them.
+    // The rest (all of it without copy_file_range or with a checksum, or a file whose size
+    // says nothing, as in /proc) by read/write; both offsets stand where copy_file_range left
+    // them.
     return CopyBuffered(in, out, chunks);
 }
 
-std::error_code FinishMetadata(int out, const struct stat& st, bool keepOwner) {
+// Reads the written copy back, from the disk where the file system lets go of its cached
+// pages, and compares it with what was read from the source.
+std::error_code VerifyCopy(int out, off_t size, CContentChunks& chunks, const CCopyOptions& options,
+                           const std::string& path) {
+    if (options.BeforeVerify)
+        options.BeforeVerify(path);
+    // Only clean pages can be dropped, so the data goes to the disk first: written out and
+    // waited for, without the journal commit and cache flush of fdatasync, which cost ten
+    // times as much per file (making the backup durable is the end of the pass's business).
+    constexpr unsigned WriteOut =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (::sync_file_range(out, 0, 0, WriteOut) != 0 && ::fdatasync(out) != 0)
+        return LastError();
+    ::posix_fadvise(out, 0, 0, POSIX_FADV_DONTNEED);
+    std::uint32_t crc = 0xFFFFFFFF;
+    off_t read = 0;
+    // One byte more than the source has: a longer copy differs too.
+    if (auto error = ReadChecksum(out, size + 1, crc, read, chunks))
+        return error;
+    if (read != size || crc != chunks.Crc)
+        return CopyVerifyError();
+    return {};
+}
+
+std::error_code FinishMetadata(int in, int out, const struct stat& st, bool keepOwner,
+                               CCopyOutcome& outcome) {
     // The owner first: a change of owner clears set-uid and set-gid.
     if (keepOwner && ::fchown(out, st.st_uid, st.st_gid) != 0 && !KeepsNoModes(errno))
         return LastError();
+    // The mode after the ACL: it sets the ACL's mask from the group bits, which on the source
+    // are the mask, so the copy's ACL ends as the source's.
+    if (auto error = CopyExtendedAttributes(in, out, false, outcome.AttributesNotKept))
+        return error;
     struct stat copy;
     if (::fstat(out, &copy) != 0)
         return LastError();
@@ -238,9 +422,17 @@ std::error_code FinishMetadata(int out, const struct stat& st, bool keepOwner) {
     return {};
 }
 
+// The path that reaches the temporary file: its name in the target folder, or for an unnamed
+// one its descriptor in /proc.
+std::string TemporaryPath(const CTarget& target, const std::string& temporary, int fd) {
+    return temporary.empty() ? "/proc/self/fd/" + std::to_string(fd)
+                             : target.FolderPath + "/" + temporary;
+}
+
 // Opens an unnamed temporary file in the target folder, or -1 when the file system has none.
+// Opened for reading too, for the read-back of a verified copy.
 int OpenUnnamed(const CTarget& target) {
-    return ::openat(target.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return ::openat(target.Fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
 // Gives an unnamed file the name `name` in `dir` (failing with EEXIST when it is taken):
@@ -280,7 +472,7 @@ std::error_code OpenTemporary(const CTarget& target, const CCopyOptions& options
     for (int attempt = 0; !out.Valid(); ++attempt) {
         temporary = TemporaryName();
         out.Reset(::openat(target.Fd(), temporary.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out.Valid() && (errno != EEXIST || attempt > 100)) {
             temporary.clear();
             return LastError();
@@ -337,7 +529,7 @@ bool Unchanged(int in, const CParentFolder& source, const struct stat& before,
 std::error_code CopyOnce(const CParentFolder& source, const CTarget& target,
                          const CCopyFlags& flags, const CCopyOptions& options,
                          const CopyProgress& progress, FdGuard& out, std::string& temporary,
-                         bool& changed) {
+                         bool& changed, CCopyOutcome& outcome) {
     changed = false;
     // O_NONBLOCK: a fifo that took the file's place opens at once and is refused below.
     FdGuard in(::openat(source.Fd.Get(), source.Name.c_str(),
@@ -357,8 +549,8 @@ std::error_code CopyOnce(const CParentFolder& source, const CTarget& target,
     if (auto error = OpenTemporary(target, options, out, temporary))
         return error;
     CContentChunks chunks{std::max<std::uint64_t>(options.ChunkBytes, 4096), options.Reflink,
-                          progress};
-    if (auto error = CopyContent(in.Get(), out.Get(), st.st_size, chunks))
+                          progress, flags.Verify};
+    if (auto error = CopyContent(in.Get(), out.Get(), st, chunks))
         return error;
     if (options.AfterContent)
         options.AfterContent();
@@ -366,12 +558,16 @@ std::error_code CopyOnce(const CParentFolder& source, const CTarget& target,
         changed = true;
         return {};
     }
-    return FinishMetadata(out.Get(), st, flags.KeepOwner);
+    if (flags.Verify)
+        if (auto error = VerifyCopy(out.Get(), st.st_size, chunks, options,
+                                    TemporaryPath(target, temporary, out.Get())))
+            return error;
+    return FinishMetadata(in.Get(), out.Get(), st, flags.KeepOwner, outcome);
 }
 
 std::error_code CopyRegular(const CParentFolder& source, const CTarget& target,
                             const CCopyFlags& flags, const CCopyOptions& options,
-                            const CopyProgress& progress) {
+                            const CopyProgress& progress, CCopyOutcome& outcome) {
     FdGuard out;
     std::string temporary;
     auto fail = [&](std::error_code error) {
@@ -383,8 +579,8 @@ std::error_code CopyRegular(const CParentFolder& source, const CTarget& target,
     };
     for (int attempt = 1;; ++attempt) {
         bool changed = false;
-        if (auto error =
-                CopyOnce(source, target, flags, options, progress, out, temporary, changed))
+        if (auto error = CopyOnce(source, target, flags, options, progress, out, temporary, changed,
+                                  outcome))
             return fail(error);
         if (!changed)
             break;
@@ -394,8 +590,7 @@ std::error_code CopyRegular(const CParentFolder& source, const CTarget& target,
         WaitForNextTick();
     }
     const bool unnamed = temporary.empty();
-    if (auto error = BeforePublish(options, unnamed ? "/proc/self/fd/" + std::to_string(out.Get())
-                                                    : target.FolderPath + "/" + temporary))
+    if (auto error = BeforePublish(options, TemporaryPath(target, temporary, out.Get())))
         return fail(error);
     if (unnamed && flags.FailIfExists) {
         // A new file: the link itself refuses an existing target, no temporary name needed.
@@ -436,8 +631,11 @@ std::error_code CopyRegular(const CParentFolder& source, const CTarget& target,
 } // namespace
 
 std::error_code SourceChangedError() {
-    static const CopyErrorCategory category;
-    return {1, category};
+    return {CopyErrorCategory::SourceChanged, CopyCategory()};
+}
+
+std::error_code CopyVerifyError() {
+    return {CopyErrorCategory::VerifyFailed, CopyCategory()};
 }
 
 bool IsCopyTemporaryName(const std::string& name) {
@@ -473,7 +671,10 @@ bool RemoveStaleTemporary(int folderFd, const std::string& name) {
 
 std::error_code CopyFileItem(const std::string& from, const std::string& to,
                              const CCopyFlags& flags, const CCopyOptions& options,
-                             const CopyProgress& progress) {
+                             const CopyProgress& progress, CCopyOutcome* outcome) {
+    CCopyOutcome ignored;
+    CCopyOutcome& told = outcome ? *outcome : ignored;
+    told = {};
     CParentFolder source;
     if (auto error = OpenParentFolder(from, source))
         return error;
@@ -490,7 +691,7 @@ std::error_code CopyFileItem(const std::string& from, const std::string& to,
     target.FolderPath = ParentFolder(to);
     if (S_ISLNK(st.st_mode))
         return CopyLink(source, target, st, flags, options);
-    return CopyRegular(source, target, flags, options, progress);
+    return CopyRegular(source, target, flags, options, progress, told);
 }
 
 } // namespace corvane

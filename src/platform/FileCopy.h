@@ -1,5 +1,6 @@
-// Copying one file or symbolic link: content, mode bits and modification time, written under a
-// temporary name in the target folder and renamed over the target only when complete.
+// Copying one file or symbolic link: content (holes kept), mode bits, modification time, user
+// extended attributes and ACLs, written under a temporary name in the target folder and
+// renamed over the target only when complete; on request read back and checked first.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,10 @@ struct CCopyOptions {
     // Called once per reading of a file's content, after it and before the source is checked
     // for changes. For tests of a source that changes while it is copied.
     std::function<void()> AfterContent;
+    // With Verify, called with the temporary's path (as for BeforePublish) once its content
+    // is written and before it is read back. For tests of a copy that does not read back as
+    // written.
+    std::function<void(const std::string& temporaryPath)> BeforeVerify;
 };
 
 // What one copy must do besides the content.
@@ -45,6 +50,16 @@ struct CCopyFlags {
     // copy does not end up with the source's owner, set-uid is dropped; set-gid likewise for
     // the group: a copy never grants more than its source did.
     bool KeepOwner = false;
+    // Read the copy back from the disk before it is installed and compare its CRC-32 with the
+    // one computed while reading the source; a difference fails the copy with
+    // CopyVerifyError(). A copy that shares the source's blocks (reflink) is read back too.
+    bool Verify = false;
+};
+
+// What a copy that succeeded could not carry over.
+struct CCopyOutcome {
+    // The target's file system refuses extended attributes or ACLs: the copy has none.
+    bool AttributesNotKept = false;
 };
 
 // Copies `from` to `to`. The content goes by reflink (FICLONE), else copy_file_range, else
@@ -54,10 +69,13 @@ struct CCopyFlags {
 // previous `to` is untouched and no temporary file is left behind. A source that changed
 // while it was read is copied again, a few times; then the copy fails with
 // SourceChangedError(). Below chosen folders no link on the way is followed (ChosenFolders.h).
-// `progress`, when given, hears of every chunk and may stop the copy.
+// `progress`, when given, hears of every chunk and may stop the copy. A sparse source is
+// copied by its data ranges, so its holes stay holes. The extended attributes of the user
+// namespace and the access ACL go with the content; a target that refuses them is no error
+// and is told in `outcome` (when given).
 std::error_code CopyFileItem(const std::string& from, const std::string& to,
                              const CCopyFlags& flags, const CCopyOptions& options = {},
-                             const CopyProgress& progress = {});
+                             const CopyProgress& progress = {}, CCopyOutcome* outcome = nullptr);
 inline std::error_code CopyFileItem(const std::string& from, const std::string& to,
                                     bool failIfExists, const CCopyOptions& options = {}) {
     return CopyFileItem(from, to, CCopyFlags{failIfExists, false}, options);
@@ -65,6 +83,9 @@ inline std::error_code CopyFileItem(const std::string& from, const std::string& 
 
 // The error of a copy whose source kept changing while it was read.
 std::error_code SourceChangedError();
+
+// The error of a verified copy that read back differently from its source.
+std::error_code CopyVerifyError();
 
 // The prefix of the temporary names a copy writes in the target folder, followed by
 // CopyTemporarySuffixLength letters and digits.

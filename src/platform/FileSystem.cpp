@@ -6,6 +6,7 @@
 
 #include "platform/ChosenFolders.h"
 #include "platform/CopyMetadata.h"
+#include "platform/ExtendedAttributes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -309,7 +310,8 @@ std::error_code AddOwnerWrite(const std::string& path) {
 }
 
 std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
-                                   const CCopyFlags& flags, bool times, bool ownerFull) {
+                                   const CCopyFlags& flags, bool times, bool ownerFull,
+                                   CCopyOutcome* outcome) {
     FdGuard source;
     if (auto error = OpenBeneath(from, O_RDONLY | O_DIRECTORY, source))
         return error;
@@ -322,6 +324,13 @@ std::error_code CopyFolderMetadata(const std::string& from, const std::string& t
     if (flags.KeepOwner && ::fchown(target.Get(), st.st_uid, st.st_gid) != 0 &&
         !KeepsNoModes(errno))
         return LastError();
+    // Before the mode, which sets the access ACL's mask from the group bits as on the source.
+    // A failure here (a folder of another user) still lets the mode and times be set.
+    bool notKept = false;
+    const std::error_code attributes =
+        CopyExtendedAttributes(source.Get(), target.Get(), true, notKept);
+    if (outcome)
+        outcome->AttributesNotKept = notKept;
     struct stat copy {};
     if (::fstat(target.Get(), &copy) != 0)
         return LastError();
@@ -329,11 +338,11 @@ std::error_code CopyFolderMetadata(const std::string& from, const std::string& t
     if ((copy.st_mode & 07777) != mode && ::fchmod(target.Get(), mode) != 0 && !KeepsNoModes(errno))
         return LastError();
     if (!times)
-        return {};
+        return attributes;
     const struct timespec stamps[2] = {st.st_atim, st.st_mtim};
     if (::futimens(target.Get(), stamps) != 0)
         return LastError();
-    return {};
+    return attributes;
 }
 
 std::error_code ReadFileContent(const std::string& path, std::uint64_t offset, std::uint64_t length,
@@ -423,14 +432,15 @@ std::error_code CLocalFileSystem::ReadTargetFolder(const std::string& folderPath
 }
 
 std::error_code CLocalFileSystem::CopyFile(const std::string& from, const std::string& to,
-                                           const CCopyFlags& flags, const CopyProgress& progress) {
-    return CopyFileItem(from, to, flags, CopyOptions, progress);
+                                           const CCopyFlags& flags, const CopyProgress& progress,
+                                           CCopyOutcome* outcome) {
+    return CopyFileItem(from, to, flags, CopyOptions, progress, outcome);
 }
 
 std::error_code CLocalFileSystem::CopyFolderMetadata(const std::string& from, const std::string& to,
                                                      const CCopyFlags& flags, bool times,
-                                                     bool ownerFull) {
-    return corvane::CopyFolderMetadata(from, to, flags, times, ownerFull);
+                                                     bool ownerFull, CCopyOutcome* outcome) {
+    return corvane::CopyFolderMetadata(from, to, flags, times, ownerFull, outcome);
 }
 
 std::error_code CLocalFileSystem::RemoveTree(const std::string& path) {

@@ -76,17 +76,19 @@ class FileSystem {
     // the process may) to `to` under a temporary name that is renamed over `to` when complete;
     // with FailIfExists an existing `to` gives file_exists. A failed copy leaves the previous
     // `to` as it was. `progress` hears of each chunk of the content and may stop the copy
-    // (operation_canceled).
+    // (operation_canceled). User extended attributes and ACLs go along; `outcome` (when given)
+    // tells when the target's file system refused them.
     virtual std::error_code CopyFile(const std::string& from, const std::string& to,
-                                     const CCopyFlags& flags,
-                                     const CopyProgress& progress = {}) = 0;
+                                     const CCopyFlags& flags, const CopyProgress& progress = {},
+                                     CCopyOutcome* outcome = nullptr) = 0;
     // Gives the folder `to` the mode (and with KeepOwner the owner and group) of the folder
     // `from`; with `times` also its access and modification times, which is done once the
     // folder's content is complete. `ownerFull` keeps the owner's read, write and search bits
-    // on `to`, so that the program can go on writing into it as any user.
+    // on `to`, so that the program can go on writing into it as any user. User extended
+    // attributes and both ACLs go along, as with CopyFile.
     virtual std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
-                                               const CCopyFlags& flags, bool times,
-                                               bool ownerFull) = 0;
+                                               const CCopyFlags& flags, bool times, bool ownerFull,
+                                               CCopyOutcome* outcome = nullptr) = 0;
     // Removes a file, link or folder with everything below it; a missing item is no error.
     // Returns the first error met.
     virtual std::error_code RemoveTree(const std::string& path) = 0;

@@ -48,7 +48,8 @@ std::error_code AddOwnerWrite(const std::string& path);
 
 // See FileSystem::CopyFolderMetadata.
 std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
-                                   const CCopyFlags& flags, bool times, bool ownerFull);
+                                   const CCopyFlags& flags, bool times, bool ownerFull,
+                                   CCopyOutcome* outcome = nullptr);
 
 // Reads the file at `path` from `offset` on, at most `length` bytes, in large sequential reads
 // handed to `sink`; stops early, without an error, at the end of the file. A symbolic link is
@@ -74,10 +75,11 @@ class CLocalFileSystem final : public FileSystem {
     bool IsFolder(const std::string& path) override;
     std::error_code CreateFolder(const std::string& path) override;
     std::error_code CopyFile(const std::string& from, const std::string& to,
-                             const CCopyFlags& flags, const CopyProgress& progress = {}) override;
+                             const CCopyFlags& flags, const CopyProgress& progress = {},
+                             CCopyOutcome* outcome = nullptr) override;
     std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
-                                       const CCopyFlags& flags, bool times,
-                                       bool ownerFull) override;
+                                       const CCopyFlags& flags, bool times, bool ownerFull,
+                                       CCopyOutcome* outcome = nullptr) override;
     std::error_code RemoveTree(const std::string& path) override;
     std::error_code AddOwnerWrite(const std::string& path) override;
     std::error_code LinkItem(const std::string& from, const std::string& to) override;

@@ -123,7 +123,7 @@ std::string DesktopIdFor(const std::string& progId) {
 } // namespace
 
 // The Actions key's fields, in the order they are read and written.
-static const std::array<FlagField, 14> kActionFlags = {{
+static const std::array<FlagField, 15> kActionFlags = {{
     {"NoInteract", &CSettings::NoInteract, false},
     {"DisplaySummary", &CSettings::DisplaySummary, true},
     {"PlaySound", &CSettings::PlaySound, true},
@@ -138,6 +138,7 @@ static const std::array<FlagField, 14> kActionFlags = {{
     {"RestoreSecurity", &CSettings::RestoreSecurity, false},
     {"RestoreCompression", &CSettings::RestoreCompression, false},
     {"KeepOwnership", &CSettings::KeepOwnership, true},
+    {"VerifyCopies", &CSettings::VerifyCopies, false},
 }};
 
 // Scheduler flags after the five SMTP values; "MissedEvents" follows them.

@@ -91,6 +91,9 @@ class CSettings {
     SettingValue<bool> RestoreCompression{false};
     // Copies made as root keep their source's owner and group.
     SettingValue<bool> KeepOwnership{true};
+    // Every copy is read back from the disk and checked against its source before it is
+    // installed.
+    SettingValue<bool> VerifyCopies{false};
     // A backup that would remove at least MassDeleteCount items and more than
     // MassDeletePercent per cent of what an entry's backup holds asks first (an unattended run
     // leaves them); either at 0 switches the guard off.

@@ -112,6 +112,7 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     Tick("actionsPlaySound", false);
     Tick("actionsPostShutdown", true);
     Tick("actionsDisplayError", false);
+    Tick("actionsVerifyCopies", true);
     Type("actionsMassDeleteCount", "25");
     Type("actionsMassDeletePercent", "0");
     Tick("backupOverwrite", true);
@@ -162,6 +163,7 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     EXPECT_FALSE(s.PlaySound);
     EXPECT_TRUE(s.PostShutdown);
     EXPECT_FALSE(s.DisplayError);
+    EXPECT_TRUE(s.VerifyCopies);
     EXPECT_EQ(s.MassDeleteCount, 25u);
     EXPECT_EQ(s.MassDeletePercent, 0u);
     EXPECT_TRUE(s.BackupOverwrite);
@@ -253,7 +255,7 @@ TEST_F(SettingsDlgTest, TreeCaptionsPanelAndControlNames) {
                 << name.toStdString();
         }
     }
-    EXPECT_EQ(tips, 46); // with the sender address and the notification choice
+    EXPECT_EQ(tips, 47); // with the sender address, the notification choice and Verify copies
 }
 
 TEST_F(SettingsDlgTest, EnablingFollowsTheControllingBox) {

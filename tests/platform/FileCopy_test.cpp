@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace corvane {
@@ -248,6 +249,24 @@ TEST_F(VfatCopyTest, CopiesThroughANamedTemporaryFile) {
         EXPECT_EQ(LStat(P(name)).st_mtim.tv_sec, 1'700'000'000) << name;
     // No temporary is left behind.
     EXPECT_EQ(Names(P("vfat")), (std::vector<std::string>{"changed.txt", "new.bin"}));
+}
+
+// A drive that keeps no extended attributes takes the copy without them and says so; a source
+// without any is nothing to say.
+TEST_F(VfatCopyTest, ATargetWithoutAttributesTakesTheCopyAndSaysSo) {
+    WriteFile(P("src/tagged.txt"), "tagged");
+    WriteFile(P("src/plain.txt"), "plain");
+    ASSERT_EQ(::setxattr(S("src/tagged.txt").c_str(), "user.origin", "camera", 6, 0), 0);
+
+    CCopyOutcome outcome;
+    EXPECT_FALSE(
+        CopyFileItem(S("src/tagged.txt"), S("vfat/tagged.txt"), CCopyFlags{}, {}, {}, &outcome));
+    EXPECT_TRUE(outcome.AttributesNotKept);
+    EXPECT_EQ(ReadFile(P("vfat/tagged.txt")), "tagged");
+    EXPECT_FALSE(
+        CopyFileItem(S("src/plain.txt"), S("vfat/plain.txt"), CCopyFlags{}, {}, {}, &outcome));
+    EXPECT_FALSE(outcome.AttributesNotKept);
+    EXPECT_EQ(Names(P("vfat")), (std::vector<std::string>{"plain.txt", "tagged.txt"}));
 }
 
 // Between file systems of different kinds the content goes by read and write.

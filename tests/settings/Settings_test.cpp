@@ -51,6 +51,7 @@ Snapshot Take(const CSettings& s) {
             {"RestoreSecurity", n(s.RestoreSecurity)},
             {"RestoreCompression", n(s.RestoreCompression)},
             {"KeepOwnership", n(s.KeepOwnership)},
+            {"VerifyCopies", n(s.VerifyCopies)},
             {"MassDeleteCount", n(s.MassDeleteCount)},
             {"IgnoreHourShifts", n(s.IgnoreHourShifts)},
             {"IgnoreTwoSeconds", n(s.IgnoreTwoSeconds)},
@@ -97,6 +98,7 @@ const Snapshot kDefaults = {{"GridlinesList", "0"},
                             {"RestoreSecurity", "0"},
                             {"RestoreCompression", "0"},
                             {"KeepOwnership", "1"},
+                            {"VerifyCopies", "0"},
                             {"MassDeleteCount", "10"},
                             {"IgnoreHourShifts", "0"},
                             {"IgnoreTwoSeconds", "0"},
@@ -144,6 +146,7 @@ void SetOthers(CSettings& s) {
     s.RestoreSecurity = true;
     s.RestoreCompression = true;
     s.KeepOwnership = false;
+    s.VerifyCopies = true;
     s.MassDeleteCount = 0;
     s.IgnoreHourShifts = TimeRuleNever;
     s.IgnoreTwoSeconds = TimeRuleAlways;
@@ -259,11 +262,11 @@ TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldInTheStatedLayout) {
                                   "ClusterSize", "TooltipDelay", "CompareType", "IgnoreHourShifts",
                                   "IgnoreTwoSeconds", "LogActivate", "LogFileName"}));
     EXPECT_EQ(ValueNames(tree, "Actions"),
-              (std::vector<std::string>{"NoInteract", "DisplaySummary", "PlaySound", "PostShutdown",
-                                        "DisplayError", "BackupDelete", "BackupSecurity",
-                                        "BackupCompression", "BackupOverwrite", "BackupTrash",
-                                        "RestoreOverwrite", "RestoreSecurity", "RestoreCompression",
-                                        "KeepOwnership", "MassDeleteCount", "MassDeletePercent"}));
+              (std::vector<std::string>{
+                  "NoInteract", "DisplaySummary", "PlaySound", "PostShutdown", "DisplayError",
+                  "BackupDelete", "BackupSecurity", "BackupCompression", "BackupOverwrite",
+                  "BackupTrash", "RestoreOverwrite", "RestoreSecurity", "RestoreCompression",
+                  "KeepOwnership", "VerifyCopies", "MassDeleteCount", "MassDeletePercent"}));
     EXPECT_EQ(ValueNames(tree, "Scheduler"),
               (std::vector<std::string>{"SMTPServer", "SMTPPort", "SMTPLoginRequired", "SMTPLogin",
                                         "SMTPPassword", "TrayHideIdle", "TrayAnimate",

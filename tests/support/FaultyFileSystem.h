@@ -19,7 +19,8 @@ class CFaultyFileSystem final : public FileSystem {
     using CopyFaultFunction =
         std::function<std::error_code(const std::string& from, const std::string& to)>;
 
-    explicit CFaultyFileSystem(CCopyOptions copyOptions = {}) : Local(std::move(copyOptions)) {}
+    explicit CFaultyFileSystem(CCopyOptions copyOptions = {})
+        : Local(WithReadBackHook(std::move(copyOptions))) {}
 
     CopyFaultFunction CopyFault;
     // Called after every chunk a copy moves (before the copy's own progress), for example to
@@ -30,6 +31,9 @@ class CFaultyFileSystem final : public FileSystem {
     PathFault ReadFolderFault;
     PathFault ReadContentFault;
     PathFault LinkFault; // with the link's source path
+    // Called with a verified copy's temporary file before it is read back (unless the copy
+    // options bring their own hook): a test writes into it what a faulty disk would.
+    std::function<void(const std::string& temporaryPath)> BeforeReadBack;
 
     std::error_code ReadFolder(const std::string& folderPath,
                                std::vector<CDirEntry>& entries) override {
@@ -57,21 +61,25 @@ class CFaultyFileSystem final : public FileSystem {
         return Local.ReadTargetFolder(folderPath, entries);
     }
     std::error_code CopyFile(const std::string& from, const std::string& to,
-                             const CCopyFlags& flags, const CopyProgress& progress = {}) override {
+                             const CCopyFlags& flags, const CopyProgress& progress = {},
+                             CCopyOutcome* outcome = nullptr) override {
         if (CopyFault)
             if (auto error = CopyFault(from, to))
                 return error;
         if (!ChunkHook)
-            return Local.CopyFile(from, to, flags, progress);
-        return Local.CopyFile(from, to, flags, [this, &progress](std::uint64_t done) {
-            ChunkHook(done);
-            return !progress || progress(done);
-        });
+            return Local.CopyFile(from, to, flags, progress, outcome);
+        return Local.CopyFile(
+            from, to, flags,
+            [this, &progress](std::uint64_t done) {
+                ChunkHook(done);
+                return !progress || progress(done);
+            },
+            outcome);
     }
     std::error_code CopyFolderMetadata(const std::string& from, const std::string& to,
-                                       const CCopyFlags& flags, bool times,
-                                       bool ownerFull) override {
-        return Local.CopyFolderMetadata(from, to, flags, times, ownerFull);
+                                       const CCopyFlags& flags, bool times, bool ownerFull,
+                                       CCopyOutcome* outcome = nullptr) override {
+        return Local.CopyFolderMetadata(from, to, flags, times, ownerFull, outcome);
     }
     std::error_code RemoveTree(const std::string& path) override {
         if (auto error = Check(RemoveFault, path))
@@ -102,6 +110,15 @@ class CFaultyFileSystem final : public FileSystem {
   private:
     static std::error_code Check(const PathFault& fault, const std::string& path) {
         return fault ? fault(path) : std::error_code{};
+    }
+
+    CCopyOptions WithReadBackHook(CCopyOptions options) {
+        if (!options.BeforeVerify)
+            options.BeforeVerify = [this](const std::string& temporaryPath) {
+                if (BeforeReadBack)
+                    BeforeReadBack(temporaryPath);
+            };
+        return options;
     }
 
     CLocalFileSystem Local;

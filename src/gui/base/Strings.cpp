@@ -156,6 +156,11 @@ const CToolTip kSettingsWindowTips[] = {
          "When Corvane runs as root, copies keep the owner and group of the file they were copied "
          "from, so every user keeps their own files in the backup and after a restore. Unchecked, "
          "copies belong to root and lose their set-user-ID and set-group-ID bits.")},
+    {"actionsVerifyCopies",
+     QT_TRANSLATE_NOOP("ToolTip", "After each copy, Corvane reads the copy back from the disk and "
+                                  "compares it with the file it was copied from. A copy that "
+                                  "differs is reported as an error and does not replace the "
+                                  "previous backup. Backups take longer.")},
     {"backupOverwrite",
      QT_TRANSLATE_NOOP("ToolTip",
                        "When this option is checked files on the backup that are newer than the "

@@ -144,6 +144,8 @@ CSettingsActionsDlg::CSettingsActionsDlg(const CSettings& settings, QWidget* par
                &CSettings::DisplayError},
               {"actionsKeepOwnership", tr("Keep file owners when running as administrator (root)"),
                &CSettings::KeepOwnership},
+              {"actionsVerifyCopies", tr("Verify every copy by reading it back"),
+               &CSettings::VerifyCopies},
           },
           {}, parent),
       MassDeleteCount(MakeNumberEdit(this, QStringLiteral("actionsMassDeleteCount"),
