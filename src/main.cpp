@@ -18,8 +18,10 @@ int main(int argc, char** argv) {
         std::cout << corvane::VersionLine();
         return corvane::ExitOk;
     }
+    const std::vector<std::string> args(argv + 1, argv + argc);
     const bool hasDisplay = corvane::HasDisplay();
-    if (hasDisplay) {
+    // A preview prints its list in the terminal it was asked from.
+    if (hasDisplay && !corvane::AsksForPreview(args)) {
         const std::string windows = corvane::ProgramBeside(corvane::WindowsProgramName);
         const std::error_code error =
             windows.empty() ? std::make_error_code(std::errc::no_such_file_or_directory)
@@ -27,7 +29,6 @@ int main(int argc, char** argv) {
         std::cerr << "Corvane: the windows could not be started (" << corvane::WindowsProgramName
                   << ": " << error.message() << ").\n";
     }
-    const std::vector<std::string> args(argv + 1, argv + argc);
     const corvane::CServices services = corvane::SystemServices();
     return corvane::RunWithoutWindows(args, std::cout, std::cerr, hasDisplay, services,
                                       corvane::ProgramName(argv[0]));

@@ -74,6 +74,7 @@ constexpr FlagOption FlagOptions[] = {
     {'e', &CommandLineOptions::Execute},      {'q', &CommandLineOptions::AskFirst},
     {'c', &CommandLineOptions::ReportDone},   {'d', &CommandLineOptions::MakeDefault},
     {'g', &CommandLineOptions::IgnoreErrors}, {'v', &CommandLineOptions::Verbose},
+    {'p', &CommandLineOptions::Preview},
 };
 
 char OptionLetter(std::string_view arg) {
@@ -97,6 +98,17 @@ bool IsJsonOption(std::string_view arg) {
     return arg == "--json";
 }
 
+bool IsPreviewOption(std::string_view arg) {
+    return arg == "--preview";
+}
+
+bool AsksForPreview(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (IsPreviewOption(arg) || OptionLetter(arg) == 'p')
+            return true;
+    return false;
+}
+
 bool IsVersionRequest(const std::vector<std::string>& args) {
     return !args.empty() && args.front() == "--version";
 }
@@ -111,7 +123,7 @@ StartKind ClassifyStart(const std::vector<std::string>& args) {
     const std::string& first = args.front();
     if (IsHelpRequest(first))
         return StartKind::Help;
-    if (IsJsonOption(first))
+    if (IsJsonOption(first) || IsPreviewOption(first))
         return StartKind::CommandLine;
     if (!IsOption(first))
         return StartKind::SessionFile;
@@ -129,7 +141,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             parsed.HelpRequested = true;
             continue;
         }
-        const char letter = IsJsonOption(arg) ? 'j' : OptionLetter(arg);
+        const char letter = IsJsonOption(arg)      ? 'j'
+                            : IsPreviewOption(arg) ? 'p'
+                                                   : OptionLetter(arg);
         if (letter == '\0')
             continue;
         for (const ValueOption& option : SummaryOptions) {
@@ -227,6 +241,8 @@ std::string CommandLineHelpText(std::string_view programName) {
            "/?, --help\t\tShow this help\n"
            "--version\t\tShow the program's version\n"
            "/j <file name>\t\tWrite a summary of the run as JSON (also --json <file name>)\n"
+           "/p, --preview\t\tList what the action would add (+), update (~) and delete (-),\n"
+           "\t\t\tchanging nothing (with /j: the list as JSON)\n"
            "Exit statuses:\n"
            "0\t\t\tCompleted with nothing wrong\n"
            "3\t\t\tCompleted with errors (files not copied, folders not read, ...)\n"

@@ -20,6 +20,7 @@ struct CommandLineOptions {
     bool MakeDefault = false;  // /d
     bool IgnoreErrors = false; // /g
     bool Verbose = false;      // /v
+    bool Preview = false;      // /p or --preview: list what the run would change, run nothing
     std::string JsonFile;      // /j or --json: where the run's JSON summary goes (empty: none)
     // A complete command line was accepted: the program is in a command-line run.
     bool Accepted = false;
@@ -42,6 +43,11 @@ bool IsOption(std::string_view arg);
 bool IsHelpRequest(std::string_view arg);
 // "--json", the long form of /j.
 bool IsJsonOption(std::string_view arg);
+// "--preview", the long form of /p.
+bool IsPreviewOption(std::string_view arg);
+// Whether the command line asks for a preview (/p or --preview anywhere): it is printed in the
+// terminal, with or without a display.
+bool AsksForPreview(const std::vector<std::string>& args);
 // "--version" as the first argument: the programs print VersionLine() and end, before any
 // display is looked at.
 bool IsVersionRequest(const std::vector<std::string>& args);

@@ -6,6 +6,10 @@
 #include "app/ConsoleActionUi.h"
 #include "app/ConsoleSessionUi.h"
 #include "app/MainApp.h"
+#include "app/PreviewReport.h"
+#include "app/RunSummaryFile.h"
+#include "engine/Preview.h"
+#include "platform/ErrorReasons.h"
 #include "platform/StopSignals.h"
 #include "platform/SystemInfo.h"
 
@@ -25,6 +29,27 @@ void ExplainNeedsWindow(std::ostream& err, bool hasDisplay) {
                "only a command-line run works:\n";
     err << "  corvane /f <file name> /s <set name> /a <action name> /e [options]\n"
            "  corvane --help  lists the options\n";
+}
+
+// The accepted command line's set and action, previewed: the list on `out`, the entries'
+// checks on `err`, the JSON file when /j names one.
+int RunPreview(CMainApp& app, std::ostream& out, std::ostream& err) {
+    CSet set = app.Session.SetAt(app.CommandLine.RunSet);
+    set.ActiveAction = ActionFromNumber(app.CommandLine.RunAction);
+    CatchStopSignals(app.StopRequested, &app.CancelRequested);
+    const CPreview preview = MakePreview(set, app.Settings, app.Services, app.CancelRequested);
+    out << PreviewLines(preview);
+    err << PreviewChecks(preview);
+    if (const std::string& path = app.CommandLine.JsonFile; !path.empty())
+        if (const std::error_code error =
+                WriteRunSummary(path, PreviewJson(preview, app.CommandLine.SessionFile))) {
+            err << "Corvane: could not write " << path << ": "
+                << PlainReason(error, TargetKind::File) << ".\n";
+            return ExitFailed;
+        }
+    if (preview.Cancelled)
+        return ExitCancelled;
+    return preview.NothingRuns() ? ExitFailed : ExitOk;
 }
 
 } // namespace
@@ -65,7 +90,8 @@ int RunWithoutWindows(const std::vector<std::string>& args, std::ostream& out, s
     ConsoleSessionUi sessionUi(err);
     switch (app.Startup(args, ui, sessionUi, /*withWindows=*/false)) {
     case StartupResult::End:
-        return ExitOk;
+        return app.CommandLine.Accepted && app.CommandLine.Preview ? RunPreview(app, out, err)
+                                                                   : ExitOk;
     case StartupResult::Refused:
         return ExitRefused;
     case StartupResult::MainWindow:

@@ -107,7 +107,9 @@ StartupResult CMainApp::FinishStartup(ActionPrompts& prompts, SessionUi& session
         }
         Session.Save(sessionUi); // a failure here is not reported
     }
-    return CommandLine.Execute ? StartupResult::CommandLineRun : StartupResult::End;
+    // A preview runs nothing, whatever else the line asks.
+    return CommandLine.Execute && !CommandLine.Preview ? StartupResult::CommandLineRun
+                                                       : StartupResult::End;
 }
 
 bool CMainApp::ParseCommandLine(const std::vector<std::string>& args, ActionPrompts& prompts,

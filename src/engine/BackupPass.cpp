@@ -4,6 +4,7 @@
 #include "engine/ActionPrompts.h"
 #include "engine/FileOperations.h"
 #include "engine/MassDeletion.h"
+#include "engine/PassRules.h"
 #include "engine/PassSteps.h"
 #include "engine/RunRecords.h"
 #include "engine/TargetRules.h"
@@ -19,59 +20,13 @@
 namespace corvane {
 namespace {
 
-// The backup items whose source counterpart was not listed; removal records them as deleted
-// only once they are gone.
-struct COrphans {
-    CFileInfoRefList Folders;
-    CFileInfoRefList Files;
-};
-
-// Finds the backup items of one entry whose source counterpart was not listed. Items below a
-// source folder that could not be read are kept: their absence from the list proves nothing.
-// So is a backup folder that could not be read: what it holds was never seen. The listing
-// has told of both.
-bool FindOrphans(CActionRun& run, const CBackup& entry, std::vector<std::string> unreadSource,
-                 std::vector<std::string> unreadBackup, COrphans& orphans) {
-    std::sort(unreadSource.begin(), unreadSource.end());
-    std::sort(unreadBackup.begin(), unreadBackup.end());
-    const std::string root = BackupRoot(entry);
-    const auto sources = entry.SourceFiles();
-    for (std::size_t k = 0; k < entry.BackupFiles.size(); ++k) {
-        if (run.Cancelled())
-            return false;
-        const std::string source = MapPath(entry.BackupFiles.PathAt(k), root, entry.SourceFolder);
-        const std::size_t i = LowerBound(*sources, source);
-        if (i < sources->size() && sources->PathEquals(i, source))
-            continue;
-        if (BelowAnyFolder(source + "/", unreadSource) ||
-            BelowAnyFolder(entry.BackupFiles.PathAt(k) + "/", unreadBackup))
-            continue;
-        (entry.BackupFiles.IsFolderAt(k) ? orphans.Folders : orphans.Files)
-            .Append(entry.BackupFiles, k);
-    }
-    return true;
-}
-
-// The unread folders of entry `index` in one of the run's lists (none when it is short).
-std::vector<std::string> UnreadOf(const UnreadableFolderLists& lists, std::size_t index) {
-    return index < lists.size() ? lists[index] : std::vector<std::string>{};
-}
-
 // What the run does with an entry whose removal would take a large part of its backup.
 MassDeletionAnswer AnswerMassDeletion(CActionRun& run, const CBackup& entry,
                                       const COrphans& orphans) {
-    CMassDeletion deletion;
-    deletion.BackupFolder = BackupRoot(entry);
-    deletion.Items = orphans.Folders.size() + orphans.Files.size();
-    deletion.Held = entry.BackupFiles.size();
+    const CMassDeletion deletion = MassDeletionOf(entry, orphans);
     const std::uint32_t percent = run.Settings.MassDeletePercent.Get();
-    if (!NeedsMassDeletionQuestion(deletion.Items, deletion.Held,
-                                   run.Settings.MassDeleteCount.Get(), percent))
+    if (!NeedsMassDeletionQuestion(run, deletion))
         return MassDeletionAnswer::Continue;
-    for (const CFileInfoRefList* list : {&orphans.Files, &orphans.Folders})
-        for (std::size_t k = 0;
-             k < list->size() && deletion.FirstPaths.size() < MassDeletionShownPaths; ++k)
-            deletion.FirstPaths.push_back((*list)[k].Path);
     // Nobody is there to answer a scheduled or non-interactive run.
     const bool unattended = run.Scheduled || run.Settings.NoInteract.Get() || !run.Prompts;
     const MassDeletionAnswer answer =
@@ -125,62 +80,15 @@ bool RemovalPhase(CActionRun& run) {
     return true;
 }
 
-// Per entry: what its backup folder's file system forgives in times and refuses in names.
-struct CEntryTarget {
-    CTimeRules Times;
-    CNameCheck Names;
-};
-
-std::vector<CEntryTarget> EntryTargets(const CActionRun& run) {
-    std::vector<CEntryTarget> targets(run.Set.Backups.size());
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        const CTargetRules rules =
-            TargetRulesOf(run.Settings, run.Set.Backups[i].DestinationFolder);
-        targets[i].Times = rules.Times;
-        targets[i].Names.Rules = rules.Names;
-    }
-    return targets;
-}
-
 bool CreateEntryFolders(CActionRun& run, std::size_t index, CNameCheck& names) {
     const CBackup& entry = run.Set.Backups[index];
     return CreateTreeFolders(run, entry, *entry.SourceFiles(), entry.SourceFolder,
                              BackupRoot(entry), UnreadOf(run.UnreadableSource, index), &names);
 }
 
-// A source folder that could not be read (gone, say) leaves its backup as it is.
-bool SourceRootUnread(const CActionRun& run, std::size_t index) {
-    const std::vector<std::string> unread = UnreadOf(run.UnreadableSource, index);
-    return std::find(unread.begin(), unread.end(), run.Set.Backups[index].SourceFolder + "/") !=
-           unread.end();
-}
-
-// Per entry, the backup folders that exist but could not be read: what they hold was never
-// listed. One that was missing when listed (a backup root not made yet) held nothing. Taken
-// before the pass creates anything.
-std::vector<std::vector<std::string>> UnlistedBackupFolders(CActionRun& run) {
-    std::vector<std::vector<std::string>> unlisted(run.Set.Backups.size());
-    for (std::size_t i = 0; i < unlisted.size(); ++i) {
-        for (const std::string& folder : UnreadOf(run.UnreadableBackup, i))
-            if (run.Files.IsFolder(folder))
-                unlisted[i].push_back(folder);
-        std::sort(unlisted[i].begin(), unlisted[i].end());
-    }
-    return unlisted;
-}
-
 bool CopyEntryFiles(CActionRun& run, CBackup& entry, const std::vector<std::string>& unlisted,
                     const CEntryTarget& target) {
-    CFileCopyRules rules;
-    rules.Times = target.Times;
-    rules.Names = &target.Names;
-    rules.KeepNewerTarget = run.Settings.BackupOverwrite.Get();
-    rules.ClearReadOnly = true;
-    rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
-    rules.TargetList = &entry.BackupFiles;
-    rules.TargetListWhole = true;
-    rules.TargetRoot = BackupRoot(entry);
-    rules.UnlistedFolders = &unlisted;
+    const CFileCopyRules rules = BackupCopyRules(run, entry, unlisted, target);
     if (!CopyTreeFiles(run, entry, entry.EditSourceFiles(), entry.SourceFolder, BackupRoot(entry),
                        rules))
         return false;

@@ -66,23 +66,13 @@ bool LookAtTarget(FileSystem& files, const std::string& target, const CFileCopyR
 std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record,
                         const std::string& target, const CFileCopyRules& rules, bool fresh,
                         CTargetChecksums* ahead, std::size_t index) {
-    // One look at the target serves both the existence test and the comparison.
-    CFileInfo current;
-    bool fromListing = false;
-    bool listed = false;
-    const bool exists =
-        LookAtTarget(run.Files, target, rules, fresh, current, fromListing, listed) &&
-        !current.IsFolder();
-    if (exists) {
-        if (ahead && listed && rules.CompareType == 1)
-            ahead->Take(index, current);
-        const int c = CompareRecords(run.Files, record, current, rules.CompareType, rules.Times);
-        if (c == 0 || (c == 1 && rules.KeepNewerTarget))
-            return {};
-    }
-    if (auto error = CopyFileWithSecurity(run, entry, record.Path, target, !exists)) {
+    CTargetLook look;
+    const CopyNeed need = DecideCopy(run.Files, record, target, rules, fresh, look, ahead, index);
+    if (need == CopyNeed::None)
+        return {};
+    if (auto error = CopyFileWithSecurity(run, entry, record.Path, target, !look.Exists)) {
         // Something took the target's place after the listing: look at it after all.
-        if (fromListing && error == std::errc::file_exists)
+        if (look.FromListing && error == std::errc::file_exists)
             return TryCopy(run, entry, record, target, rules, true, nullptr, index);
         return error;
     }
@@ -92,7 +82,7 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
     if (rules.ClearReadOnly && (record.Attributes & FileAttributeReadOnly) &&
         !(record.Attributes & FileAttributeReparsePoint))
         run.Files.AddOwnerWrite(target);
-    (exists ? run.FilesModified : run.FilesAdded).StatAppend(run.Files, target);
+    (look.Exists ? run.FilesModified : run.FilesAdded).StatAppend(run.Files, target);
     return {};
 }
 
@@ -120,9 +110,13 @@ std::size_t FilesBelow(const CFileInfoList& list, const std::string& folder) {
 void RefuseFolder(CActionRun& run, const CFileInfoList& list, const std::string& folder,
                   const std::string& target, const std::string& reason, CNameCheck& names) {
     ReportRefusedName(run, true, folder, target, reason, FilesBelow(list, folder));
-    const std::string prefix = folder + "/";
-    names.RefusedFolders.insert(
-        std::lower_bound(names.RefusedFolders.begin(), names.RefusedFolders.end(), prefix), prefix);
+    AddRefusedFolder(names, folder);
+}
+
+void MarkFoldersProcessed(CActionRun& run, const CFileInfoList& list) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list.IsFolderAt(i))
+            run.FoldersProcessed.Append(list, i);
 }
 
 // Whether the file record `index` may not be copied for its name or a folder's: reported
@@ -132,8 +126,7 @@ bool NameRefused(CActionRun& run, const CFileInfoList& list, std::size_t index,
                  const std::string& target, const CNameCheck& names, bool repeated) {
     const std::string path = list.PathAt(index);
     if (repeated)
-        return BelowAnyFolder(path, names.RefusedFolders) ||
-               !RefusedNameReason(names.Rules, NameOf(target)).empty();
+        return IsNameRefused(list, index, target, names);
     if (!BelowAnyFolder(path, names.RefusedFolders)) {
         const std::string reason = RefusedNameReason(names.Rules, NameOf(target));
         if (reason.empty())
@@ -145,6 +138,49 @@ bool NameRefused(CActionRun& run, const CFileInfoList& list, std::size_t index,
 }
 
 } // namespace
+
+CopyNeed DecideCopy(FileSystem& files, CFileInfo& record, const std::string& target,
+                    const CFileCopyRules& rules, bool fresh, CTargetLook& look,
+                    CTargetChecksums* ahead, std::size_t index) {
+    // One look at the target serves both the existence test and the comparison.
+    look.Exists =
+        LookAtTarget(files, target, rules, fresh, look.Current, look.FromListing, look.Listed) &&
+        !look.Current.IsFolder();
+    if (!look.Exists)
+        return CopyNeed::Add;
+    if (ahead && look.Listed && rules.CompareType == 1)
+        ahead->Take(index, look.Current);
+    const int c = CompareRecords(files, record, look.Current, rules.CompareType, rules.Times);
+    if (c == 0 || (c == 1 && rules.KeepNewerTarget))
+        return CopyNeed::None;
+    return CopyNeed::Update;
+}
+
+FolderStep PlanFolder(const std::string& folder, const std::string& target,
+                      const std::vector<std::string>& unread, const CNameCheck* names,
+                      std::string& reason) {
+    reason.clear();
+    if (std::find(unread.begin(), unread.end(), folder + "/") != unread.end())
+        return FolderStep::Skip;
+    if (!names)
+        return FolderStep::Make;
+    if (BelowAnyFolder(folder, names->RefusedFolders))
+        return FolderStep::Skip;
+    reason = RefusedNameReason(names->Rules, NameOf(target));
+    return reason.empty() ? FolderStep::Make : FolderStep::Refuse;
+}
+
+void AddRefusedFolder(CNameCheck& names, const std::string& folder) {
+    const std::string prefix = folder + "/";
+    names.RefusedFolders.insert(
+        std::lower_bound(names.RefusedFolders.begin(), names.RefusedFolders.end(), prefix), prefix);
+}
+
+bool IsNameRefused(const CFileInfoList& list, std::size_t index, const std::string& target,
+                   const CNameCheck& names) {
+    return BelowAnyFolder(list.PathAt(index), names.RefusedFolders) ||
+           !RefusedNameReason(names.Rules, NameOf(target)).empty();
+}
 
 bool BelowAnyFolder(const std::string& path, const std::vector<std::string>& folders) {
     if (folders.empty())
@@ -215,34 +251,23 @@ bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, 
 bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoList& list,
                        const std::string& fromRoot, const std::string& toRoot,
                        const std::vector<std::string>& unread, CNameCheck* names) {
-    auto wasUnread = [&unread](const std::string& folder) {
-        return std::find(unread.begin(), unread.end(), folder + "/") != unread.end();
-    };
-    if (wasUnread(fromRoot))
+    std::string reason;
+    switch (PlanFolder(fromRoot, toRoot, unread, names, reason)) {
+    case FolderStep::Skip:
         return true;
-    auto refused = [&](const std::string& folder, const std::string& target) {
-        if (!names)
-            return false;
-        const std::string reason = RefusedNameReason(names->Rules, NameOf(target));
-        if (reason.empty())
-            return false;
-        RefuseFolder(run, list, folder, target, reason, *names);
+    case FolderStep::Refuse:
+        RefuseFolder(run, list, fromRoot, toRoot, reason, *names);
+        MarkFoldersProcessed(run, list);
         return true;
-    };
-    if (refused(fromRoot, toRoot)) {
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list.IsFolderAt(i))
-                run.FoldersProcessed.Append(list, i);
-        return true;
+    case FolderStep::Make:
+        break;
     }
     const StepResult rootResult = EnsureFolder(run, entry, fromRoot, toRoot);
     if (rootResult == StepResult::Stop)
         return false;
     if (rootResult == StepResult::Ignored) {
         // Answered like a failed file: processed, so the counts still reach their totals.
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list.IsFolderAt(i))
-                run.FoldersProcessed.Append(list, i);
+        MarkFoldersProcessed(run, list);
         return true;
     }
     // The mode (and owner) at once, so a private folder is never open to others while it is
@@ -260,10 +285,10 @@ bool CreateTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
         const CFileInfo folder = list[i];
         run.SetCurrentFolder(folder.Path);
         const std::string target = MapPath(folder.Path, fromRoot, toRoot);
-        const bool skipped = wasUnread(folder.Path) ||
-                             (names && BelowAnyFolder(folder.Path, names->RefusedFolders)) ||
-                             refused(folder.Path, target);
-        if (!skipped) {
+        const FolderStep step = PlanFolder(folder.Path, target, unread, names, reason);
+        if (step == FolderStep::Refuse)
+            RefuseFolder(run, list, folder.Path, target, reason, *names);
+        if (step == FolderStep::Make) {
             if (EnsureFolder(run, entry, folder.Path, target) == StepResult::Stop)
                 return false;
             CopyFolderMetadataOf(run, entry, folder.Path, target, false, true);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/CompareFiles.h"
+#include "engine/FileInfo.h"
 #include "platform/TargetFileSystem.h"
 
 #include <cstddef>
@@ -67,6 +68,47 @@ struct CFileCopyRules {
 
 // Whether `path` lies below one of `folders` (sorted, each ending in "/").
 bool BelowAnyFolder(const std::string& path, const std::vector<std::string>& folders);
+
+// What a pass does with one folder of the copied-from side.
+enum class FolderStep {
+    Make,   // its target is made (when missing)
+    Skip,   // it could not be read, or lies below a refused folder: nothing is made
+    Refuse, // the target refuses its name: told once, nothing below it is tried
+};
+
+// The step for `folder` (target `target`); `reason` gets the refusal's words. `unread` as for
+// CreateTreeFolders; `names` null when names are not checked. A refused folder must be added
+// with AddRefusedFolder before the next folder is planned.
+FolderStep PlanFolder(const std::string& folder, const std::string& target,
+                      const std::vector<std::string>& unread, const CNameCheck* names,
+                      std::string& reason);
+void AddRefusedFolder(CNameCheck& names, const std::string& folder);
+
+// Whether the file record `index` of `list` may not go to `target` for its name or a folder's.
+bool IsNameRefused(const CFileInfoList& list, std::size_t index, const std::string& target,
+                   const CNameCheck& names);
+
+// What one listed file needs.
+enum class CopyNeed {
+    None,   // the target counts as equal, or is newer and kept
+    Add,    // there is no target
+    Update, // the target differs
+};
+
+// The one look at a target that DecideCopy takes.
+struct CTargetLook {
+    CFileInfo Current;
+    bool Exists = false;      // a file (not a folder) is there
+    bool FromListing = false; // its absence comes from the listing, not a fresh look
+    bool Listed = false;      // Current is the listing's record
+};
+
+// Whether the listed file `record` needs copying to `target`, by the rules, after one look at
+// the target (`fresh`: a fresh look, not the listing). `ahead` with the record's index: the
+// target's checksum when read ahead. The checksum work is cached in `record`.
+CopyNeed DecideCopy(FileSystem& files, CFileInfo& record, const std::string& target,
+                    const CFileCopyRules& rules, bool fresh, CTargetLook& look,
+                    CTargetChecksums* ahead = nullptr, std::size_t index = 0);
 
 // Copies the listed file, record `index` of `list`, to `target` when the target is missing or
 // differs, records it in the run's lists, and answers a failed copy through ReportFileError

@@ -219,19 +219,14 @@ std::optional<CFileSystemIdentity> SeenVolume(const std::string& folder) {
 // Looks where an entry's folders lie now against what was recorded when it last ran; an
 // entry that may run has what it sees recorded.
 CEntryRefusal CheckEntryVolumes(CActionContext& c, const CBackup& entry, ActionKind action) {
-    const std::string source = NormalisePath(ExpandPathTags(entry.SourceFolder, c.Services.Clock));
-    const std::string backup =
-        NormalisePath(ExpandPathTags(entry.DestinationFolder, c.Services.Clock));
-    const RegistryStore& store = c.Settings.Store();
-    const CSeenVolumes seen{SeenVolume(source), SeenVolume(backup)};
-    const bool removes = action == ActionKind::Backup && c.Settings.BackupDelete.Get();
+    CSeenVolumes seen;
     const std::string reason =
-        VolumeRefusal(ReadEntryVolumes(store, entry.SourceFolder, entry.DestinationFolder), seen,
-                      source, backup, action, removes);
+        EntryVolumeRefusal(c.Settings, c.Services.Clock, entry, action, seen);
     if (!reason.empty())
         return {reason, "its drive is not there."};
     // A store that cannot be written only loses the check of the next run.
-    WriteEntryVolumes(store, entry.SourceFolder, entry.DestinationFolder, VolumesToRecord(seen));
+    WriteEntryVolumes(c.Settings.Store(), entry.SourceFolder, entry.DestinationFolder,
+                      VolumesToRecord(seen));
     return {};
 }
 
@@ -522,6 +517,30 @@ bool IsMediaPresent(FileSystem& files, const std::string& root) {
         return !files.StatEntry(root, entry);
     }
     return IsDrivePresent(root);
+}
+
+std::string EntryVolumeRefusal(const CSettings& settings, const CClock& clock, const CBackup& entry,
+                               ActionKind action, CSeenVolumes& seen) {
+    const std::string source = NormalisePath(ExpandPathTags(entry.SourceFolder, clock));
+    const std::string backup = NormalisePath(ExpandPathTags(entry.DestinationFolder, clock));
+    seen = CSeenVolumes{SeenVolume(source), SeenVolume(backup)};
+    const bool removes = action == ActionKind::Backup && settings.BackupDelete.Get();
+    return VolumeRefusal(
+        ReadEntryVolumes(settings.Store(), entry.SourceFolder, entry.DestinationFolder), seen,
+        source, backup, action, removes);
+}
+
+std::string EntryRunRefusal(const CSettings& settings, const CServices& services,
+                            const CBackup& entry, ActionKind action) {
+    const std::string folder =
+        action == ActionKind::Restore ? entry.SourceFolder : entry.DestinationFolder;
+    const std::string root = MediaRoot(ExpandPathTags(folder, services.Clock));
+    if (!IsMediaPresent(services.Files, root))
+        return MissingMediaReason(root);
+    if (std::string nesting = EntryNesting(entry, services.Clock); !nesting.empty())
+        return nesting;
+    CSeenVolumes seen;
+    return EntryVolumeRefusal(settings, services.Clock, entry, action, seen);
 }
 
 std::string SummaryOutcomeLine(const CActionSummary& summary) {

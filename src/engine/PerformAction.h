@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/ActionUi.h"
+#include "engine/EntryVolumeCheck.h"
 #include "engine/FileInfoList.h"
 #include "engine/RunReport.h"
 #include "platform/Services.h"
@@ -88,6 +89,15 @@ std::string MediaRoot(const std::string& expandedFolder);
 // Whether a media root is reachable: a drive root is mounted; a folder that is no full path
 // exists in `files` (an empty one never).
 bool IsMediaPresent(FileSystem& files, const std::string& root);
+
+// Why `entry` may not take part in a run of `action` because its drives are not those it
+// last ran with ("" when it may); `seen` gets the file systems its folders lie on.
+std::string EntryVolumeRefusal(const CSettings& settings, const CClock& clock, const CBackup& entry,
+                               ActionKind action, CSeenVolumes& seen);
+// Why `entry` may not take part in a run of `action` now, looking only (nothing is asked or
+// recorded): its volume is missing, it would copy into itself, or the drive check above.
+std::string EntryRunRefusal(const CSettings& settings, const CServices& services,
+                            const CBackup& entry, ActionKind action);
 
 // Everything a run reads and writes besides its own records. The references must outlive
 // the call.

@@ -1,6 +1,7 @@
 // The restore pass: the backup trees copied back into the source folders, never removing.
 #include "engine/RestorePass.h"
 
+#include "engine/PassRules.h"
 #include "engine/PassSteps.h"
 #include "engine/RunRecords.h"
 #include "engine/TargetRules.h"
@@ -19,14 +20,8 @@ bool CreateEntryFolders(CActionRun& run, std::size_t index) {
 }
 
 bool CopyEntryFiles(CActionRun& run, CBackup& entry) {
-    CFileCopyRules rules;
-    rules.KeepNewerTarget = run.Settings.RestoreOverwrite.Get();
-    rules.ClearReadOnly = false;
-    rules.CompareType = static_cast<int>(run.Settings.CompareType.Get());
-    // The backup side keeps the times the rules forgive, whichever way the copy goes.
-    rules.Times = TargetRulesOf(run.Settings, entry.DestinationFolder).Times;
     const auto targets = entry.SourceFiles();
-    rules.TargetList = targets.get();
+    const CFileCopyRules rules = RestoreCopyRules(run, entry, targets.get());
     if (!CopyTreeFiles(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder, rules))
         return false;
     FinishTreeFolders(run, entry, entry.BackupFiles, BackupRoot(entry), entry.SourceFolder, false);

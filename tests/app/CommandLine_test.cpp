@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{{"-i", "/f", "a.cvn"}, StartKind::LastSession},
                       StartCase{{"/f", "a.cvn"}, StartKind::CommandLine},
                       StartCase{{"-E"}, StartKind::CommandLine},
+                      StartCase{{"--preview", "/f", "a.cvn"}, StartKind::CommandLine},
                       // a slash and a digit is no option
                       StartCase{{"/1"}, StartKind::SessionFile},
                       StartCase{{"/ff"}, StartKind::SessionFile},
@@ -74,6 +75,8 @@ std::string FlagsOf(const CommandLineOptions& o) {
         flags += 'g';
     if (o.Verbose)
         flags += 'v';
+    if (o.Preview)
+        flags += 'p';
     return flags;
 }
 
@@ -105,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Home",
                   "Restore",
                   "qc"},
-        ParseCase{"AllFlags", {"/e", "/q", "/c", "/d", "/g", "/v"}, 0, "", "", "", "eqcdgv"},
+        ParseCase{"AllFlags", {"/e", "/q", "/c", "/d", "/g", "/v", "/P"}, 0, "", "", "", "eqcdgvp"},
+        ParseCase{"PreviewLongForm", {"--preview", "/f", "a.cvn"}, 1, "a.cvn", "", "", "p"},
         // a repeated value option counts again and its last value wins
         ParseCase{"Repeated",
                   {"/f", "a.cvn", "/s", "Home", "/e", "/s", "Work"},
@@ -264,13 +268,14 @@ TEST(CommandLineTest, HelpTextLines) {
     EXPECT_NE(text.find("/v\t\t\tVerbose mode (display progress dialogs during action)\n"),
               std::string::npos);
     // Every start the program knows is listed, not only the run's options.
-    for (const char* line : {"/i\t", "/?, --help\t", "--version\t", "/j <file name>\t"})
+    for (const char* line :
+         {"/i\t", "/?, --help\t", "--version\t", "/j <file name>\t", "/p, --preview\t"})
         EXPECT_NE(text.find(std::string("\n") + line), std::string::npos) << line;
     // Every exit status, each on a line of its own.
     for (const char* status : {"0", "1", "2", "3", "4", "5"})
         EXPECT_NE(text.find(std::string("\n") + status + "\t"), std::string::npos) << status;
     EXPECT_EQ(text.find("<program>"), std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23);
 }
 
 // On a terminal the usage goes to stdout, named as the program was started, and is no failure.

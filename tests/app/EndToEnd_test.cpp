@@ -1,5 +1,6 @@
 // The real program as a child process without a display: a command-line backup and restore of
 // a session file, checked in the trees and the log, and the starts it refuses.
+#include "app/JsonText.h"
 #include "platform/FileCopy.h"
 #include "platform/RunLock.h"
 #include "platform/Version.h"
@@ -698,6 +699,48 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      "Failed to open session '/nowhere/x.cvn'.\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(EndToEndTest, PreviewListsTheRunsChangesAndMakesNone) {
+    const std::string backupRoot = (Home / "Corvane Backups").string();
+    const ChildResult first = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/p"});
+    EXPECT_EQ(first.Status, 0);
+    EXPECT_EQ(first.Err, "+ " + backupRoot + "/\n" + "+ " + backupRoot + "/Documents/\n" + "+ " +
+                             backupRoot + "/Documents/photos/\n" + "+ " + backupRoot +
+                             "/Documents/letter.txt\n" + "+ " + backupRoot +
+                             "/Documents/photos/cat.jpg\n" +
+                             "Would add 5 (13 bytes), update 0 (0 bytes), delete 0 (0 bytes)\n");
+    EXPECT_FALSE(fs::exists(backupRoot));
+    EXPECT_FALSE(fs::exists(LogFile)) << "a preview writes no log lines";
+
+    ASSERT_EQ(Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/e"}).Status, 0);
+    test::WriteFile(Home / "Documents/letter.txt", "Dear Ann, again");
+    fs::remove(Home / "Documents/photos/cat.jpg");
+    const std::string json = S("preview.json");
+    // /e is ignored beside /p: a preview never runs the action.
+    const ChildResult second =
+        Run({"--preview", "/f", SessionFile, "/s", "Home", "/a", "backup", "/e", "/j", json});
+    EXPECT_EQ(second.Status, 0);
+    EXPECT_EQ(second.Err, "~ " + backupRoot + "/Documents/letter.txt\n" +
+                              "Would add 0 (0 bytes), update 1 (15 bytes), delete 0 (0 bytes)\n");
+    EXPECT_EQ(test::ReadFile(Backup("letter.txt")), "Dear Ann,");
+    const std::string text = test::ReadFile(json);
+    EXPECT_THAT(text, HasSubstr("\"change\": \"update\""));
+    EXPECT_THAT(text,
+                HasSubstr("\"source\": " + JsonString((Home / "Documents/letter.txt").string())));
+    EXPECT_THAT(text, HasSubstr("\"set\": \"Home\""));
+}
+
+TEST_F(EndToEndTest, PreviewOfASetNoEntryOfWhichCanRunFails) {
+    std::string session = test::ReadFile(SessionFile);
+    const std::string from = "%HOME%/Corvane Backups";
+    session.replace(session.find(from), from.size(), "%HOME%/Documents/inside");
+    test::WriteFile(SessionFile, session);
+    const ChildResult run = Run({"/f", SessionFile, "/s", "Home", "/a", "backup", "/p"});
+    EXPECT_EQ(run.Status, 4);
+    EXPECT_THAT(run.Err, HasSubstr("would not run: Backup folder"));
+    EXPECT_FALSE(fs::exists(Home / "Documents/inside"));
+    EXPECT_EQ(Run({"/f", SessionFile, "/s", "Nope", "/a", "backup", "/p"}).Status, 1);
+}
 
 } // namespace
 } // namespace corvane
