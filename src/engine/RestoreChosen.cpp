@@ -5,12 +5,14 @@
 #include "engine/CompareFiles.h"
 #include "engine/PassSteps.h"
 #include "engine/PlainReasons.h"
+#include "engine/Versions.h"
 #include "log/LogFile.h"
 #include "platform/ChosenFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/Security.h"
 #include "session/ActionKind.h"
 #include "session/Backup.h"
+#include "session/Set.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -260,6 +262,28 @@ CChosenRestore RestoreToSource(const CSettings& settings, const CBackup& entry,
     request.TargetFolder = WithoutTrailingSlashes(entry.SourceFolder);
     request.Items = std::move(items);
     return request;
+}
+
+std::vector<CChosenRestore> RestoresOfPaths(const CSettings& settings, const CSet& set,
+                                            const std::vector<std::string>& paths) {
+    std::vector<CChosenRestore> requests;
+    std::vector<std::string> roots;
+    for (const CBackup& entry : set.Backups) {
+        requests.push_back(RestoreToSource(settings, entry, {}));
+        roots.push_back(BackupRoot(entry));
+    }
+    for (const std::string& path : paths) {
+        const std::optional<CVersionPlace> place =
+            VersionPlaceOf(set, WithoutTrailingSlashes(path));
+        if (!place)
+            continue;
+        const auto root = std::find(roots.begin(), roots.end(), place->BackupFolder);
+        if (root != roots.end())
+            requests[static_cast<std::size_t>(root - roots.begin())].Items.push_back(
+                place->RelativePath);
+    }
+    std::erase_if(requests, [](const CChosenRestore& request) { return request.Items.empty(); });
+    return requests;
 }
 
 void LogRestoreChosen(const CSettings& settings, const CChosenRestore& request,

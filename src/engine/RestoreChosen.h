@@ -11,6 +11,7 @@
 namespace corvane {
 
 class CBackup;
+class CSet;
 class CSettings;
 class FileSystem;
 
@@ -61,6 +62,12 @@ CRestoreResult RestoreChosen(FileSystem& files, const CChosenRestore& request,
 // keeping owners as runs do; another TargetFolder sends them below that folder instead.
 CChosenRestore RestoreToSource(const CSettings& settings, const CBackup& entry,
                                std::vector<std::string> items);
+
+// The requests that send `paths` (files or folders below an entry's backup folder or its
+// source folder, as a run's lists name them; the set's folders expanded) back to their
+// source folders: one per entry, in the set's order. Paths of no entry are left out.
+std::vector<CChosenRestore> RestoresOfPaths(const CSettings& settings, const CSet& set,
+                                            const std::vector<std::string>& paths);
 
 // Writes the outcome to the log as a user event of a restore, each failure as an error line.
 void LogRestoreChosen(const CSettings& settings, const CChosenRestore& request,
