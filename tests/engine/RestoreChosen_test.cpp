@@ -183,6 +183,23 @@ TEST_F(RestoreChosenTest, TheLogTellsTheCountsAndEachFailure) {
                                "' (0 skipped, 1 failed)"));
 }
 
+TEST_F(RestoreChosenTest, PathsOfARunsListsGoBackToTheirOwnEntries) {
+    AddEntry("src2", "dst");
+    WriteFile(P("dst/src2/x.txt"), "x backup");
+    fs::create_directories(P("src2"));
+    // Backup-side and source-side paths alike, and one of no entry.
+    const auto requests = RestoresOfPaths(
+        Settings, Set, {S("dst/src/docs/b.txt"), S("src2/x.txt"), S("src/a.txt"), S("elsewhere")});
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].TargetFolder, S("src"));
+    EXPECT_THAT(requests[0].Items, ElementsAre("docs/b.txt", "a.txt"));
+    EXPECT_EQ(requests[1].BackupRoot, S("dst/src2"));
+    EXPECT_THAT(requests[1].Items, ElementsAre("x.txt"));
+    for (const CChosenRestore& request : requests)
+        EXPECT_EQ(RestoreChosen(Fs, request, {}).Restored, request.Items.size());
+    EXPECT_EQ(ReadFile(P("src2/x.txt")), "x backup");
+}
+
 TEST_F(RestoreChosenTest, ALinkPlantedInTheSourcePlaceIsNotFollowed) {
     CORVANE_SKIP_UNLESS_ROOT("gives the source folder to another user, who plants a link");
     fs::permissions(Dir, fs::perms::all);
