@@ -201,9 +201,12 @@ void CBrowseBackupDlg::FillFolder(QTreeWidgetItem* parent, const std::vector<CBa
     } else if (items.empty()) {
         Status->setText(tr("The backup folder is empty."));
     }
-    if (parent == Tree->invisibleRootItem())
-        for (int column = kSizeColumn; column <= kVersionsColumn; ++column)
-            Tree->resizeColumnToContents(column);
+    FitColumns();
+}
+
+void CBrowseBackupDlg::FitColumns() {
+    for (int column = kSizeColumn; column <= kVersionsColumn; ++column)
+        Tree->resizeColumnToContents(column);
 }
 
 void CBrowseBackupDlg::StartSearch() {
@@ -258,6 +261,7 @@ void CBrowseBackupDlg::AddFound(const std::vector<CBackupItem>& items) {
         rows.append(row);
     }
     Tree->addTopLevelItems(rows);
+    FitColumns();
 }
 
 std::vector<std::string> CBrowseBackupDlg::SelectedPaths() const {

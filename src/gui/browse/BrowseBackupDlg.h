@@ -51,6 +51,7 @@ class CBrowseBackupDlg final : public CMyDialog {
     void LoadFolder(QTreeWidgetItem* item);
     void StartNextLoad();
     void FillFolder(QTreeWidgetItem* parent, const std::vector<CBackupItem>& items, bool failed);
+    void FitColumns();
     QTreeWidgetItem* MakeRow(const CBackupItem& item, const QString& name);
     void StartSearch();
     void AddFound(const std::vector<CBackupItem>& items);
