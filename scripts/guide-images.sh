@@ -31,6 +31,7 @@ manage-sets manage-sets.png
 file-information file-information.png
 progress progress.png
 action-summary action-summary.png
+browse-backup browse-backup.png
 error-prompt error-prompt.png
 schedule-event-weekly-email schedule-event.png
 tray-menu tray-menu.png

@@ -281,6 +281,25 @@ std::vector<CFileVersion> ListVersions(FileSystem& files, const std::string& bac
     return versions;
 }
 
+std::map<std::string, std::size_t> CountVersionsIn(FileSystem& files,
+                                                   const std::string& backupFolder,
+                                                   const std::string& relativeFolder) {
+    std::map<std::string, std::size_t> counts;
+    const std::string folder = VersionsFolderOf(backupFolder);
+    const CChosenFolder chosen(ParentOf(folder));
+    if (CheckVersionsFolder(files, folder, false))
+        return counts;
+    const std::string below = relativeFolder.empty() ? std::string() : "/" + relativeFolder;
+    for (const auto& run : RunFoldersOf(files, folder)) {
+        std::vector<CDirEntry> entries;
+        files.ReadFolder(folder + "/" + run.first + below, entries);
+        for (const CDirEntry& entry : entries)
+            if (!entry.IsFolder())
+                ++counts[entry.Name];
+    }
+    return counts;
+}
+
 std::error_code RestoreVersion(FileSystem& files, const CFileVersion& version,
                                const std::string& targetFolder, const std::string& target) {
     const std::string base = WithoutTrailingSlashes(targetFolder);

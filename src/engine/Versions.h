@@ -93,6 +93,12 @@ struct CFileVersion {
 std::vector<CFileVersion> ListVersions(FileSystem& files, const std::string& backupFolder,
                                        const std::string& relativePath);
 
+// How many versions each file directly in the folder `relativeFolder` (below `backupFolder`,
+// "" for the folder itself) has, by name: one reading of that folder per run, not per file.
+std::map<std::string, std::size_t> CountVersionsIn(FileSystem& files,
+                                                   const std::string& backupFolder,
+                                                   const std::string& relativeFolder);
+
 // Copies `version` to `target` (replacing it at once when the copy is complete; a failed copy
 // leaves `target` as it was), creating the missing folders of `target` below `targetFolder`.
 std::error_code RestoreVersion(FileSystem& files, const CFileVersion& version,

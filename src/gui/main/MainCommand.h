@@ -34,6 +34,8 @@ enum class MainCommand {
     CancelAction,
     // "Set &Options..." in the Edit menu: the active set's earlier versions.
     SetOptions,
+    // "&Browse Backup..." for the selected entry: restore chosen files.
+    BrowseBackup,
 };
 
 // Where the window keeps its position and size.

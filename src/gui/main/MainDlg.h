@@ -154,6 +154,7 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void OnRescan();
     void OnCancelScans();
     void OnView();
+    void OnBrowseBackup();
     void OnRunEntry(ActionKind action);
     void OnAbout();
     void OnLog();

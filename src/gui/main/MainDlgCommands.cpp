@@ -4,6 +4,7 @@
 
 #include "app/MainApp.h"
 #include "engine/SummaryScans.h"
+#include "gui/browse/BrowseBackupDlg.h"
 #include "gui/entry/AddFolderDlg.h"
 #include "gui/log/ViewLogDlg.h"
 #include "gui/main/AboutDlg.h"
@@ -240,6 +241,21 @@ void CMainDlg::OnView() {
     OpenWindowModal(wait);
 }
 
+void CMainDlg::OnBrowseBackup() {
+    const int index = Panel->SelectedEntry();
+    CSet* set = ActiveSet();
+    if (index < 0 || !set)
+        return;
+    // The folders as a run would expand them now.
+    CBackup entry = set->BackupAt(index);
+    const CClock& clock = Deps.App.Services.Clock;
+    entry.SourceFolder = ExpandPathTags(entry.SourceFolder, clock);
+    entry.DestinationFolder = ExpandPathTags(entry.DestinationFolder, clock);
+    while (entry.DestinationFolder.size() > 1 && entry.DestinationFolder.back() == '/')
+        entry.DestinationFolder.pop_back();
+    OpenWindowModal(new CBrowseBackupDlg(Deps.Context, Deps.App.Services.Files, entry, this));
+}
+
 void CMainDlg::OnAbout() {
     OpenWindowModal(new CAboutDlg(Deps.Context, this));
 }
@@ -263,6 +279,7 @@ QMenu* CMainDlg::MakeContextMenu() {
     add(menu, QStringLiteral("&Cancel"), MainCommand::CancelScans)->setEnabled(scanning);
     menu->addSeparator();
     add(menu, QStringLiteral("&View"), MainCommand::View)->setEnabled(selected);
+    add(menu, QStringLiteral("&Browse Backup..."), MainCommand::BrowseBackup)->setEnabled(selected);
     QMenu* action = menu->addMenu(QStringLiteral("&Action"));
     action->menuAction()->setEnabled(selected);
     add(action, QStringLiteral("&Backup"), MainCommand::RunBackup);

@@ -110,6 +110,7 @@ void CMainDlg::BuildCommands() {
         {MainCommand::Rescan, [this] { OnRescan(); }},
         {MainCommand::CancelScans, [this] { OnCancelScans(); }},
         {MainCommand::View, [this] { OnView(); }},
+        {MainCommand::BrowseBackup, [this] { OnBrowseBackup(); }},
         {MainCommand::RunBackup, [this] { OnRunEntry(ActionKind::Backup); }},
         {MainCommand::RunRestore, [this] { OnRunEntry(ActionKind::Restore); }},
         {MainCommand::New, [this] { SessionCommands->New(); }},
@@ -159,6 +160,7 @@ void CMainDlg::BuildMenus() {
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     AddCommand(view, QStringLiteral("&Log..."), MainCommand::Log,
                QKeySequence(Qt::CTRL | Qt::Key_L));
+    AddCommand(view, QStringLiteral("&Browse Backup..."), MainCommand::BrowseBackup);
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     AddCommand(help, QStringLiteral("Check For &Updates..."), MainCommand::CheckForUpdates);
     AddCommand(help, QStringLiteral("&Documentation..."), MainCommand::Documentation);

@@ -2,6 +2,7 @@
 
 #include "app/ConsoleActionUi.h"
 #include "gui/base/FormHelpers.h"
+#include "gui/browse/ChosenRestoreUi.h"
 #include "gui/summary/ViewFoldersDlg.h"
 #include "paths/Format.h"
 #include "platform/LocalFileSystem.h"
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -140,12 +142,32 @@ void CActionSummaryDlg::View(const QString& caption, const CFileInfoRefList* fol
     for (const CFileInfo& file : files)
         records.Insert(file, InsertAppend);
     auto* view = new CViewFoldersDlg(Context(), caption, std::move(records), this, Opener);
-    if (Summary.Set.KeepVersions) {
-        // The machine's files: versions are looked up and restored outside any run.
-        static CLocalFileSystem files;
-        view->SetVersionLookup(
-            files, [this](const std::string& path) { return VersionPlaceOf(Summary.Set, path); });
-    }
+    // The machine's files: versions are looked up and restored outside any run.
+    static CLocalFileSystem machineFiles;
+    if (Summary.Set.KeepVersions)
+        view->SetVersionLookup(machineFiles, [this](const std::string& path) {
+            return VersionPlaceOf(Summary.Set, path);
+        });
+    view->SetRestoreHandler([this, view](const std::vector<std::string>& paths) {
+        CRestoreResult total;
+        for (const CChosenRestore& request :
+             RestoresOfPaths(Context().Settings, Summary.Set, paths)) {
+            const CRestoreResult result = RunChosenRestore(Context().Settings, machineFiles,
+                                                           request, AskOverwriteWithBox(view));
+            total.Restored += result.Restored;
+            total.Skipped += result.Skipped;
+            total.Failed.insert(total.Failed.end(), result.Failed.begin(), result.Failed.end());
+            if ((total.Cancelled = result.Cancelled))
+                break;
+        }
+        auto* box = new QMessageBox(
+            total.Failed.empty() ? QMessageBox::Information : QMessageBox::Warning,
+            QStringLiteral("Corvane"), RestoreResultText(total), QMessageBox::Ok, view);
+        box->setObjectName(QStringLiteral("restoreResultBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+    });
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setWindowModality(Qt::WindowModal);
     view->open();

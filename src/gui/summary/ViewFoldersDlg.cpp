@@ -73,8 +73,13 @@ CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption
     VersionsButton->hide();
     connect(VersionsButton, &QPushButton::clicked, this, &CViewFoldersDlg::OpenVersions);
     connect(List, &QTreeWidget::itemSelectionChanged, this, &CViewFoldersDlg::UpdateVersionsButton);
+    RestoreButton = MakeButton(this, tr("&Restore to Source"), QStringLiteral("restoreButton"));
+    RestoreButton->setAccessibleName(tr("Restore the selected items from the backup"));
+    RestoreButton->hide();
+    connect(RestoreButton, &QPushButton::clicked, this, &CViewFoldersDlg::RestoreSelected);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(VersionsButton);
+    buttons->addWidget(RestoreButton);
     buttons->addStretch(1);
     buttons->addWidget(OkCancelRow(this, RowButtons::OkOnly));
     layout->addLayout(buttons);
@@ -238,6 +243,23 @@ std::optional<CVersionPlace> CViewFoldersDlg::SelectedPlace() const {
 
 void CViewFoldersDlg::UpdateVersionsButton() {
     VersionsButton->setEnabled(SelectedPlace().has_value());
+    RestoreButton->setEnabled(!List->selectedItems().isEmpty());
+}
+
+void CViewFoldersDlg::SetRestoreHandler(RestoreHandler handler) {
+    Restorer = std::move(handler);
+    RestoreButton->setVisible(static_cast<bool>(Restorer));
+    List->setSelectionMode(Restorer ? QAbstractItemView::ExtendedSelection
+                                    : QAbstractItemView::SingleSelection);
+    UpdateVersionsButton();
+}
+
+void CViewFoldersDlg::RestoreSelected() {
+    std::vector<std::string> paths;
+    for (QTreeWidgetItem* item : List->selectedItems())
+        paths.push_back(List->CellText(List->indexOfTopLevelItem(item), 0).toStdString());
+    if (Restorer && !paths.empty())
+        Restorer(paths);
 }
 
 void CViewFoldersDlg::OpenVersions() {

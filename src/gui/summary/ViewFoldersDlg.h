@@ -52,6 +52,11 @@ class CViewFoldersDlg final : public CMyDialog {
     using VersionLookup = std::function<std::optional<CVersionPlace>(const std::string& path)>;
     void SetVersionLookup(FileSystem& files, VersionLookup lookup);
 
+    // Shows a "Restore to Source" button that hands the selected rows' paths to `handler`;
+    // several rows can then be selected.
+    using RestoreHandler = std::function<void(const std::vector<std::string>& paths)>;
+    void SetRestoreHandler(RestoreHandler handler);
+
     // Stops a running fill, saves the placement, then closes.
     void done(int result) override;
 
@@ -74,12 +79,15 @@ class CViewFoldersDlg final : public CMyDialog {
     std::optional<CVersionPlace> SelectedPlace() const;
     void UpdateVersionsButton();
     void OpenVersions();
+    void RestoreSelected();
 
     // Shared with the fill thread, never changed after construction.
     std::shared_ptr<const CFileInfoList> Records;
     FileOpener Opener;
     CSortListCtrl* List = nullptr;
     QPushButton* VersionsButton = nullptr;
+    QPushButton* RestoreButton = nullptr;
+    RestoreHandler Restorer;
     FileSystem* Files = nullptr;
     VersionLookup Lookup;
     QPointer<QDialog> Waiting;
