@@ -166,8 +166,9 @@ void CSchedulerLoop::Tick(std::stop_token stop) {
         // Nothing starts while the computer is on its way to sleep.
         if (c.System->Sleeping())
             return;
+        // After a wake the missed events wait for a running action, as due ones do.
         const std::uint64_t resumes = c.System->Resumes();
-        if (resumes != SeenResumes) {
+        if (resumes != SeenResumes && c.ActionRunning.load() == 0) {
             SeenResumes = resumes;
             HandleMissedEvents(ReadLastEvent(c.Store, c.Clock.Now()), stop);
         }

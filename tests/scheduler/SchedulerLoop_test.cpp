@@ -412,7 +412,8 @@ TEST_F(SchedulerTest, AfterAMissedEventRanTheNextIsTomorrow) {
     EXPECT_EQ(Ui.Runs.size(), 1u);
 }
 
-// Daily at 10:00 and 12:00; the computer sleeps from 09:00 and wakes at 11:00:17.
+// Daily at 10:00 and 12:00; the computer sleeps from 09:00 and wakes at 11:00:10, when the user
+// runs an action until 11:00:17.
 TEST_F(SchedulerTest, EventsThatFellDueDuringSleepAreMissedEvents) {
     struct Case {
         const char* Name;
@@ -449,6 +450,12 @@ TEST_F(SchedulerTest, EventsThatFellDueDuringSleepAreMissedEvents) {
 
         Fake.Asleep = false;
         ++Fake.ResumeCount;
+        // An action started at once by the user is let finish first.
+        ActionRunning = 1;
+        Clock.Time = wake - 7;
+        loop.Tick();
+        EXPECT_TRUE(Ui.Asked.empty() && Ui.Runs.empty());
+        ActionRunning = 0;
         Clock.Time = wake;
         loop.Tick();
         EXPECT_EQ(Ui.Asked.size(), c.Asked);
