@@ -199,14 +199,18 @@ std::vector<CMountEntry> ParseMountInfo(std::string_view text) {
     return mounts;
 }
 
+bool IsNetworkFileSystem(const std::string& fsType) {
+    return IsOneOf(fsType, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs", "ceph",
+                            "9p", "afs", "davfs", "fuse.davfs", "fuse.rclone"});
+}
+
 std::string DriveTypeLabel(const std::string& path, const std::vector<CMountEntry>& mounts,
                            const std::string& sysDevBlockPath) {
     const CMountEntry* mount = FindMount(WithoutTrailingSlashes(path), mounts);
     if (!mount)
         return "[Invalid Drive]";
     const std::string& type = mount->FsType;
-    if (IsOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs", "ceph", "9p",
-                       "afs", "davfs", "fuse.davfs", "fuse.rclone"}))
+    if (IsNetworkFileSystem(type))
         return "[Network Drive]";
     if (IsOneOf(type, {"iso9660", "udf"}))
         return "[CD-ROM Drive]";

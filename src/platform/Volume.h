@@ -38,6 +38,9 @@ struct CMountSources {
     std::string SysDevBlockPath = "/sys/dev/block"; // <major>:<minor>/removable
 };
 
+// Whether a mount table's file-system type is a network file system (NFS, SMB, sshfs, ...).
+bool IsNetworkFileSystem(const std::string& fsType);
+
 // The label of the drive type of `path`: a mount point's type gives "[Network Drive]",
 // "[CD-ROM Drive]", "[RAM Drive]", "[Removable Drive]" or "[Fixed Drive]"; a path that is
 // not a mount point "[Invalid Drive]"; an unreadable mount table "[Unknown Drive]".

@@ -137,7 +137,8 @@ std::tm Advanced(const CSchedule& s, std::tm fields, int periods) {
 
 void ComputeEventTimes(CSchedule& schedule, std::int64_t now) {
     if (schedule.Condition < Hourly || schedule.Condition > Monthly) {
-        // Never due and never missed, rather than due at every check.
+        // Never due and never missed, rather than due at every check. The drive condition has
+        // no due times either: the loop runs it when the drive comes.
         schedule.NextEvent = NeverDueEvent;
         schedule.PreviousEvent = NeverMissedEvent;
         return;

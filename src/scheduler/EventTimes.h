@@ -8,8 +8,8 @@ namespace corvane {
 
 class CSchedule;
 
-// Event times of a schedule whose Condition is outside 0..3: it never comes due and never
-// counts as missed.
+// Event times of a schedule whose Condition is outside 0..3 (the drive condition among them):
+// it never comes due and never counts as missed.
 inline constexpr std::int64_t NeverDueEvent = std::numeric_limits<std::int64_t>::max();
 inline constexpr std::int64_t NeverMissedEvent = std::numeric_limits<std::int64_t>::min();
 

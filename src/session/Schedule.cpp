@@ -35,6 +35,7 @@ CSchedule& CSchedule::operator=(const CSchedule& other) {
     Monthday = other.Monthday;
     SendEmail = other.SendEmail;
     Email = other.Email;
+    DriveHours = other.DriveHours;
     return *this;
 }
 
@@ -44,7 +45,8 @@ bool CSchedule::Equals(const CSchedule& other) const {
            DailyMinute == other.DailyMinute && WeeklyHour == other.WeeklyHour &&
            WeeklyMinute == other.WeeklyMinute && MonthlyHour == other.MonthlyHour &&
            MonthlyMinute == other.MonthlyMinute && Weekday == other.Weekday &&
-           Monthday == other.Monthday && SendEmail == other.SendEmail && Email == other.Email;
+           Monthday == other.Monthday && SendEmail == other.SendEmail && Email == other.Email &&
+           DriveHours == other.DriveHours;
 }
 
 } // namespace corvane

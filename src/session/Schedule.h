@@ -7,6 +7,11 @@
 
 namespace corvane {
 
+// Condition: the set runs when the file system holding a backup folder of it is mounted, at
+// most once per DriveHours hours. The timed conditions are 0 to 3.
+inline constexpr std::int32_t DriveConnectedCondition = 4;
+inline constexpr std::int32_t DefaultDriveHours = 24;
+
 class CSchedule {
   public:
     // All integers 0, Email empty, both event times at 2038-01-01 00:00:00 local time.
@@ -16,12 +21,12 @@ class CSchedule {
     CSchedule(const CSchedule& other);
     CSchedule& operator=(const CSchedule& other);
 
-    // The thirteen integers and Email equal (Email case-sensitive); event times take no part.
+    // The fourteen integers and Email equal (Email case-sensitive); event times take no part.
     bool Equals(const CSchedule& other) const;
 
     std::int32_t Active = 0;    // 1 when scheduled events of the set are enabled
     std::int32_t Action = 0;    // 0 Backup, 1 Restore
-    std::int32_t Condition = 0; // 0 hourly, 1 daily, 2 weekly, 3 monthly
+    std::int32_t Condition = 0; // 0 hourly, 1 daily, 2 weekly, 3 monthly, 4 drive connected
     std::int32_t HourlyMinutes = 0;
     std::int32_t DailyHour = 0;
     std::int32_t DailyMinute = 0;
@@ -33,6 +38,7 @@ class CSchedule {
     std::int32_t Monthday = 0; // 0..27 for day 1..28
     std::int32_t SendEmail = 0;
     std::string Email;
+    std::int32_t DriveHours = DefaultDriveHours; // 0: every time the drive comes
 
     // Run-time only (seconds since 1970 UTC): computed by the scheduler, never saved,
     // copied or compared. Atomic because the scheduler thread writes them while windows read.

@@ -97,6 +97,7 @@ inline constexpr Field<CSchedule> ScheduleFields[] = {
     {"MONTHDAY", &CSchedule::Monthday, "SetSchedulerMonthday:"},
     {"SENDEMAIL", &CSchedule::SendEmail, "SetSchedulerSendEmail:"},
     {"EMAIL", &CSchedule::Email, 19},
+    {"DRIVEHOURS", &CSchedule::DriveHours, Field<CSchedule>::XmlOnly{DefaultDriveHours}},
 };
 
 } // namespace corvane::session_fields

@@ -227,6 +227,8 @@ void CSettings::LoadScheduler(const RegistryKeyNode* key) {
         this->*field.Field = ReadFlag(key, field.Name, field.Default);
     MissedEvents = ReadNumber(key, "MissedEvents", 0);
     RunNotifications = ReadNumber(key, "RunNotifications", RunNoticesFailures);
+    SkipOnBattery = ReadFlag(key, "SkipOnBattery", false);
+    SkipOnMetered = ReadFlag(key, "SkipOnMetered", false);
     PasswordMask = ReadNumber(key, "PasswordMask", kDefaultPasswordMask);
 }
 
@@ -312,6 +314,8 @@ std::error_code CSettings::Save() {
         SetDwordValue(scheduler, "MissedEvents", MissedEvents);
         SetStringValue(scheduler, "SMTPSender", SMTPSender);
         SetDwordValue(scheduler, "RunNotifications", RunNotifications);
+        SetDwordValue(scheduler, "SkipOnBattery", SkipOnBattery);
+        SetDwordValue(scheduler, "SkipOnMetered", SkipOnMetered);
         return true;
     });
     const std::error_code autostart = UpdateAutostart();

@@ -122,6 +122,10 @@ class CSettings {
     SettingValue<bool> DisplayProgress{false};
     SettingValue<uint32_t> MissedEvents{0};                      // 0 ignore, 1 notify, 2 execute
     SettingValue<uint32_t> RunNotifications{RunNoticesFailures}; // a RunNoticePolicy
+    // A scheduled event waits, and is then handled as a missed one, while the computer runs
+    // on battery, or while the connection is metered and the set backs up to a network drive.
+    SettingValue<bool> SkipOnBattery{false};
+    SettingValue<bool> SkipOnMetered{false};
 
     SettingValue<uint32_t> PasswordMask{kDefaultPasswordMask};
 

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -25,21 +26,24 @@
 namespace corvane::gui {
 namespace {
 
-enum { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3 };
+enum { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3, Drive = DriveConnectedCondition };
 
 // Every input of the window but OK and Cancel.
 const char* const kInputs[] = {
-    "scheduleActionLabel", "scheduleAction",      "scheduleConditionGroup", "scheduleHourly",
-    "scheduleDaily",       "scheduleWeekly",      "scheduleMonthly",        "scheduleHourlyMinutes",
-    "scheduleHourlyLabel", "scheduleDailyTime",   "scheduleWeeklyTime",     "scheduleWeekdayLabel",
-    "scheduleWeekday",     "scheduleMonthlyTime", "scheduleMonthdayLabel",  "scheduleMonthday",
-    "scheduleSendEmail",   "scheduleEmail",
+    "scheduleActionLabel",    "scheduleAction",        "scheduleConditionGroup",
+    "scheduleHourly",         "scheduleDaily",         "scheduleWeekly",
+    "scheduleMonthly",        "scheduleHourlyMinutes", "scheduleHourlyLabel",
+    "scheduleDailyTime",      "scheduleWeeklyTime",    "scheduleWeekdayLabel",
+    "scheduleWeekday",        "scheduleMonthlyTime",   "scheduleMonthdayLabel",
+    "scheduleMonthday",       "scheduleSendEmail",     "scheduleEmail",
+    "scheduleDriveConnected", "scheduleDriveHours",    "scheduleDriveHoursLabel",
 };
 // Inputs that follow the checked condition.
 const char* const kConditionInputs[] = {
-    "scheduleHourlyMinutes", "scheduleHourlyLabel",   "scheduleDailyTime",
-    "scheduleWeeklyTime",    "scheduleWeekdayLabel",  "scheduleWeekday",
-    "scheduleMonthlyTime",   "scheduleMonthdayLabel", "scheduleMonthday",
+    "scheduleHourlyMinutes",   "scheduleHourlyLabel",   "scheduleDailyTime",
+    "scheduleWeeklyTime",      "scheduleWeekdayLabel",  "scheduleWeekday",
+    "scheduleMonthlyTime",     "scheduleMonthdayLabel", "scheduleMonthday",
+    "scheduleDriveHoursLabel", "scheduleDriveHours",    "scheduleDriveHoursUnit",
 };
 
 CSchedule Sample() {
@@ -127,6 +131,7 @@ TEST_F(ScheduleEventDlgTest, EnablingFollowsEnabledTheConditionAndSendEmail) {
         {Daily, {"scheduleDailyTime"}},
         {Weekly, {"scheduleWeeklyTime", "scheduleWeekdayLabel", "scheduleWeekday"}},
         {Monthly, {"scheduleMonthlyTime", "scheduleMonthdayLabel", "scheduleMonthday"}},
+        {Drive, {"scheduleDriveHoursLabel", "scheduleDriveHours", "scheduleDriveHoursUnit"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Condition);
@@ -134,9 +139,9 @@ TEST_F(ScheduleEventDlgTest, EnablingFollowsEnabledTheConditionAndSendEmail) {
         schedule.Condition = c.Condition;
         schedule.SendEmail = 0;
         Open(schedule);
-        for (const char* id :
-             {"scheduleActionLabel", "scheduleAction", "scheduleConditionGroup", "scheduleHourly",
-              "scheduleDaily", "scheduleWeekly", "scheduleMonthly", "scheduleSendEmail"})
+        for (const char* id : {"scheduleActionLabel", "scheduleAction", "scheduleConditionGroup",
+                               "scheduleHourly", "scheduleDaily", "scheduleWeekly",
+                               "scheduleMonthly", "scheduleDriveConnected", "scheduleSendEmail"})
             EXPECT_TRUE(Control(id).isEnabled()) << id;
         for (const char* id : kConditionInputs)
             EXPECT_EQ(Control(id).isEnabled(), c.On.count(id) == 1) << id;
@@ -195,6 +200,17 @@ TEST_F(ScheduleEventDlgTest, OkWritesTheInputsBackAndCancelLeavesTheCopy) {
     expected.DailyMinute = 15;
     expected.Email = s.Email;
     EXPECT_TRUE(s.Equals(expected));
+
+    // The drive condition with its hours; the timed conditions' values stay.
+    CScheduleEventDlg& drive = Open(Sample());
+    EXPECT_EQ(As<QSpinBox>("scheduleDriveHours").value(), DefaultDriveHours);
+    As<QRadioButton>("scheduleDriveConnected").click();
+    As<QSpinBox>("scheduleDriveHours").setValue(0);
+    ClickOk();
+    expected = Sample();
+    expected.Condition = Drive;
+    expected.DriveHours = 0;
+    EXPECT_TRUE(drive.Schedule().Equals(expected));
 
     CScheduleEventDlg& cancelled = Open(Sample());
     As<QGroupBox>("scheduleEnabled").setChecked(false);

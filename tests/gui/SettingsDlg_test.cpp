@@ -124,6 +124,8 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     Tick("restoreSecurity", true);
     Tick("restoreCompression", true);
     Tick("schedulerActive", true);
+    Tick("schedulerSkipOnBattery", true);
+    Tick("schedulerSkipOnMetered", true);
     Type("schedulerServer", "mail.example.org");
     Type("schedulerPort", "587");
     Tick("schedulerLoginRequired", true);
@@ -175,6 +177,8 @@ TEST_F(SettingsDlgTest, EveryFieldGoesThroughItsPageIntoTheStoreFile) {
     EXPECT_TRUE(s.RestoreSecurity);
     EXPECT_TRUE(s.RestoreCompression);
     EXPECT_TRUE(s.SchedulerActive); // the autostart entry, written by Save
+    EXPECT_TRUE(s.SkipOnBattery);
+    EXPECT_TRUE(s.SkipOnMetered);
     EXPECT_EQ(s.SMTPServer.Get(), "mail.example.org");
     EXPECT_EQ(s.SMTPPort, 587u);
     EXPECT_TRUE(s.SMTPLoginRequired);

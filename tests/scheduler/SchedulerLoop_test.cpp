@@ -2,6 +2,7 @@
 // zone, missed events under each setting, runs refused while another action runs, LastEvent,
 // and the thread's hand-over to the window thread and its stop.
 #include "app/MainApp.h"
+#include "scheduler/DriveEvents.h"
 #include "scheduler/LastEvent.h"
 #include "scheduler/SchedulerLoop.h"
 #include "scheduler/SchedulerThread.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -103,6 +105,21 @@ class RecordingUi final : public SchedulerUi {
     const std::atomic<int>& ScheduledRunFlag;
 };
 
+// The system services as the loop sees them, set by the test (logind, UPower and
+// NetworkManager on a private bus are tested with the windows' D-Bus library).
+class FakeSystem final : public SystemState {
+  public:
+    bool Sleeping() const override { return Asleep; }
+    std::uint64_t Resumes() const override { return ResumeCount; }
+    bool OnBattery() const override { return Battery; }
+    bool Metered() const override { return MeteredNetwork; }
+
+    bool Asleep = false;
+    std::uint64_t ResumeCount = 0;
+    bool Battery = false;
+    bool MeteredNetwork = false;
+};
+
 class SchedulerTest : public test::TempDirTest {
   protected:
     void SetUp() override {
@@ -118,7 +135,8 @@ class SchedulerTest : public test::TempDirTest {
     }
 
     CSchedulerContext Context(UiPoster post = {}) {
-        return {Session, Settings, ActionRunning, ScheduledRun, Clock, Store, Ui, std::move(post)};
+        return {Session, Settings,        ActionRunning, ScheduledRun, Clock,  Store,
+                Ui,      std::move(post), System,        NewMounts,    Volumes};
     }
     std::optional<std::int64_t> StoredLastEvent() const {
         const std::int64_t none = -1;
@@ -147,6 +165,10 @@ class SchedulerTest : public test::TempDirTest {
     test::FixedClock Clock{0};
     RecordingUi Ui{Clock, ScheduledRun};
     std::function<void(std::int64_t)> BeforeTick;
+    FakeSystem Fake;
+    const SystemState* System = &Fake;
+    std::function<std::vector<std::string>()> NewMounts;
+    CIdentitySources Volumes;
 };
 
 struct DueCase {
@@ -390,6 +412,229 @@ TEST_F(SchedulerTest, AfterAMissedEventRanTheNextIsTomorrow) {
     EXPECT_EQ(Ui.Runs.size(), 1u);
 }
 
+// Daily at 10:00 and 12:00; the computer sleeps from 09:00 and wakes at 11:00:10, when the user
+// runs an action until 11:00:17.
+TEST_F(SchedulerTest, EventsThatFellDueDuringSleepAreMissedEvents) {
+    struct Case {
+        const char* Name;
+        std::uint32_t Policy;
+        std::deque<bool> Answers;
+        std::size_t Asked, RunsAtWake;
+    };
+    const Case cases[] = {
+        {"ignored", 0, {}, 0, 0},
+        {"asked, Yes", 1, {true}, 1, 1},
+        {"asked, No", 1, {false}, 1, 0},
+        {"run", 2, {}, 0, 1},
+    };
+    const std::int64_t wake = Local(2026, 5, 5, 11, 0, 17);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(Store.Path());
+        Settings.MissedEvents = c.Policy;
+        Session.Sets.clear();
+        Session.AddSet(MakeSet("Work", Schedule(Daily, 10, 0)));
+        Session.AddSet(MakeSet("Photos", Schedule(Daily, 12, 0)));
+        Ui.Answers = c.Answers;
+        Ui.Asked.clear();
+        Ui.Runs.clear();
+        Fake = FakeSystem();
+        Clock.Time = Local(2026, 5, 5, 8, 0);
+        CSchedulerLoop loop(Context());
+        loop.Begin();
+        Simulate(loop, Local(2026, 5, 5, 8, 0), Local(2026, 5, 5, 9, 0));
+        // On its way to sleep (and, for the loop, while it sleeps) nothing starts.
+        Fake.Asleep = true;
+        Simulate(loop, Local(2026, 5, 5, 9, 0), Local(2026, 5, 5, 11, 0));
+        EXPECT_TRUE(Ui.Runs.empty());
+
+        Fake.Asleep = false;
+        ++Fake.ResumeCount;
+        // An action started at once by the user is let finish first.
+        ActionRunning = 1;
+        Clock.Time = wake - 7;
+        loop.Tick();
+        EXPECT_TRUE(Ui.Asked.empty() && Ui.Runs.empty());
+        ActionRunning = 0;
+        Clock.Time = wake;
+        loop.Tick();
+        EXPECT_EQ(Ui.Asked.size(), c.Asked);
+        ASSERT_EQ(Ui.Runs.size(), c.RunsAtWake);
+        if (c.RunsAtWake) {
+            EXPECT_EQ(Ui.Runs[0].Time, wake);
+        }
+        EXPECT_EQ(Show(Session.SetAt(0).Scheduler.NextEvent), "Wed 2026-05-06 10:00:00 CEST");
+
+        // The rest of the day as usual: 12:00 runs, 10:00 does not come again.
+        Simulate(loop, Local(2026, 5, 5, 11, 1), Local(2026, 5, 5, 23, 0));
+        ASSERT_EQ(Ui.Runs.size(), c.RunsAtWake + 1);
+        EXPECT_EQ(Ui.Runs.back().Set, "Photos");
+        EXPECT_EQ(Ui.Asked.size(), c.Asked);
+    }
+}
+
+// Daily at 10:00; on battery, or on a metered network, from 09:30 to 10:29:59.
+TEST_F(SchedulerTest, AnEventOnBatteryOrMeteredNetworkWaitsAndRunsAsAMissedOne) {
+    std::filesystem::create_directories(P("share/backup"));
+    std::filesystem::create_directories(P("local/backup"));
+    test::WriteFile(P("mountinfo"), "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                    "40 22 0:50 / " +
+                                        S("share") + " rw - nfs4 server:/backup rw\n");
+    Volumes.Mounts.MountInfoPath = S("mountinfo");
+    Settings.LogActivate = true;
+    Settings.LogFileName = S("corvane.log");
+    struct Case {
+        const char* Name;
+        bool SkipOnBattery, SkipOnMetered, Battery, Metered;
+        const char* Folder;
+        std::uint32_t Policy;
+        std::vector<std::string> Runs;
+        std::size_t Asked;
+        const char* Logged; // the reason logged, "" for none
+    };
+    const char* at10 = "Tue 2026-05-05 10:00:00 CEST";
+    const char* at1030 = "Tue 2026-05-05 10:30:00 CEST";
+    const Case cases[] = {
+        {"battery, run",
+         true,
+         false,
+         true,
+         false,
+         "local/backup",
+         2,
+         {at1030},
+         0,
+         "the computer runs on battery"},
+        {"battery, asked",
+         true,
+         false,
+         true,
+         false,
+         "local/backup",
+         1,
+         {at1030},
+         1,
+         "the computer runs on battery"},
+        {"battery, ignored",
+         true,
+         false,
+         true,
+         false,
+         "local/backup",
+         0,
+         {},
+         0,
+         "the computer runs on battery"},
+        {"battery not minded", false, true, true, false, "local/backup", 2, {at10}, 0, ""},
+        {"metered, network share",
+         false,
+         true,
+         false,
+         true,
+         "share/backup",
+         2,
+         {at1030},
+         0,
+         "the network connection is metered"},
+        {"metered, local drive", false, true, false, true, "local/backup", 2, {at10}, 0, ""},
+        {"metered not minded", true, false, false, true, "share/backup", 2, {at10}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(Store.Path());
+        std::filesystem::remove(P("corvane.log"));
+        Settings.SkipOnBattery = c.SkipOnBattery;
+        Settings.SkipOnMetered = c.SkipOnMetered;
+        Settings.MissedEvents = c.Policy;
+        Session.Sets.clear();
+        CSet set = MakeSet("Work", Schedule(Daily, 10, 0));
+        set.Backups.emplace_back();
+        set.Backups.back().DestinationFolder = S(c.Folder);
+        Session.AddSet(set);
+        Ui.Asked.clear();
+        Ui.Runs.clear();
+        Clock.Time = Local(2026, 5, 5, 9, 0);
+        CSchedulerLoop loop(Context());
+        loop.Begin();
+        BeforeTick = [&](std::int64_t time) {
+            const bool held = time >= Local(2026, 5, 5, 9, 30) && time < Local(2026, 5, 5, 10, 30);
+            Fake.Battery = held && c.Battery;
+            Fake.MeteredNetwork = held && c.Metered;
+        };
+        Simulate(loop, Local(2026, 5, 5, 9, 0), Local(2026, 5, 5, 12, 0));
+
+        EXPECT_EQ(Ui.RunTimes(), c.Runs);
+        EXPECT_EQ(Ui.Asked.size(), c.Asked);
+        const std::string log = std::filesystem::exists(P("corvane.log"))
+                                    ? test::ReadFile(P("corvane.log"))
+                                    : std::string();
+        if (*c.Logged) {
+            EXPECT_NE(log.find("\t1\t0\tScheduled event for set 'Work' skipped: " +
+                               std::string(c.Logged) + ".\n"),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(log.find("skipped"), std::string::npos) << log;
+        }
+        EXPECT_EQ(Show(Session.SetAt(0).Scheduler.NextEvent), "Wed 2026-05-06 10:00:00 CEST");
+    }
+}
+
+TEST_F(SchedulerTest, ADriveSetRunsWhenItsDriveComesAtMostOncePerItsHours) {
+    std::filesystem::create_directories(P("drive/backup"));
+    std::filesystem::create_directories(P("other"));
+    test::WriteFile(P("mountinfo"), "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                    "41 22 8:17 / " +
+                                        S("drive") +
+                                        " rw - vfat /dev/sdb1 rw\n"
+                                        "42 22 8:33 / " +
+                                        S("other") + " rw - ext4 /dev/sdc1 rw\n");
+    Volumes.Mounts.MountInfoPath = S("mountinfo");
+    auto drive = [&](const std::string& name, std::int32_t condition, std::int32_t active) {
+        CSchedule schedule = Schedule(condition, 10, 0);
+        schedule.Active = active;
+        schedule.DriveHours = 6;
+        CSet set = MakeSet(name, schedule);
+        set.Backups.emplace_back();
+        set.Backups.back().DestinationFolder = S("drive/backup");
+        return set;
+    };
+    Session.AddSet(drive("Drive", DriveConnectedCondition, 1));
+    Session.AddSet(drive("Off", DriveConnectedCondition, 0));
+    Session.AddSet(drive("Daily", Daily, 1));
+    // Which mount points come at which minute; the first call sees every mount there is.
+    std::map<std::int64_t, std::vector<std::string>> arrivals = {
+        {Local(2026, 5, 5, 9, 0), {"/", S("drive"), S("other")}},
+        {Local(2026, 5, 5, 9, 10), {S("drive")}},  // plugged in again: too soon
+        {Local(2026, 5, 5, 12, 0), {S("other")}},  // another drive
+        {Local(2026, 5, 5, 15, 30), {S("drive")}}, // six and a half hours later
+    };
+    NewMounts = [&] {
+        const auto found = arrivals.find(Clock.Time);
+        if (found == arrivals.end())
+            return std::vector<std::string>{};
+        return std::exchange(found->second, {});
+    };
+    Clock.Time = Local(2026, 5, 5, 8, 59);
+    CSchedulerLoop loop(Context());
+    loop.Begin();
+    Simulate(loop, Local(2026, 5, 5, 8, 59), Local(2026, 5, 5, 16, 0));
+
+    std::vector<std::string> runs;
+    for (const RecordingUi::Run& run : Ui.Runs)
+        runs.push_back(run.Set + " " + Show(run.Time));
+    EXPECT_EQ(runs, (std::vector<std::string>{"Drive Tue 2026-05-05 09:00:00 CEST",
+                                              "Daily Tue 2026-05-05 10:00:00 CEST",
+                                              "Drive Tue 2026-05-05 15:30:00 CEST"}));
+    EXPECT_EQ(ReadDriveEvent(Store, "Drive"), Local(2026, 5, 5, 15, 30));
+    // Kept across starts: a new loop that sees the drive at once waits out the six hours.
+    arrivals[Local(2026, 5, 5, 16, 0)] = {"/", S("drive")};
+    CSchedulerLoop restarted(Context());
+    restarted.Begin();
+    Simulate(restarted, Local(2026, 5, 5, 16, 0), Local(2026, 5, 5, 16, 2));
+    EXPECT_EQ(Ui.Runs.size(), 3u);
+}
+
 // The runs go through the real action run of the application object.
 class SchedulerActionTest : public SchedulerTest {
   protected:
@@ -419,6 +664,8 @@ class SchedulerActionTest : public SchedulerTest {
                 Clock,
                 Store,
                 Ui,
+                {},
+                nullptr,
                 {}};
     }
     int ScheduledStarts() {

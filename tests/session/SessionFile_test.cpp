@@ -148,6 +148,31 @@ TEST(SessionFileTest, VersionSettingsAreStoredOnlyWhereTheyDifferFromTheDefaults
     EXPECT_EQ(read.SetAt(1).VersionDays, DefaultVersionDays);
 }
 
+TEST(SessionFileTest, TheDriveConditionAndItsHoursAreKeptAndOldFilesStayAsTheyWere) {
+    CSession plain;
+    FillSample(plain);
+    const std::string plainText = BuildSessionDocument(plain);
+    EXPECT_EQ(plainText.find("DRIVEHOURS"), std::string::npos);
+
+    CSession written;
+    FillSample(written);
+    CSchedule& schedule = written.SetAt(0).Scheduler;
+    schedule.Condition = DriveConnectedCondition;
+    schedule.DriveHours = 0;
+    const std::string text = BuildSessionDocument(written);
+    EXPECT_NE(text.find("<EMAIL>"), std::string::npos);
+    EXPECT_NE(text.find("</EMAIL>\r\n<DRIVEHOURS>0</DRIVEHOURS>\r\n</SCHEDULER>"),
+              std::string::npos)
+        << text;
+    CSession read;
+    ReadXmlSession(std::string(SessionDeclarationLine) + text, read);
+    ExpectSameSessions(read, written);
+    EXPECT_EQ(read.SetAt(0).Scheduler.Condition, DriveConnectedCondition);
+    EXPECT_EQ(read.SetAt(0).Scheduler.DriveHours, 0);
+    EXPECT_EQ(read.SetAt(1).Scheduler.DriveHours, DefaultDriveHours)
+        << "the next set has its own value";
+}
+
 TEST(SessionFileTest, MissingVersionSettingsKeepTheirDefaults) {
     // Unlike the older fields, a missing one never takes the text of the child found before.
     CSession read;

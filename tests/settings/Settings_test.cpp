@@ -72,7 +72,9 @@ Snapshot Take(const CSettings& s) {
             {"DisplayInformation", n(s.DisplayInformation)},
             {"DisplayProgress", n(s.DisplayProgress)},
             {"MissedEvents", n(s.MissedEvents)},
-            {"RunNotifications", n(s.RunNotifications)}};
+            {"RunNotifications", n(s.RunNotifications)},
+            {"SkipOnBattery", n(s.SkipOnBattery)},
+            {"SkipOnMetered", n(s.SkipOnMetered)}};
 }
 
 const Snapshot kDefaults = {{"GridlinesList", "0"},
@@ -119,7 +121,9 @@ const Snapshot kDefaults = {{"GridlinesList", "0"},
                             {"DisplayInformation", "0"},
                             {"DisplayProgress", "0"},
                             {"MissedEvents", "0"},
-                            {"RunNotifications", "1"}};
+                            {"RunNotifications", "1"},
+                            {"SkipOnBattery", "0"},
+                            {"SkipOnMetered", "0"}};
 
 // Every field away from its default.
 void SetOthers(CSettings& s) {
@@ -168,6 +172,8 @@ void SetOthers(CSettings& s) {
     s.DisplayProgress = true;
     s.MissedEvents = 2;
     s.RunNotifications = RunNoticesEvery;
+    s.SkipOnBattery = true;
+    s.SkipOnMetered = true;
 }
 
 std::vector<std::string> ValueNames(const RegistryTree& tree, const std::string& key) {
@@ -268,11 +274,11 @@ TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldInTheStatedLayout) {
                   "BackupTrash", "RestoreOverwrite", "RestoreSecurity", "RestoreCompression",
                   "KeepOwnership", "VerifyCopies", "MassDeleteCount", "MassDeletePercent"}));
     EXPECT_EQ(ValueNames(tree, "Scheduler"),
-              (std::vector<std::string>{"SMTPServer", "SMTPPort", "SMTPLoginRequired", "SMTPLogin",
-                                        "SMTPPassword", "TrayHideIdle", "TrayAnimate",
-                                        "TrayPlaySound", "TrayBalloons", "DisplaySummary",
-                                        "DisplayError", "DisplayInformation", "DisplayProgress",
-                                        "MissedEvents", "SMTPSender", "RunNotifications"}));
+              (std::vector<std::string>{
+                  "SMTPServer", "SMTPPort", "SMTPLoginRequired", "SMTPLogin", "SMTPPassword",
+                  "TrayHideIdle", "TrayAnimate", "TrayPlaySound", "TrayBalloons", "DisplaySummary",
+                  "DisplayError", "DisplayInformation", "DisplayProgress", "MissedEvents",
+                  "SMTPSender", "RunNotifications", "SkipOnBattery", "SkipOnMetered"}));
 
     // The two DisplaySummary values are separate fields with their own keys.
     CRegistryKey key{RegistryStore(StorePath())};

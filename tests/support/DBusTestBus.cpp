@@ -135,12 +135,23 @@ bool TestBus::WaitForOwner(const std::string& busName) {
     return false;
 }
 
-bool TestBus::StartMockTemplate(const std::string& templateName, const std::string& busName) {
+bool TestBus::StartMockTemplate(const std::string& templateName, const std::string& busName,
+                                bool asSystemBus) {
     if (!Started())
         return false;
-    if (Spawn({kPython, "-m", "dbusmock", "--template", templateName, "-l",
-               (Folder / "mock-calls.log").string()},
-              {}, {}, Folder / "mock.log") <= 0)
+    std::vector<std::string> argv = {kPython,
+                                     "-m",
+                                     "dbusmock",
+                                     "--template",
+                                     templateName,
+                                     "-l",
+                                     (Folder / "mock-calls.log").string()};
+    std::vector<std::string> environment;
+    if (asSystemBus) {
+        argv.push_back("--system");
+        environment.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + Address);
+    }
+    if (Spawn(argv, environment, {}, Folder / "mock.log") <= 0)
         return false;
     return WaitForOwner(busName);
 }

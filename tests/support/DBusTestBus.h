@@ -24,8 +24,10 @@ class TestBus {
     const std::string& BusAddress() const { return Address; }
 
     // `python3 -m dbusmock --template <name>` on this bus, its method calls logged; waits until
-    // it owns `busName`. False when it did not come up.
-    bool StartMockTemplate(const std::string& templateName, const std::string& busName);
+    // it owns `busName`. False when it did not come up. `asSystemBus`: the bus stands for the
+    // system bus (templates of system services such as logind, UPower, NetworkManager).
+    bool StartMockTemplate(const std::string& templateName, const std::string& busName,
+                           bool asSystemBus = false);
     // The mock's method calls as dbusmock logs them, one line each ("<time> Notify ...").
     std::string MockCalls() const;
     // Calls a method of the mock's control interface (org.freedesktop.DBus.Mock) on `path`

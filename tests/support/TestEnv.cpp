@@ -43,6 +43,9 @@ public:
         unsetenv("WAYLAND_DISPLAY");
         // Desktop services (notifications, the keyring) only on buses the tests start.
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        // Nor the machine's logind, UPower or NetworkManager: a system bus nobody listens on.
+        setenv("DBUS_SYSTEM_BUS_ADDRESS",
+               ("unix:path=" + (Home() / "no-system-bus").string()).c_str(), 1);
     }
     void TearDown() override {
         std::error_code ec;

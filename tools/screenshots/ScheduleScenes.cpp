@@ -41,6 +41,11 @@ const CSceneRegistration kWeekly("schedule-event-weekly-email", [](CSceneContext
 });
 const CSceneRegistration kMonthly("schedule-event-monthly",
                                   [](CSceneContext& scene) { return Window(scene, Sample(3)); });
+const CSceneRegistration kDrive("schedule-event-drive", [](CSceneContext& scene) {
+    CSchedule s = Sample(DriveConnectedCondition);
+    s.DriveHours = 12;
+    return Window(scene, s);
+});
 const CSceneRegistration kOff("schedule-event-off", [](CSceneContext& scene) {
     CSchedule s = Sample(1);
     s.Active = 0;

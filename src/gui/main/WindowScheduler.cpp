@@ -5,6 +5,8 @@
 #include "gui/base/CallMailbox.h"
 #include "gui/base/FormHelpers.h"
 #include "gui/tray/RunNotices.h"
+#include "platform/MountWatch.h"
+#include "platform/SystemState.h"
 #include "settings/Settings.h"
 
 #include <QMessageBox>
@@ -15,14 +17,16 @@ namespace corvane::gui {
 CWindowScheduler::CWindowScheduler(QWidget& window, CMainApp& app, ActionUi runUi,
                                    CRunNotices* notices)
     : Window(window), App(app), RunUi(runUi), Notices(notices),
-      Mailbox(std::make_unique<CCallMailbox>(nullptr)) {
+      Mailbox(std::make_unique<CCallMailbox>(nullptr)), System(SystemBusState()),
+      Mounts(std::make_unique<CMountWatch>()) {
     // The thread goes before the mailbox (member order), so the pointer stays good for it.
     UiPoster poster = [mailbox = Mailbox.get()](std::function<void()> call) {
         mailbox->Post(std::move(call));
     };
     Thread = std::make_unique<CSchedulerThread>(
         CSchedulerContext{App.Session, App.Settings, App.ActionRunning, App.ScheduledRun,
-                          App.Services.Clock, App.Settings.Store(), *this, std::move(poster)});
+                          App.Services.Clock, App.Settings.Store(), *this, std::move(poster),
+                          System.get(), [mounts = Mounts.get()] { return mounts->NewMounts(); }});
 }
 
 CWindowScheduler::~CWindowScheduler() {

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace corvane {
 class CMainApp;
+class CMountWatch;
+class SystemState;
 } // namespace corvane
 
 namespace corvane::gui {
@@ -49,6 +51,10 @@ class CWindowScheduler final : public SchedulerUi {
     CSet RunSet;
     // The thread's hand-overs to the window's thread, under a lock ThreadSanitizer sees.
     std::unique_ptr<CCallMailbox> Mailbox;
+    // Sleep, battery and network from the system bus; the mount table for the backup drives
+    // (read on the scheduler's thread only).
+    std::unique_ptr<SystemState> System;
+    std::unique_ptr<CMountWatch> Mounts;
     std::unique_ptr<CSchedulerThread> Thread;
 };
 

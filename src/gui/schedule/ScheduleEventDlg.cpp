@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -43,7 +44,9 @@ const char* const kWeekdays[] = {
 constexpr int kMinutes = 60;
 constexpr int kMonthdays = 28;
 
-enum Condition { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3 };
+enum Condition { Hourly = 0, Daily = 1, Weekly = 2, Monthly = 3, Drive = DriveConnectedCondition };
+// A month at most between the runs of a drive set.
+constexpr int kMaxDriveHours = 720;
 
 QTime TimeOf(std::int32_t hour, std::int32_t minute) {
     return QTime(std::clamp(hour, 0, 23), std::clamp(minute, 0, 59));
@@ -100,6 +103,8 @@ void CScheduleEventDlg::Build() {
     QRadioButton* daily = radio(tr("&Daily at"), QStringLiteral("scheduleDaily"), Daily);
     QRadioButton* weekly = radio(tr("&Weekly at"), QStringLiteral("scheduleWeekly"), Weekly);
     QRadioButton* monthly = radio(tr("&Monthly at"), QStringLiteral("scheduleMonthly"), Monthly);
+    QRadioButton* drive = radio(tr("When the &backup drive is connected"),
+                                QStringLiteral("scheduleDriveConnected"), Drive);
 
     HourlyMinutes = combo(QStringLiteral("scheduleHourlyMinutes"), tr("Minutes past every hour"));
     for (int minute = 0; minute < kMinutes; ++minute)
@@ -117,6 +122,14 @@ void CScheduleEventDlg::Build() {
     for (int day = 1; day <= kMonthdays; ++day)
         Monthday->addItem(QString::number(day));
     MonthdayLabel = label(tr("on day"), QStringLiteral("scheduleMonthdayLabel"), Monthday);
+    DriveHours = new QSpinBox(this);
+    DriveHours->setRange(0, kMaxDriveHours);
+    DriveHours->setAccessibleName(tr("Hours between runs for the drive"));
+    DriveHours->setObjectName(QStringLiteral("scheduleDriveHours"));
+    DriveHoursLabel =
+        label(tr("at most once every"), QStringLiteral("scheduleDriveHoursLabel"), DriveHours);
+    DriveHoursUnit = new QLabel(tr("hours (0: every time)"), this);
+    DriveHoursUnit->setObjectName(QStringLiteral("scheduleDriveHoursUnit"));
 
     SendEmail = MakeCheckBox(this, tr("&Send email to"), QStringLiteral("scheduleSendEmail"));
     Email = new CHistoryComboBox(Context().Registry, this);
@@ -149,6 +162,15 @@ void CScheduleEventDlg::Build() {
     grid->addWidget(MonthlyTime, 3, 1);
     grid->addWidget(MonthdayLabel, 3, 2);
     grid->addWidget(Monthday, 3, 3);
+    grid->addWidget(drive, 4, 0, 1, 4);
+    auto* driveRow = new QHBoxLayout;
+    // Under the text of its radio button, as the other conditions' fields sit beside theirs.
+    driveRow->addSpacing(DialogUnits(10, 0).width());
+    driveRow->addWidget(DriveHoursLabel);
+    driveRow->addWidget(DriveHours);
+    driveRow->addWidget(DriveHoursUnit);
+    driveRow->addStretch(1);
+    grid->addLayout(driveRow, 5, 0, 1, 5);
     grid->setColumnStretch(4, 1);
 
     auto* actionRow = new QHBoxLayout;
@@ -184,6 +206,7 @@ void CScheduleEventDlg::Fill() {
         button->setChecked(true);
     Weekday->setCurrentIndex(std::clamp(Edited.Weekday, 0, 6));
     Monthday->setCurrentIndex(std::clamp(Edited.Monthday, 0, kMonthdays - 1));
+    DriveHours->setValue(std::clamp(Edited.DriveHours, 0, kMaxDriveHours));
     SendEmail->setChecked(Edited.SendEmail != 0);
     Email->setEditText(QString::fromStdString(Edited.Email));
     // The start of a long list of addresses, not its tail.
@@ -201,9 +224,10 @@ void CScheduleEventDlg::ApplyEnabling() {
         button->setEnabled(on);
     Email->setEnabled(on && SendEmail->isChecked());
     const std::pair<QWidget*, int> conditionControls[] = {
-        {HourlyMinutes, Hourly}, {HourlyLabel, Hourly},    {DailyTime, Daily},
-        {WeeklyTime, Weekly},    {WeekdayLabel, Weekly},   {Weekday, Weekly},
-        {MonthlyTime, Monthly},  {MonthdayLabel, Monthly}, {Monthday, Monthly},
+        {HourlyMinutes, Hourly},  {HourlyLabel, Hourly},    {DailyTime, Daily},
+        {WeeklyTime, Weekly},     {WeekdayLabel, Weekly},   {Weekday, Weekly},
+        {MonthlyTime, Monthly},   {MonthdayLabel, Monthly}, {Monthday, Monthly},
+        {DriveHoursLabel, Drive}, {DriveHours, Drive},      {DriveHoursUnit, Drive},
     };
     for (const auto& [control, owner] : conditionControls)
         control->setEnabled(on && condition == owner);
@@ -245,6 +269,7 @@ void CScheduleEventDlg::Store() {
     Edited.MonthlyMinute = monthly.minute();
     Edited.Weekday = Weekday->currentIndex();
     Edited.Monthday = Monthday->currentIndex();
+    Edited.DriveHours = DriveHours->value();
     Edited.SendEmail = SendEmail->isChecked() ? 1 : 0;
     Edited.Email = Email->currentText().trimmed().toStdString();
 }

@@ -11,6 +11,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
+class QSpinBox;
 class QTimeEdit;
 
 namespace corvane::gui {
@@ -55,6 +56,9 @@ class CScheduleEventDlg final : public CMyDialog {
     QTimeEdit* MonthlyTime = nullptr;
     QLabel* MonthdayLabel = nullptr;
     QComboBox* Monthday = nullptr;
+    QLabel* DriveHoursLabel = nullptr;
+    QSpinBox* DriveHours = nullptr;
+    QLabel* DriveHoursUnit = nullptr;
     QCheckBox* SendEmail = nullptr;
     CHistoryComboBox* Email = nullptr;
 };

@@ -25,6 +25,12 @@ CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget*
     : CSettingsPage(parent),
       Active(MakeCheckBox(this, tr("Activate scheduler"), QStringLiteral("schedulerActive"),
                           settings.SchedulerActive)),
+      SkipOnBattery(MakeCheckBox(this, tr("Do not run on &battery"),
+                                 QStringLiteral("schedulerSkipOnBattery"), settings.SkipOnBattery)),
+      SkipOnMetered(MakeCheckBox(this,
+                                 tr("Do not run on a &metered connection (backup folders on "
+                                    "network drives)"),
+                                 QStringLiteral("schedulerSkipOnMetered"), settings.SkipOnMetered)),
       Server(MakeLineEdit(this, QStringLiteral("schedulerServer"),
                           QString::fromStdString(settings.GetSMTPServer()), tr("Server"))),
       Port(MakeNumberEdit(this, QStringLiteral("schedulerPort"), settings.SMTPPort, tr("Port"))),
@@ -72,6 +78,8 @@ CSettingsSchedulerDlg::CSettingsSchedulerDlg(const CSettings& settings, QWidget*
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Active);
+    layout->addWidget(SkipOnBattery);
+    layout->addWidget(SkipOnMetered);
     layout->addWidget(smtp);
     layout->addStretch(1);
     ApplyEnabling();
@@ -90,6 +98,8 @@ bool CSettingsSchedulerDlg::Validate(QString& problem, QWidget*& control) const 
 
 void CSettingsSchedulerDlg::Store(CSettings& settings) const {
     settings.SchedulerActive = Active->isChecked();
+    settings.SkipOnBattery = SkipOnBattery->isChecked();
+    settings.SkipOnMetered = SkipOnMetered->isChecked();
     settings.SMTPServer = Server->text().toStdString();
     std::uint32_t port = 0;
     if (ReadNumber(Port, port, kPortRange))

@@ -1,6 +1,6 @@
-// CSettingsSchedulerDlg: the Scheduler page. Whether the scheduler is active, and the SMTP
-// server of the notification e-mail with its "Check..." of the values as they stand in the
-// fields.
+// CSettingsSchedulerDlg: the Scheduler page. Whether the scheduler is active and when its
+// events wait (battery, metered network), and the SMTP server of the notification e-mail with
+// its "Check..." of the values as they stand in the fields.
 #pragma once
 
 #include "gui/base/BackgroundWork.h"
@@ -31,6 +31,9 @@ class CSettingsSchedulerDlg final : public CSettingsPage {
     void ShowCheckResult(bool connected, const QString& message);
 
     QCheckBox* Active;
+    // A scheduled event waits while these hold, then runs as a missed one.
+    QCheckBox* SkipOnBattery;
+    QCheckBox* SkipOnMetered;
     QLineEdit* Server;
     QLineEdit* Port;
     QPushButton* Check;
