@@ -114,12 +114,14 @@ CPreviewDlg::CPreviewDlg(CWindowContext& context, CPreview preview, QWidget* par
 
     QDialogButtonBox* buttons =
         OkCancelRow(this, RowButtons::OkCancel, tr("&Execute"), Text(TextId::CloseButton));
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("executeButton"));
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(tr("Execute the previewed action"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("closeButton"));
-    // Running is the decision to make on purpose: Enter only closes.
-    buttons->button(QDialogButtonBox::Ok)->setDefault(false);
-    buttons->button(QDialogButtonBox::Cancel)->setDefault(true);
+    auto* execute = buttons->findChild<QPushButton*>(QStringLiteral("ok"));
+    auto* close = buttons->findChild<QPushButton*>(QStringLiteral("cancel"));
+    execute->setObjectName(QStringLiteral("executeButton"));
+    execute->setAccessibleName(tr("Execute the previewed action"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    // Running is a decision made on purpose: Enter only closes.
+    execute->setDefault(false);
+    close->setDefault(true);
 
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(filterLabel);
