@@ -22,7 +22,7 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr int kDesignWidth = 700;
+constexpr int kDesignWidth = 760;
 constexpr int kDesignHeight = 440;
 constexpr int kChangeColumn = 0;
 constexpr int kNameColumn = 1;
