@@ -32,6 +32,7 @@ file-information file-information.png
 progress progress.png
 action-summary action-summary.png
 browse-backup browse-backup.png
+preview preview.png
 error-prompt error-prompt.png
 schedule-event-weekly-email schedule-event.png
 tray-menu tray-menu.png

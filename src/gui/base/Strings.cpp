@@ -39,6 +39,9 @@ const CToolTip kMainWindowTips[] = {
     {"actionCombo",
      QT_TRANSLATE_NOOP("ToolTip", "The action to be executed when you click 'Execute'.")},
     {"executeButton", QT_TRANSLATE_NOOP("ToolTip", "Execute the action for the active set.")},
+    {"previewButton",
+     QT_TRANSLATE_NOOP("ToolTip", "Show what executing the action would add, update and delete, "
+                                  "without changing anything.")},
     {"editButton", QT_TRANSLATE_NOOP("ToolTip", "Edit the selected backup folder entry.")},
     {"folderList",
      QT_TRANSLATE_NOOP("ToolTip",

@@ -36,6 +36,8 @@ enum class MainCommand {
     SetOptions,
     // "&Browse Backup..." for the selected entry: restore chosen files.
     BrowseBackup,
+    // "Preview" beside Execute: what executing the action would change.
+    Preview,
 };
 
 // Where the window keeps its position and size.

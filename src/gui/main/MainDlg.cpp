@@ -3,7 +3,9 @@
 #include "gui/main/MainDlg.h"
 
 #include "app/MainApp.h"
+#include "engine/Preview.h"
 #include "gui/Resources.h"
+#include "gui/base/BackgroundWork.h"
 #include "gui/base/ImageComboBox.h"
 #include "gui/base/SortListCtrl.h"
 #include "gui/main/CloseSteps.h"
@@ -15,6 +17,7 @@
 #include "platform/DesktopNotifier.h"
 #include "settings/Settings.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -145,6 +148,9 @@ void CMainDlg::Refresh() {
     const bool entriesThere = set->BackupCount() > 0;
     ActionCombo->setEnabled(entriesThere);
     ExecuteButton->setEnabled(entriesThere);
+    PreviewButton->setEnabled(entriesThere);
+    if (QAction* preview = MenuAction(MainCommand::Preview))
+        preview->setEnabled(entriesThere);
 }
 
 bool CMainDlg::RunCommand(MainCommand command) {

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -35,11 +36,13 @@ class CMainApp;
 class DesktopNotifier;
 class CSet;
 class SessionUi;
+struct CPreview;
 struct CDropResult;
 } // namespace corvane
 
 namespace corvane::gui {
 
+class CBackgroundWork;
 class CCloseSteps;
 class CRunNotices;
 class CFolderListPanel;
@@ -155,6 +158,11 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     void OnCancelScans();
     void OnView();
     void OnBrowseBackup();
+    // Makes the preview of the active set's action in the background, then opens the Preview
+    // window; its Execute runs the action as the Execute button does.
+    void OnPreview();
+    void PreviewMade(std::shared_ptr<CPreview> preview);
+    void OpenPreview();
     void OnRunEntry(ActionKind action);
     void OnAbout();
     void OnLog();
@@ -190,6 +198,7 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     CImageComboBox* SetCombo = nullptr;
     QComboBox* ActionCombo = nullptr;
     QPushButton* ExecuteButton = nullptr;
+    QPushButton* PreviewButton = nullptr;
     CFolderListPanel* Panel = nullptr;
     QSizeGrip* SizeGrip = nullptr;
     CSessionCommands* SessionCommands = nullptr;
@@ -202,6 +211,11 @@ class CMainDlg final : public QMainWindow, public CServicedWindow {
     bool PlacementRestored = false;
     int ResultCode = -1;
     COnlineHooks Online;
+    // 1 while a preview is being made; it holds the run flag meanwhile, so no run starts.
+    std::atomic<int> PreviewRunning{0};
+    bool PreviewCancelled = false;
+    std::shared_ptr<CPreview> MadePreview;
+    std::unique_ptr<CBackgroundWork> PreviewWork;
     // Last member: its thread stops before anything it reaches goes away.
     std::unique_ptr<CRunNotices> Notices;
     std::unique_ptr<CWindowScheduler> SchedulerRuns;

@@ -63,9 +63,12 @@ void CMainDlg::Build() {
     ActionCombo->setEnabled(false);
     ExecuteButton = MakeButton(QStringLiteral("Execute"), "executeButton", actionGroup);
     ExecuteButton->setEnabled(false);
+    PreviewButton = MakeButton(QStringLiteral("Preview..."), "previewButton", actionGroup);
+    PreviewButton->setEnabled(false);
     auto* actionRow = new QHBoxLayout(actionGroup);
     actionRow->addWidget(ActionCombo);
     actionRow->addWidget(ExecuteButton);
+    actionRow->addWidget(PreviewButton);
 
     auto* topRow = new QHBoxLayout;
     topRow->addWidget(setGroup, 1);
@@ -111,6 +114,7 @@ void CMainDlg::BuildCommands() {
         {MainCommand::CancelScans, [this] { OnCancelScans(); }},
         {MainCommand::View, [this] { OnView(); }},
         {MainCommand::BrowseBackup, [this] { OnBrowseBackup(); }},
+        {MainCommand::Preview, [this] { OnPreview(); }},
         {MainCommand::RunBackup, [this] { OnRunEntry(ActionKind::Backup); }},
         {MainCommand::RunRestore, [this] { OnRunEntry(ActionKind::Restore); }},
         {MainCommand::New, [this] { SessionCommands->New(); }},
@@ -128,6 +132,7 @@ void CMainDlg::BuildCommands() {
         {MainCommand::About, [this] { OnAbout(); }},
     };
     ConnectButton("executeButton", MainCommand::Execute);
+    ConnectButton("previewButton", MainCommand::Preview);
     ConnectButton("schedulerButton", MainCommand::Scheduler);
     ConnectButton("manageButton", MainCommand::Manage);
     ConnectButton("addButton", MainCommand::Add);
@@ -161,6 +166,11 @@ void CMainDlg::BuildMenus() {
     AddCommand(view, QStringLiteral("&Log..."), MainCommand::Log,
                QKeySequence(Qt::CTRL | Qt::Key_L));
     AddCommand(view, QStringLiteral("&Browse Backup..."), MainCommand::BrowseBackup);
+    view->addSeparator();
+    // Enabled with the Preview button (Refresh), so Ctrl+P does nothing when Execute can't.
+    AddCommand(view, QStringLiteral("&Preview..."), MainCommand::Preview,
+               QKeySequence(Qt::CTRL | Qt::Key_P))
+        ->setEnabled(false);
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     AddCommand(help, QStringLiteral("Check For &Updates..."), MainCommand::CheckForUpdates);
     AddCommand(help, QStringLiteral("&Documentation..."), MainCommand::Documentation);

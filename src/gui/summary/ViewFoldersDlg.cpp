@@ -5,10 +5,8 @@
 #include "gui/base/SortListCtrl.h"
 #include "gui/base/Strings.h"
 #include "gui/main/WindowMessage.h"
-#include "gui/run/WaitDlg.h"
 #include "gui/versions/VersionsDlg.h"
 #include "paths/Format.h"
-#include "platform/ThreadPriority.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 
@@ -30,8 +28,6 @@ constexpr int kDesignHeight = 401;
 constexpr int kNameWidth = 334;
 constexpr int kSizeWidth = 80;
 constexpr int kDateWidth = 150;
-// Rows handed from the fill thread to the window in one queued call.
-constexpr std::size_t kBatchRows = 256;
 
 std::string PlacementKey() {
     return FormatText("Software\\%s\\%s\\Settings\\View Folders", kMakerName, kProductName);
@@ -88,9 +84,7 @@ CViewFoldersDlg::CViewFoldersDlg(CWindowContext& context, const QString& caption
     resize(kDesignWidth, kDesignHeight);
 }
 
-CViewFoldersDlg::~CViewFoldersDlg() {
-    CancelFill();
-}
+CViewFoldersDlg::~CViewFoldersDlg() = default;
 
 void CViewFoldersDlg::showEvent(QShowEvent* event) {
     CMyDialog::showEvent(event);
@@ -118,46 +112,12 @@ void CViewFoldersDlg::SetupList() {
 }
 
 void CViewFoldersDlg::StartFill() {
-    if (Records->size() <= kDirectFillLimit)
-        FillHere();
-    else
-        FillOnThread();
-}
-
-void CViewFoldersDlg::FillHere() {
     List->SetRedraw(false);
-    std::vector<CFolderViewRow> rows;
-    rows.reserve(Records->size());
-    for (const CFileInfo& record : *Records)
-        rows.push_back(MakeFolderViewRow(record));
-    AppendRows(rows);
-    FinishFill();
-}
-
-void CViewFoldersDlg::FillOnThread() {
-    FillThreadStarted = true;
-    List->SetRedraw(false);
-    Fill.Start([this, records = Records](std::stop_token stop, const CBackgroundWork::CPost& post) {
-        SetThreadBelowNormalPriority();
-        auto batch = std::make_shared<std::vector<CFolderViewRow>>();
-        for (std::size_t i = 0; i < records->size() && !stop.stop_requested(); ++i) {
-            batch->push_back(MakeFolderViewRow(records->at(i)));
-            if (batch->size() == kBatchRows || i + 1 == records->size()) {
-                // `this` is only used on the window's thread, and only while the window lives.
-                post([this, batch] { AppendRows(*batch); });
-                batch = std::make_shared<std::vector<CFolderViewRow>>();
-            }
-        }
-        // Queued after the last rows, so the window sorts a complete list.
-        post([this] { FinishFill(); });
-    });
-    auto* wait =
-        new CWaitDlg(Context(), Text(TextId::CreatingListItems), FillRunning, nullptr, this);
-    wait->setAttribute(Qt::WA_DeleteOnClose);
-    wait->setWindowModality(Qt::WindowModal);
-    connect(wait, &QDialog::finished, this, &CViewFoldersDlg::OnWaitFinished);
-    Waiting = wait;
-    wait->open();
+    Fill.Start<CFolderViewRow>(
+        Records->size(),
+        [records = Records](std::size_t i) { return MakeFolderViewRow(records->at(i)); },
+        [this](const std::vector<CFolderViewRow>& rows) { AppendRows(rows); },
+        [this] { FinishFill(); });
 }
 
 void CViewFoldersDlg::AppendRows(const std::vector<CFolderViewRow>& rows) {
@@ -175,7 +135,6 @@ void CViewFoldersDlg::FinishFill() {
     List->Sort(0, 1);
     FitColumns();
     List->SetRedraw(true);
-    FillRunning.store(0);
 }
 
 // Whole paths where the list has the room: the date takes what its text needs, and the name
@@ -191,26 +150,8 @@ void CViewFoldersDlg::FitColumns() {
     List->SetColumnAutoWidth(0, 100);
 }
 
-void CViewFoldersDlg::CancelFill() {
-    // Rows still queued are dropped; the thread ends at its next row.
-    Fill.Stop();
-    FillRunning.store(0);
-}
-
-void CViewFoldersDlg::OnWaitFinished(int result) {
-    Waiting = nullptr;
-    if (result == QDialog::Rejected)
-        reject();
-}
-
 void CViewFoldersDlg::done(int result) {
-    if (Filling())
-        CancelFill();
-    if (QDialog* wait = Waiting) {
-        Waiting = nullptr;
-        wait->disconnect(this);
-        wait->close();
-    }
+    Fill.Stop();
     SaveWindowPlacement(true, true, PlacementKey());
     CMyDialog::done(result);
 }

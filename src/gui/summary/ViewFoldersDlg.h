@@ -5,14 +5,11 @@
 
 #include "engine/FileInfoList.h"
 #include "engine/Versions.h"
-#include "gui/base/BackgroundWork.h"
 #include "gui/base/MyDialog.h"
 #include "gui/summary/FileOpener.h"
 #include "gui/summary/FolderViewRows.h"
+#include "gui/summary/ListFill.h"
 
-#include <QPointer>
-
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,7 +31,7 @@ class CViewFoldersDlg final : public CMyDialog {
     Q_OBJECT
   public:
     // Lists up to this many records are filled at once on the window's thread.
-    static constexpr std::size_t kDirectFillLimit = 500;
+    static constexpr std::size_t kDirectFillLimit = CListFill::kDirectFillLimit;
 
     // An empty caption keeps "View Folders".
     CViewFoldersDlg(CWindowContext& context, const QString& caption, CFileInfoList records,
@@ -42,10 +39,10 @@ class CViewFoldersDlg final : public CMyDialog {
     ~CViewFoldersDlg() override;
 
     // Until the list is complete and sorted (or the fill was cancelled).
-    bool Filling() const { return FillRunning.load() != 0; }
-    bool FilledOnThread() const { return FillThreadStarted; }
+    bool Filling() const { return Fill.Filling(); }
+    bool FilledOnThread() const { return Fill.FilledOnThread(); }
     // The waiting window while a long list fills; null otherwise.
-    QDialog* WaitWindow() const { return Waiting; }
+    QDialog* WaitWindow() const { return Fill.WaitWindow(); }
 
     // Tells where the earlier versions of a listed file are kept: a "Versions..." button
     // then opens the Versions window for the selected file that has a place.
@@ -64,17 +61,11 @@ class CViewFoldersDlg final : public CMyDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    using RowBatch = std::shared_ptr<std::vector<CFolderViewRow>>;
-
     void SetupList();
     void StartFill();
-    void FillHere();
-    void FillOnThread();
     void AppendRows(const std::vector<CFolderViewRow>& rows);
     void FinishFill();
     void FitColumns();
-    void CancelFill();
-    void OnWaitFinished(int result);
     void OpenItem(QTreeWidgetItem* item);
     std::optional<CVersionPlace> SelectedPlace() const;
     void UpdateVersionsButton();
@@ -90,12 +81,9 @@ class CViewFoldersDlg final : public CMyDialog {
     RestoreHandler Restorer;
     FileSystem* Files = nullptr;
     VersionLookup Lookup;
-    QPointer<QDialog> Waiting;
-    std::atomic<int> FillRunning{1};
-    bool FillThreadStarted = false;
     bool Started = false;
     // Last member: nothing it posts runs once the window is being destroyed.
-    CBackgroundWork Fill{this};
+    CListFill Fill{*this};
 };
 
 } // namespace corvane::gui
