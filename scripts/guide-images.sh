@@ -43,3 +43,7 @@ settings-scheduler settings-scheduler.png
 settings-missed settings-missed.png
 check-for-updates check-for-updates.png
 feedback feedback.png
+mass-deletion mass-deletion.png
+set-options set-options.png
+versions versions.png
+settings-compare settings-compare.png
