@@ -35,6 +35,18 @@
 namespace corvane::gui {
 namespace {
 
+// The desktop's side of notifications is tested against its mock service; here only what the
+// window hands it and what it does with the answer.
+class RecordingNotifier final : public DesktopNotifier {
+  public:
+    bool Available() override { return true; }
+    bool Post(const DesktopNotice& notice) override {
+        Posted.push_back(notice);
+        return true;
+    }
+    std::vector<DesktopNotice> Posted;
+};
+
 struct MainDlgSchedulerTest : test::MainWindowFixture {
     test::FixedClock Clock{test::Local(2026, 6, 1, 9, 59, 30)};
 
@@ -59,6 +71,8 @@ struct MainDlgSchedulerTest : test::MainWindowFixture {
         set.Scheduler.DailyMinute = 0;
     }
     CSchedule& Schedule() { return App->Session.SetAt(0).Scheduler; }
+    // A member, so that it outlives the window, which lets go of it when it closes.
+    RecordingNotifier Notifier;
 
     void Open(DesktopNotifier* notifier = nullptr) {
         Window = std::make_unique<CMainDlg>(Deps(nullptr, notifier));
@@ -93,39 +107,25 @@ TEST_F(MainDlgSchedulerTest, DueEventRunsTheSetThroughTheWindow) {
     EXPECT_EQ(App->ScheduledRun.load(), 0);
 }
 
-// The computer was off at 10:00: at the next start the window asks once; No skips the run, Yes
-// runs the set at once.
-// The desktop's side of notifications is tested against its mock service; here only what the
-// window hands it and what it does with the answer.
-class RecordingNotifier final : public DesktopNotifier {
-  public:
-    bool Available() override { return true; }
-    bool Post(const DesktopNotice& notice) override {
-        Posted.push_back(notice);
-        return true;
-    }
-    std::vector<DesktopNotice> Posted;
-};
-
 TEST_F(MainDlgSchedulerTest, ScheduledRunTellsTheDesktopAndItsActionOpensTheLog) {
     App->Settings.MissedEvents = 0;
     App->Settings.RunNotifications = RunNoticesEvery;
     App->Settings.LogActivate = true;
     App->Settings.LogFileName = S("corvane.log");
-    RecordingNotifier notifier;
-    Open(&notifier);
+    Open(&Notifier);
     const std::int64_t due = test::Local(2026, 6, 1, 10, 0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Schedule().NextEvent == due; }, 5000));
     Clock.Time = due;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.Posted.empty(); }, 5000));
-    ASSERT_EQ(notifier.Posted.size(), 1u);
-    EXPECT_EQ(notifier.Posted[0].Summary, "Backup of set 'Letters' completed");
-    EXPECT_NE(notifier.Posted[0].Body.find("Files added: 1, changed: 0, deleted: 0."), std::string::npos)
-        << notifier.Posted[0].Body;
-    EXPECT_TRUE(notifier.Posted[0].OpenLogAction);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Notifier.Posted.empty(); }, 5000));
+    ASSERT_EQ(Notifier.Posted.size(), 1u);
+    EXPECT_EQ(Notifier.Posted[0].Summary, "Backup of set 'Letters' completed");
+    EXPECT_NE(Notifier.Posted[0].Body.find("Files added: 1, changed: 0, deleted: 0."),
+              std::string::npos)
+        << Notifier.Posted[0].Body;
+    EXPECT_TRUE(Notifier.Posted[0].OpenLogAction);
 
-    ASSERT_TRUE(notifier.OnOpenLog);
-    QTimer::singleShot(0, [&notifier] { notifier.OnOpenLog(); });
+    ASSERT_TRUE(Notifier.OnOpenLog);
+    QTimer::singleShot(0, [this] { Notifier.OnOpenLog(); });
     CViewLogDlg* log = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -136,6 +136,27 @@ TEST_F(MainDlgSchedulerTest, ScheduledRunTellsTheDesktopAndItsActionOpensTheLog)
     log->reject();
 }
 
+// With the default choice only failures are told: a scheduled run whose source is gone fails
+// and raises exactly one notification, with the set's name and the outcome.
+TEST_F(MainDlgSchedulerTest, FailedScheduledRunRaisesExactlyOneNotification) {
+    App->Settings.MissedEvents = 0;
+    App->Settings.ScheduledDisplayError = false;
+    std::filesystem::remove_all(P("docs"));
+    Open(&Notifier);
+    const std::int64_t due = test::Local(2026, 6, 1, 10, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Schedule().NextEvent == due; }, 5000));
+    Clock.Time = due;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ReadLastEvent(App->Settings.Store(), 0) == due + 1; }, 5000));
+    QTest::qWait(200); // a second notice would come with the same hand-over
+    ASSERT_EQ(Notifier.Posted.size(), 1u);
+    EXPECT_EQ(Notifier.Posted[0].Summary, "Backup of set 'Letters' failed");
+    EXPECT_EQ(Notifier.Posted[0].Body.rfind("Failed", 0), 0u) << Notifier.Posted[0].Body;
+    EXPECT_TRUE(Notifier.Posted[0].OpenLogAction);
+}
+
+// The computer was off at 10:00: at the next start the window asks once; No skips the run, Yes
+// runs the set at once.
 TEST_F(MainDlgSchedulerTest, MissedEventIsAskedInAMessageBox) {
     for (const bool run : {false, true}) {
         SCOPED_TRACE(run ? "Yes" : "No");
