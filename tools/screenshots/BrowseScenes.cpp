@@ -1,5 +1,6 @@
 // The Browse Backup window over a sample backup: a folder opened, a file with earlier
 // versions selected.
+#include "SampleFiles.h"
 #include "Scene.h"
 
 #include "engine/Versions.h"
@@ -15,18 +16,6 @@
 
 namespace corvane::screenshots {
 namespace {
-
-constexpr std::int64_t kSampleTime = 1'765'000'000; // December 2025
-constexpr std::int64_t kDay = 24 * 60 * 60;
-
-void MakeFile(const std::filesystem::path& path, std::uintmax_t size, std::int64_t time) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path).put('x');
-    std::filesystem::resize_file(path, size);
-    std::filesystem::last_write_time(
-        path,
-        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(time))));
-}
 
 void WaitUntilListed(const gui::CBrowseBackupDlg& dialog) {
     QDeadlineTimer deadline(5000);
@@ -50,6 +39,7 @@ QWidget* BrowseBackup(CSceneContext& scene) {
         MakeFile(versions / VersionRunName(run) / "thesis/chapter-3.odt", 2'400'000 - day * 9'000,
                  run - 3600);
     }
+    SetFolderTimes(scene.SampleFolder, kSampleTime);
     CBackup entry;
     entry.SourceFolder = (scene.SampleFolder / "Documents").string();
     entry.DestinationFolder = (scene.SampleFolder / "Backup").string();

@@ -1,5 +1,6 @@
 // The Preview window of a set on sample trees: files to add, update and delete, and an entry
 // the run would leave out.
+#include "SampleFiles.h"
 #include "Scene.h"
 
 #include "engine/Preview.h"
@@ -15,19 +16,8 @@
 namespace corvane::screenshots {
 namespace {
 
-constexpr std::int64_t kSampleTime = 1'765'000'000; // December 2025
-
-void MakeFile(const std::filesystem::path& path, std::uintmax_t size, std::int64_t time) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path).put('x');
-    std::filesystem::resize_file(path, size);
-    std::filesystem::last_write_time(
-        path,
-        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(time))));
-}
-
 QWidget* Preview(CSceneContext& scene) {
-    const std::filesystem::path home = scene.SampleFolder / "home";
+    const std::filesystem::path home = scene.SampleFolder;
     const std::filesystem::path documents = home / "Documents";
     const std::filesystem::path backup = scene.SampleFolder / "Backup" / "Documents";
     MakeFile(documents / "notes.txt", 3'112, kSampleTime);
@@ -39,12 +29,7 @@ QWidget* Preview(CSceneContext& scene) {
     MakeFile(backup / "old-draft.odt", 912'640, kSampleTime - 40 * 86'400);
     MakeFile(home / "Music/album/track-01.flac", 31'000'000, kSampleTime - 90 * 86'400);
 
-    // Folders keep the sample's time, not the moment they were made.
-    for (const auto& item : std::filesystem::recursive_directory_iterator(scene.SampleFolder))
-        if (item.is_directory())
-            std::filesystem::last_write_time(
-                item.path(), std::chrono::file_clock::from_sys(
-                                 std::chrono::sys_seconds(std::chrono::seconds(kSampleTime))));
+    SetFolderTimes(scene.SampleFolder, kSampleTime);
 
     CSet set;
     set.Name = "Home";

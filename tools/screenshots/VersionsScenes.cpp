@@ -1,5 +1,6 @@
 // Scenes of earlier versions: the Versions window of a file kept by three runs, the View
 // Folders list offering it, and the Set Options window that turns versions on.
+#include "SampleFiles.h"
 #include "Scene.h"
 
 #include "engine/Versions.h"
@@ -15,18 +16,6 @@
 
 namespace corvane::screenshots {
 namespace {
-
-constexpr std::int64_t kSampleTime = 1'765'000'000; // December 2025
-constexpr std::int64_t kDay = 24 * 60 * 60;
-
-void MakeFile(const std::filesystem::path& path, std::uintmax_t size, std::int64_t time) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path).put('x');
-    std::filesystem::resize_file(path, size);
-    std::filesystem::last_write_time(
-        path,
-        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(time))));
-}
 
 // A backup folder whose notes were replaced by three runs, a day apart.
 std::string SampleBackup(CSceneContext& scene) {

@@ -23,6 +23,10 @@
 #include <memory>
 #include <string_view>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace corvane::screenshots {
 
 namespace {
@@ -101,6 +105,18 @@ void EndOnClose(QWidget* window, std::function<void()> end) {
     window->installEventFilter(new CloseFilter(window, std::move(end)));
 }
 
+// The folder the scenes make their sample trees in. As root the tool gives itself a mount
+// namespace of its own with an empty tmpfs over /home, so that the pictures show the paths a
+// user has ("/home/ann/Documents") and not a temporary folder's; no file outside the tool's
+// own namespace is touched. Elsewhere the samples stay below the private HOME.
+std::filesystem::path SampleRoot(const QString& home) {
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("tmpfs", "/home", "tmpfs", 0, "mode=0755") == 0)
+        return "/home/ann";
+    return std::filesystem::path(home.toStdString()) / "samples";
+}
+
 int Run(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUT_DIR|--audit [SCENE...]\n", argv[0]);
@@ -113,6 +129,8 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "no temporary folder for the private HOME\n");
         return 1;
     }
+    // Before any thread starts: a process with threads cannot leave its mount namespace.
+    const std::filesystem::path sampleRoot = SampleRoot(home.path());
     UsePrivateHome(home.path());
     setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
 
@@ -150,8 +168,8 @@ int Run(int argc, char** argv) {
             continue;
         if (audit && !scene.ProgramWindow)
             continue;
-        const std::filesystem::path samples =
-            std::filesystem::path(home.path().toStdString()) / "samples" / scene.Name;
+        // One scene's samples at a time: each scene makes its own afresh.
+        const std::filesystem::path samples = sampleRoot;
         std::filesystem::remove_all(samples);
         std::filesystem::create_directories(samples);
         CSceneContext context{window, settings, services, samples};
