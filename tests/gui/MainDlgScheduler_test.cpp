@@ -146,9 +146,10 @@ TEST_F(MainDlgSchedulerTest, FailedScheduledRunRaisesExactlyOneNotification) {
     const std::int64_t due = test::Local(2026, 6, 1, 10, 0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Schedule().NextEvent == due; }, 5000));
     Clock.Time = due;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Notifier.Posted.empty(); }, 10000));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return ReadLastEvent(App->Settings.Store(), 0) == due + 1; }, 5000));
-    QTest::qWait(200); // a second notice would come with the same hand-over
+    QTest::qWait(300); // a second notice would come with the same hand-over
     ASSERT_EQ(Notifier.Posted.size(), 1u);
     EXPECT_EQ(Notifier.Posted[0].Summary, "Backup of set 'Letters' failed");
     EXPECT_EQ(Notifier.Posted[0].Body.rfind("Failed", 0), 0u) << Notifier.Posted[0].Body;
