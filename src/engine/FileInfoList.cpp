@@ -308,6 +308,10 @@ std::uint64_t CFileInfoList::WrittenAt(std::size_t index) const {
     return Store->Record(index).Written;
 }
 
+std::uint64_t CFileInfoList::SizeAt(std::size_t index) const {
+    return Store->Record(index).Size;
+}
+
 void CFileInfoList::InsertAt(std::size_t index, const CFileInfo& info) {
     CFileInfoStore& store = Writable();
     const CStoredRecord record = store.Make(info);

@@ -78,6 +78,8 @@ class CFileInfoList {
     bool IsFolderAt(std::size_t index) const;
     // The last-write time of record `index` (no check of the index).
     std::uint64_t WrittenAt(std::size_t index) const;
+    // The size of record `index` (no check of the index).
+    std::uint64_t SizeAt(std::size_t index) const;
 
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }

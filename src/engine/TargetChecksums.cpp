@@ -46,10 +46,10 @@ bool CTargetChecksums::WantsChecksum(std::size_t index, CFileInfo& target) const
     if (k >= Targets.size() || !Targets.PathEquals(k, targetPath) || Targets.IsFolderAt(k))
         return false;
     target = Targets[k];
-    const CFileInfo listed = List[index];
-    return target.Size != 0 &&
-           !CountsAsNewer(FileTimeToSeconds(listed.Written), FileTimeToSeconds(target.Written),
-                          listed.Size == target.Size, Times);
+    // Size and time alone: the pass stores the record's checksum meanwhile.
+    return target.Size != 0 && !CountsAsNewer(FileTimeToSeconds(List.WrittenAt(index)),
+                                              FileTimeToSeconds(target.Written),
+                                              List.SizeAt(index) == target.Size, Times);
 }
 
 bool CTargetChecksums::WaitForRoom(std::size_t index) {
