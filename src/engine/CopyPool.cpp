@@ -16,11 +16,11 @@ CCopyPool::~CCopyPool() {
         thread.join();
 }
 
-std::size_t CCopyPool::DefaultThreads() {
-    // The copies mostly wait for the disk, so a few more than the cores pay; more than four
-    // brought nothing on a small machine.
+std::size_t CCopyPool::DefaultThreads(bool verified) {
+    // The copies mostly wait for the disk, so more threads than cores pay: four for plain
+    // copies, eight for verified ones, which wait twice per file (measured on two cores).
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min<std::size_t>(4, cores + 2);
+    return verified ? std::min<std::size_t>(8, cores + 6) : std::min<std::size_t>(4, cores + 2);
 }
 
 std::future<CPooledCopy> CCopyPool::Submit(std::packaged_task<CPooledCopy()> task) {

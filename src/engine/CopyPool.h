@@ -25,10 +25,10 @@ class CCopyPool {
     // their progress shows and a cancel stops them between chunks.
     static constexpr std::uint64_t SmallFileLimit = 1 << 20;
     // How many copies may be queued or running, ahead of the one the pass waits for.
-    static constexpr std::size_t Window = 32;
+    static constexpr std::size_t Window = 64;
 
     // `threads` at most, started as work comes: a pass with one file starts one.
-    explicit CCopyPool(std::size_t threads = DefaultThreads());
+    explicit CCopyPool(std::size_t threads);
     // Waits for the queued copies and the threads.
     ~CCopyPool();
 
@@ -37,7 +37,8 @@ class CCopyPool {
 
     std::future<CPooledCopy> Submit(std::packaged_task<CPooledCopy()> task);
 
-    static std::size_t DefaultThreads();
+    // How many threads pay for plain or verified copies.
+    static std::size_t DefaultThreads(bool verified);
 
   private:
     void Work();

@@ -4,6 +4,7 @@
 #include "engine/FileOperations.h"
 #include "engine/RunRecords.h"
 #include "platform/FileSystem.h"
+#include "settings/Settings.h"
 
 namespace corvane {
 
@@ -27,7 +28,7 @@ bool CCopyWindow::Add(std::size_t index, const std::string& target, const CTarge
     if (Pending.size() >= CCopyPool::Window && !FinishOldest())
         return Stop();
     if (!Pool)
-        Pool.emplace();
+        Pool.emplace(CCopyPool::DefaultThreads(Run.Settings.VerifyCopies.Get()));
     const CFileInfo record = List[index];
     CActionRun& run = Run;
     const CBackup& entry = Entry;
