@@ -254,8 +254,23 @@ std::error_code CopyKeepingVersion(CActionRun& run, const std::string& from, con
     return error;
 }
 
-// Logs, once per entry, that its target's file system keeps no extended attributes or ACLs:
-// the copies are good, but lack them.
+// The security block of `from` onto `to`, when the run, the settings and the volumes want it.
+std::error_code CopySecurityOf(const CActionRun& run, const CBackup& entry, const std::string& from,
+                               const std::string& to) {
+    if (!SecurityWanted(run, entry) || run.CopySecurity.load() != 1)
+        return {};
+    CSecurityBlock block;
+    if (auto error = ReadSecurity(from, block))
+        return error;
+    return WriteSecurity(to, block);
+}
+
+} // namespace
+
+bool EnableCapability(Capability capability, bool enable) {
+    return !SetThreadCapability(capability, enable);
+}
+
 void NoteAttributesNotKept(CActionRun& run, const CBackup& entry) {
     for (const CBackup* told : run.AttributesNotKept)
         if (told == &entry)
@@ -269,10 +284,21 @@ void NoteAttributesNotKept(CActionRun& run, const CBackup& entry) {
              (backup ? entry.DestinationFolder : entry.SourceFolder).c_str());
 }
 
-} // namespace
-
-bool EnableCapability(Capability capability, bool enable) {
-    return !SetThreadCapability(capability, enable);
+CPooledCopy CopyFileOnPool(const CActionRun& run, const CBackup& entry, const std::string& from,
+                           const std::string& to, bool failIfExists) {
+    CPooledCopy result;
+    if (run.Cancelled()) {
+        result.Error = std::make_error_code(std::errc::operation_canceled);
+        return result;
+    }
+    const CopyProgress progress = [&run](std::uint64_t) { return !run.Cancelled(); };
+    const CCopyFlags flags{failIfExists, run.KeepOwner(), run.Settings.VerifyCopies.Get()};
+    CCopyOutcome outcome;
+    result.Error = run.Files.CopyFile(from, to, flags, progress, &outcome);
+    result.AttributesNotKept = outcome.AttributesNotKept;
+    if (!result.Error)
+        result.Error = CopySecurityOf(run, entry, from, to);
+    return result;
 }
 
 std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, const std::string& from,
@@ -288,12 +314,7 @@ std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, cons
         return error;
     if (outcome.AttributesNotKept)
         NoteAttributesNotKept(run, entry);
-    if (!SecurityWanted(run, entry) || run.CopySecurity.load() != 1)
-        return {};
-    CSecurityBlock block;
-    if (auto error = ReadSecurity(from, block))
-        return error;
-    return WriteSecurity(to, block);
+    return CopySecurityOf(run, entry, from, to);
 }
 
 int CreateFolderPath(CActionRun& run, const CBackup& entry, const std::string& securitySource,

@@ -3,6 +3,7 @@
 // errors.
 #pragma once
 
+#include "engine/CopyPool.h"
 #include "platform/Security.h"
 
 #include <string>
@@ -23,6 +24,15 @@ bool EnableCapability(Capability capability, bool enable);
 // target survives a failed copy.
 std::error_code CopyFileWithSecurity(CActionRun& run, const CBackup& entry, const std::string& from,
                                      const std::string& to, bool failIfExists);
+
+// The same copy for a pool thread: it changes nothing of the run (no progress, no versions, no
+// log), so the caller must have left versions out, and notes AttributesNotKept itself.
+CPooledCopy CopyFileOnPool(const CActionRun& run, const CBackup& entry, const std::string& from,
+                           const std::string& to, bool failIfExists);
+
+// Logs, once per entry, that its target's file system keeps no extended attributes or ACLs:
+// the copies are good, but lack them.
+void NoteAttributesNotKept(CActionRun& run, const CBackup& entry);
 
 // Creates every missing level of `folder`, recording each in run.FoldersAdded, then gives the
 // last level the security of `securitySource` and compression when the settings and volume

@@ -3,6 +3,7 @@
 
 #include "engine/ActionPrompts.h"
 #include "engine/CompareFiles.h"
+#include "engine/CopyWindow.h"
 #include "engine/FileInfo.h"
 #include "engine/FileInfoList.h"
 #include "engine/FileInfoPhase.h"
@@ -61,6 +62,18 @@ bool LookAtTarget(FileSystem& files, const std::string& target, const CFileCopyR
     return Stat(files, current, target);
 }
 
+// Notes a finished copy of `record` at `target` (`replaced`: over an older one).
+void RecordCopied(CActionRun& run, const CFileInfo& record, const std::string& target,
+                  const CFileCopyRules& rules, bool replaced) {
+    // The backup side holds plain copies: a copy of a read-only file gets its owner's write
+    // bit back, so it carries no read-only attribute. (Replacing it later would not need the
+    // bit, as a copy goes in under a temporary name and a rename.)
+    if (rules.ClearReadOnly && (record.Attributes & FileAttributeReadOnly) &&
+        !(record.Attributes & FileAttributeReparsePoint))
+        run.Files.AddOwnerWrite(target);
+    (replaced ? run.FilesModified : run.FilesAdded).StatAppend(run.Files, target);
+}
+
 // One attempt; an empty error when the file is done (copied or found not to need a copy).
 // `ahead` (or null) with the record's index: the target's checksum when read ahead.
 std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record,
@@ -76,13 +89,7 @@ std::error_code TryCopy(CActionRun& run, const CBackup& entry, CFileInfo& record
             return TryCopy(run, entry, record, target, rules, true, nullptr, index);
         return error;
     }
-    // The backup side holds plain copies: a copy of a read-only file gets its owner's write
-    // bit back, so it carries no read-only attribute. (Replacing it later would not need the
-    // bit, as a copy goes in under a temporary name and a rename.)
-    if (rules.ClearReadOnly && (record.Attributes & FileAttributeReadOnly) &&
-        !(record.Attributes & FileAttributeReparsePoint))
-        run.Files.AddOwnerWrite(target);
-    (look.Exists ? run.FilesModified : run.FilesAdded).StatAppend(run.Files, target);
+    RecordCopied(run, record, target, rules, look.Exists);
     return {};
 }
 
@@ -135,6 +142,23 @@ bool NameRefused(CActionRun& run, const CFileInfoList& list, std::size_t index,
     }
     run.FilesNotCopied.Append(list, index);
     return true;
+}
+
+// Decides on the small file `index` here and leaves its copy to the window's pool, unless a
+// version of the target must be kept first: that copies here, once the window is done.
+bool DecideOrQueue(CActionRun& run, const CBackup& entry, CFileInfoList& list, std::size_t index,
+                   const std::string& target, const CFileCopyRules& rules, CTargetChecksums* ahead,
+                   CCopyWindow& window) {
+    CFileInfo record = list[index];
+    run.SetCurrentFile(record.Path, record.Size);
+    CTargetLook look;
+    const CopyNeed need = DecideCopy(run.Files, record, target, rules, false, look, ahead, index);
+    list.SetChecksum(index, record.Checksum, record.ChecksumBytes);
+    if (need == CopyNeed::None)
+        return window.AddDone(index);
+    if (window.TakesCopy(look))
+        return window.Add(index, target, look);
+    return window.Drain() && CopyListedFile(run, entry, list, index, target, rules, true);
 }
 
 } // namespace
@@ -318,32 +342,62 @@ void FinishTreeFolders(CActionRun& run, const CBackup& entry, const CFileInfoLis
         finish(fromRoot, toRoot);
 }
 
+bool FinishListedCopy(CActionRun& run, const CBackup& entry, CFileInfoList& list, std::size_t index,
+                      const std::string& target, const CFileCopyRules& rules,
+                      const CTargetLook& look, std::error_code error) {
+    const CFileInfo record = list[index];
+    if (!error) {
+        RecordCopied(run, record, target, rules, look.Exists);
+    } else if (look.FromListing && error == std::errc::file_exists) {
+        // Something took the target's place after the listing: look at it after all.
+        return CopyListedFile(run, entry, list, index, target, rules, true);
+    } else if (error == std::errc::operation_canceled && run.Cancelled()) {
+        return false;
+    } else {
+        const int answer = ReportFileError(run, error, record.Path, target);
+        if (answer == PromptRetry)
+            return CopyListedFile(run, entry, list, index, target, rules, true);
+        if (answer == PromptAbort) {
+            run.Cancel();
+            return false;
+        }
+    }
+    run.FilesProcessed.Append(list, index);
+    run.FileFinished(record.Size);
+    return true;
+}
+
 bool CopyTreeFiles(CActionRun& run, const CBackup& entry, CFileInfoList& list,
                    const std::string& fromRoot, const std::string& toRoot,
                    const CFileCopyRules& rules) {
     std::optional<CTargetChecksums> ahead;
     if (rules.CompareType == 1 && rules.TargetList && !rules.TargetList->empty())
         ahead.emplace(run.Files, list, fromRoot, toRoot, rules);
+    CCopyWindow window(run, entry, list, rules);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list.IsFolderAt(i))
             continue;
         if (run.Cancelled())
-            return false;
+            return window.Stop();
         if (ahead)
             ahead->Reached(i);
         const std::string path = list.PathAt(i);
+        const std::string target = MapPath(path, fromRoot, toRoot);
         const bool repeated = i > 0 && list.PathEquals(i - 1, path);
-        if (rules.Names &&
-            NameRefused(run, list, i, MapPath(path, fromRoot, toRoot), *rules.Names, repeated)) {
-            run.FilesProcessed.Append(list, i);
-            run.FileFinished(list[i].Size);
-            continue;
-        }
-        if (!CopyListedFile(run, entry, list, i, MapPath(path, fromRoot, toRoot), rules, repeated,
-                            ahead ? &*ahead : nullptr))
-            return false;
+        bool going = true;
+        if (rules.Names && NameRefused(run, list, i, target, *rules.Names, repeated))
+            going = window.AddDone(i);
+        else if (repeated || !window.TakesSize(list[i].Size))
+            // A repeated path looks at the target its first copy makes: that one must be done.
+            going = window.Drain() && CopyListedFile(run, entry, list, i, target, rules, repeated,
+                                                     ahead ? &*ahead : nullptr);
+        else
+            going = DecideOrQueue(run, entry, list, i, target, rules, ahead ? &*ahead : nullptr,
+                                  window);
+        if (!going)
+            return window.Stop();
     }
-    return true;
+    return window.Drain();
 }
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvane {
@@ -119,6 +120,13 @@ CopyNeed DecideCopy(FileSystem& files, CFileInfo& record, const std::string& tar
 bool CopyListedFile(CActionRun& run, const CBackup& entry, CFileInfoList& list, std::size_t index,
                     const std::string& target, const CFileCopyRules& rules, bool repeated,
                     CTargetChecksums* ahead = nullptr);
+
+// Finishes the copy of record `index` that ended with `error` after the look at its target
+// `look`: records it, or reports the failure as CopyListedFile does (Retry copies again here).
+// Returns false when the pass stops.
+bool FinishListedCopy(CActionRun& run, const CBackup& entry, CFileInfoList& list, std::size_t index,
+                      const std::string& target, const CFileCopyRules& rules,
+                      const CTargetLook& look, std::error_code error);
 
 // Creates `toRoot` (security from `fromRoot`) unless it exists, then the target below `toRoot`
 // of every folder record of `list` (records below `fromRoot`, in list order), recording each

@@ -46,7 +46,7 @@ bool CTargetChecksums::WantsChecksum(std::size_t index, CFileInfo& target) const
     if (k >= Targets.size() || !Targets.PathEquals(k, targetPath) || Targets.IsFolderAt(k))
         return false;
     target = Targets[k];
-    // Only the size and time of the listed record: the pass writes its checksum meanwhile.
+    // Size and time alone: the pass stores the record's checksum meanwhile.
     return target.Size != 0 && !CountsAsNewer(FileTimeToSeconds(List.WrittenAt(index)),
                                               FileTimeToSeconds(target.Written),
                                               List.SizeAt(index) == target.Size, Times);

@@ -107,6 +107,9 @@ class FileSystem {
                                         std::uint64_t length, const ContentSink& sink) = 0;
     // The target text of the symbolic link at `path`.
     virtual std::error_code ReadLinkTarget(const std::string& path, std::string& target) = 0;
+    // Whether copies to different targets may run at the same time, each on its own thread
+    // (a pass then overlaps the copies of small files).
+    virtual bool ParallelCopies() const { return true; }
 };
 
 // Attribute bits for a POSIX mode and an entry name.

@@ -130,9 +130,10 @@ TEST_F(RestorePassTest, SourceFolderBehindALinkKeepsItsSecurity) {
 }
 
 // The prompt names the file copied from as "Source" and the one copied to as "Backup".
+// z.txt is large, so its copy is not already under way beside the failed one when Abort comes.
 TEST_F(RestorePassTest, FailedCopyIsReportedWithTheBackupFileAsSource) {
     WriteFile(P("dst/src/clash"), "file");
-    WriteFile(P("dst/src/z.txt"), "z");
+    WriteFile(P("dst/src/z.txt"), std::string(2 << 20, 'z'));
     fs::create_directories(P("src/clash"));
     AddEntry();
     Ui.ScriptAnswers({PromptRetry, PromptAbort});

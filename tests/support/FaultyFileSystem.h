@@ -34,6 +34,9 @@ class CFaultyFileSystem final : public FileSystem {
     // Called with a verified copy's temporary file before it is read back (unless the copy
     // options bring their own hook): a test writes into it what a faulty disk would.
     std::function<void(const std::string& temporaryPath)> BeforeReadBack;
+    // Copies run one at a time while a copy hook is set (hooks often count calls or expect an
+    // order), unless a test whose hooks are safe on several threads sets this.
+    bool HooksOnManyThreads = false;
 
     std::error_code ReadFolder(const std::string& folderPath,
                                std::vector<CDirEntry>& entries) override {
@@ -105,6 +108,9 @@ class CFaultyFileSystem final : public FileSystem {
     }
     std::error_code ReadLinkTarget(const std::string& path, std::string& target) override {
         return Local.ReadLinkTarget(path, target);
+    }
+    bool ParallelCopies() const override {
+        return HooksOnManyThreads || (!CopyFault && !ChunkHook && !BeforeReadBack);
     }
 
   private:
